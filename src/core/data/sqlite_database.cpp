@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 
 std::string quoteIdentifier(std::string_view name)
 {
@@ -61,6 +63,38 @@ void foldTextFunction(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
+// vaxel_contains(x, text): whether x, folded as vaxel_fold folds it, holds
+// text (already folded) anywhere: what vaxel_fold(x) LIKE '%text%' answers,
+// with the text's wildcards taken as letters, without making the folded copy
+// of x or matching a pattern. A null x gives null, as LIKE does; a number is
+// read as its text.
+void containsFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL || sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
+    const auto* wanted = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    const std::string_view needle(wanted, static_cast<std::size_t>(sqlite3_value_bytes(values[1])));
+    const std::string_view haystack(text, size);
+    if (std::all_of(haystack.begin(), haystack.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // Plain ASCII folds A to Z only; a folded text holds no capitals.
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto found = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                                       [&](char a, char b) { return lower(a) == b; });
+        sqlite3_result_int(context, found != haystack.end() || needle.empty() ? 1 : 0);
+        return;
+    }
+    const QByteArray folded = QString::fromUtf8(text, static_cast<qsizetype>(size)).toLower().toUtf8();
+    sqlite3_result_int(context,
+                       std::string_view(folded.constData(), static_cast<std::size_t>(folded.size())).find(needle) !=
+                               std::string_view::npos
+                           ? 1
+                           : 0);
+}
+
 }  // namespace
 
 SqliteDatabase::~SqliteDatabase() { close(); }
@@ -93,6 +127,8 @@ SqliteDatabase SqliteDatabase::openPlain(const QString& path)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_create_function_v2(db, "vaxel_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldTextFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "vaxel_contains", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, containsFunction,
                                nullptr, nullptr, nullptr);
     return SqliteDatabase(db, path);
 }

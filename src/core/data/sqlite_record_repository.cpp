@@ -475,22 +475,15 @@ const char* comparisonOf(RecordCondition::Op op)
     }
 }
 
-// A LIKE pattern that finds the text anywhere, its wildcards taken literally.
-std::string containsPattern(const std::string& foldedText)
-{
-    std::string pattern = "%";
-    for (char c : foldedText) {
-        if (c == '%' || c == '_' || c == '\\') pattern.push_back('\\');
-        pattern.push_back(c);
-    }
-    return pattern + "%";
-}
-
 }  // namespace
 
 std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>& where,
-                                              const std::vector<RecordSearch>& searches, SqlParams& params) const
+                                              const std::vector<RecordSearch>& searches, SqlParams& params,
+                                              std::vector<std::string>* walked) const
 {
+    const auto walk = [walked](const std::string& column) {
+        if (walked) walked->push_back(column);
+    };
     std::vector<std::string> terms;
     // A listed column matches a record when one of its list items does: through
     // the column's index for a narrow condition, else row by row as the page
@@ -503,12 +496,14 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
     for (const RecordCondition& condition : where) {
         if (const ListedColumn* listed = listedColumn(condition.column)) {
             if (condition.op == RecordCondition::Op::Equal) {
+                walk({});
                 terms.push_back(listedTerm(*listed, condition.narrow, "value = ?"));
                 params.push_back(AppDatabase::columnValue(condition.value));
                 continue;
             }
             throw PosError(QStringLiteral("A listed column is only compared for equality"));
         }
+        walk(condition.column);
         // A unary plus keeps SQLite from choosing the column's index.
         std::string column = condition.narrow ? std::string() : std::string("+");
         column += indexedColumn(condition.column);
@@ -545,14 +540,15 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
             terms.push_back(std::move(*term));
             continue;
         }
-        const std::string pattern = containsPattern(folded.toStdString());
+        const std::string text = folded.toStdString();
         std::string any;
         for (const std::string& name : search.columns) {
             const ListedColumn* listed = listedColumn(name);
-            any += (any.empty() ? "" : " OR ") +
-                   (listed ? listedTerm(*listed, false, "vaxel_fold(value) LIKE ? ESCAPE '\\'")
-                           : std::string("vaxel_fold(") + indexedColumn(name) + ") LIKE ? ESCAPE '\\'");
-            params.emplace_back(pattern);
+            walk(listed ? std::string() : name);
+            any +=
+                (any.empty() ? "" : " OR ") + (listed ? listedTerm(*listed, false, "vaxel_contains(value, ?)")
+                                                      : std::string("vaxel_contains(") + indexedColumn(name) + ", ?)");
+            params.emplace_back(text);
         }
         terms.push_back("(" + any + ")");
     }
@@ -591,12 +587,42 @@ std::optional<std::string> SqliteRecordRepository::textIndexTerm(const RecordSea
     return quotedName_ + ".pk IN (SELECT rowid FROM " + index + " WHERE " + index + " MATCH ?)";
 }
 
+std::optional<std::string> SqliteRecordRepository::walkIndex(const std::string& orderColumn,
+                                                             const std::vector<std::string>& walked) const
+{
+    if (walked.empty()) return std::nullopt;
+    for (const IndexedTogether& together : table_.together) {
+        const auto& columns = together.columns;
+        if (columns.empty() || columns.front() != orderColumn) continue;
+        const bool holdsAll = std::all_of(walked.begin(), walked.end(), [&](const std::string& column) {
+            return std::find(columns.begin(), columns.end(), column) != columns.end();
+        });
+        if (holdsAll) return together.indexName(table_.name);
+    }
+    return std::nullopt;
+}
+
 RecordPage SqliteRecordRepository::page(const RecordPageQuery& query)
 {
     if (query.limit == 0) return {};
     const std::string order = indexedColumn(query.orderBy);
     SqlParams filterParams;
-    const std::string filter = filterSql(query.where, query.searches, filterParams);
+    std::vector<std::string> walked;
+    const std::string filter = filterSql(query.where, query.searches, filterParams, &walked);
+    // A search that walks the rows reads the index that holds what it tests,
+    // and a row itself only once it matches; a walk without a search keeps to
+    // the order column's own index, which serves it as well.
+    // A narrow condition finds its few rows through its own index instead.
+    const bool narrow =
+        std::any_of(query.where.begin(), query.where.end(), [](const RecordCondition& c) { return c.narrow; });
+    const bool searchWalks = !narrow && std::any_of(walked.begin(), walked.end(), [&](const std::string& column) {
+        return std::any_of(query.searches.begin(), query.searches.end(), [&](const RecordSearch& search) {
+            return std::find(search.columns.begin(), search.columns.end(), column) != search.columns.end();
+        });
+    });
+    const std::optional<std::string> walkThrough = searchWalks ? walkIndex(query.orderBy, walked) : std::nullopt;
+    const std::string from =
+        quotedName_ + (walkThrough ? " INDEXED BY " + quoteIdentifier(*walkThrough) : std::string());
     const char* direction = query.descending ? " DESC" : " ASC";
     const char* beyond = query.descending ? " < " : " > ";
 
@@ -623,7 +649,7 @@ RecordPage SqliteRecordRepository::page(const RecordPageQuery& query)
     RecordPageCursor last;
     for (const Segment& segment : segments) {
         SqlParams params = filterParams;
-        std::string sql = "SELECT pk, " + order + ", data FROM " + quotedName_ + " WHERE " + filter + " AND " + order +
+        std::string sql = "SELECT pk, " + order + ", data FROM " + from + " WHERE " + filter + " AND " + order +
                           (segment.nulls ? " IS NULL" : " IS NOT NULL");
         if (segment.fromCursor) {
             if (segment.nulls) {

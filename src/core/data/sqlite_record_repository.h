@@ -118,9 +118,17 @@ private:
     const ListedColumn* listedColumn(std::string_view column) const;
     std::vector<Json> decodeAll(SqliteStatement& statement);
     // The WHERE terms of conditions and searches, joined by AND ("1" when none),
-    // with their parameters appended to params.
+    // with their parameters appended to params. With walked, the columns whose
+    // values the terms test row by row (conditions, and searches the text index
+    // does not answer) are added to it, and a term that reads another table
+    // makes it hold the empty name.
     std::string filterSql(const std::vector<RecordCondition>& where, const std::vector<RecordSearch>& searches,
-                          SqlParams& params) const;
+                          SqlParams& params, std::vector<std::string>* walked = nullptr) const;
+    // The index of columns held together that a walk down the order column can
+    // read instead of the rows: it starts with that column and holds every
+    // walked one. A search of a few percent of the rows otherwise reads a whole
+    // row, data and all, for each row it passes over. None when there is none.
+    std::optional<std::string> walkIndex(const std::string& orderColumn, const std::vector<std::string>& walked) const;
     // The term of a search that the table's text index answers with few rows
     // (fewer than kFewTextMatches): the rows it finds, through the index; none
     // when the index cannot answer it (a column it does not hold, a text of

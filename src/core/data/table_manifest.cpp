@@ -107,11 +107,14 @@ std::vector<CoreTable> buildManifest()
               "reference_type TEXT",
               {}, {{{"partner_id", "payment_date"}}}),
         entry("payment_reconciliations", "id INTEGER, payment_id INTEGER, invoice_id INTEGER, state TEXT"),
-        // The sale orders list searches number and customer through the text index.
+        // The sale orders list searches number and customer through the text
+        // index; a text that many orders hold walks their dates down the index
+        // that holds the stage and the searched texts beside them.
         searchedIn(
             entry("sale_orders",
                   "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, "
-                  "state TEXT, stage TEXT, order_date TEXT, partner_name TEXT"),
+                  "state TEXT, stage TEXT, order_date TEXT, partner_name TEXT",
+                  {}, {{{"order_date", "stage", "name", "partner_name"}}}),
             {"name", "partner_name"}),
         entry("customer_returns", "id INTEGER, branch_id TEXT"),
         // The returns list pages by return_date and searches number and

@@ -4,6 +4,7 @@
 #include "support/temp_data_folder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <set>
@@ -577,6 +578,87 @@ TEST_F(RepoFixture, TheTextIndexFollowsEveryWriteAndFindsWhatTheRowsHold)
     reopened.append(many);
     EXPECT_EQ(reopened.countMatching({}, {{{"name"}, "many"}}), many.size());
     EXPECT_EQ(foundIn(reopened, {"name"}, "many").front(), 2599);
+}
+
+// A search the text index does not answer (a table without one) reads the
+// folded texts row by row and finds what the text index would: letters of
+// any case and script, wildcards and quotes taken as plain letters, numbers
+// by their digits, a missing text never.
+TEST_F(RepoFixture, ASearchThatWalksTheRowsFindsWhatTheTextsHold)
+{
+    auto r = repo("customers");
+    r.replaceAll({Json{{"id", 1}, {"name", "ÉMILE 50%"}}, Json{{"id", 2}, {"name", "émile 500"}},
+                  Json{{"id", 3}, {"name", "مطعم الشرق"}}, Json{{"id", 4}, {"name", "O'Brien \\ Sons_Ltd"}},
+                  Json{{"id", 5}, {"name", 4500}}, Json{{"id", 6}}, Json{{"id", 7}, {"name", "Straße KELVIN"}}});
+    struct Case {
+        const char* text;
+        std::vector<long long> ids;
+    };
+    const std::vector<Case> cases{
+        {"émile", {1, 2}}, {"ÉMILE 5", {1, 2}}, {"50%", {1}},     {"5_0", {}},         {"n_l", {}},
+        {"s_ltd", {4}},    {"\\", {4}},         {"o'brien", {4}}, {"الشرق", {3}},      {"مطعم ا", {3}},
+        {"450", {5}},      {"straße", {7}},     {"kelvin", {7}},  {"e", {1, 2, 4, 7}},
+    };
+    for (const Case& c : cases) {
+        RecordPageQuery query;
+        query.orderBy = "id";
+        query.descending = false;
+        query.searches = {{{"name"}, c.text}};
+        std::vector<long long> ids;
+        for (const Json& record : r.page(query).records) ids.push_back(record["id"].get<long long>());
+        EXPECT_EQ(ids, c.ids) << c.text;
+        EXPECT_EQ(r.countMatching({}, query.searches), c.ids.size()) << c.text;
+    }
+}
+
+// A search the text index does not answer walks the order column down the
+// index that holds the searched texts beside it, and reads a row itself only
+// once it matches: with a cache of a few pages, a page of matches among
+// thousands of large rows reads a few hundred pages, not one a row passed
+// over; and it finds what a reading of every row finds.
+TEST_F(RepoFixture, AWalkingSearchReadsARowOnlyOnceItMatches)
+{
+    auto r = repo("sale_orders");
+    const std::string note(3000, 'n');
+    std::vector<Json> rows;
+    std::vector<long long> expected;
+    const auto quotation = [](long long id) { return id % 3 != 0; };
+    const auto partnerOf = [](long long id) { return id % 50 == 1 ? "Zoe Adel" : "Karim Fathy"; };
+    for (long long id = 1; id <= 4000; ++id) {
+        rows.push_back(Json{{"id", id},
+                            {"name", "SO/" + std::to_string(100000 + id)},
+                            {"partner_name", partnerOf(id)},
+                            {"stage", quotation(id) ? "quotation" : "order"},
+                            {"order_date", "2025-01-01T00:00:00." + std::to_string(100000 + id)},
+                            {"note", note}});
+    }
+    for (long long id = 4000; id >= 1 && expected.size() < 20; --id) {
+        if (quotation(id) && std::string(partnerOf(id)).starts_with("Zoe")) expected.push_back(id);
+    }
+    ASSERT_EQ(expected.size(), 20u);
+    r.append(rows);
+    // A connection of its own, whose cache holds nothing yet and which reads
+    // every page through its cache (the file mapped in memory would bypass
+    // the count of what it reads).
+    std::unique_ptr<AppDatabase> cold = AppDatabase::open(home.dataDir());
+    cold->sql().exec("PRAGMA cache_size = 20");
+    cold->sql().exec("PRAGMA mmap_size = 0");
+    SqliteRecordRepository reader(*cold, manifestFor("sale_orders"));
+
+    RecordPageQuery query;
+    query.orderBy = "order_date";
+    query.limit = 20;
+    query.where = {{"stage", RecordCondition::Op::Equal, "quotation"}};
+    query.searches = {{{"name", "partner_name"}, "ZO"}};  // two letters: the text index does not answer
+    int misses = 0;
+    int highest = 0;
+    sqlite3_db_status(cold->sql().handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+    std::vector<long long> ids;
+    for (const Json& record : reader.page(query).records) ids.push_back(record["id"].get<long long>());
+    sqlite3_db_status(cold->sql().handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+    EXPECT_EQ(ids, expected);
+    // The page passes over some 1,500 rows of a page each.
+    EXPECT_LT(misses, 400);
 }
 
 TEST_F(RepoFixture, SumsOfAColumnFollowTheConditionsAndSearches)
