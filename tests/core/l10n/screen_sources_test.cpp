@@ -123,7 +123,6 @@ const char* const kEnglishStillInCode[] = {
     "ui/dashboard/kpi_cards_row.cpp",
     "ui/dashboard/top_selling_products_panel.cpp",
     "ui/delivery/delivery_men_screen.cpp",
-    "ui/documents/share_dialog.cpp",
     "ui/inventory/product_move_history_screen.cpp",
     "ui/inventory/stock_adjustment_import_export_dialog.cpp",
     "ui/inventory/uom_initialization_screen.cpp",
