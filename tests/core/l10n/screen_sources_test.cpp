@@ -133,7 +133,6 @@ const char* const kEnglishStillInCode[] = {
     "ui/payments/payments_screen.cpp",
     "ui/pos_cloud/stock_override_dialog.cpp",
     "ui/printing/system_print_dialogs.cpp",
-    "ui/sales/customer_invoice_line_dialog.cpp",
     "ui/settings/network_printers_screen.cpp",
     "ui/shell/app_launcher_screen.cpp",
     "ui/shell/main_window.cpp",
