@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 // What the forms of documents with lines share without their screens (the
 // forms of vendor bills, customer invoices and quotations): the number, the
@@ -69,6 +70,29 @@ protected:
     void open(const QString& number, const QDate& date, const std::optional<QDate>& secondDate, const QString& notes);
     // A number the store suggests, taken as said above.
     void suggest(const QString& number);
+    // The end of a read of what the form opens with: loading ends and
+    // ended is told, then loaded(); when something was read, changed() first.
+    void endLoad(const Ended& ended, const Outcome& outcome);
+    void failLoad(const Ended& ended, const QString& message);
+    // Runs the store of the form's document (work gives the stored id):
+    // saving until it ends, then done (the form counts as saved) or the
+    // store's error.
+    template <typename Work>
+    void store(Work&& work, Ended ended)
+    {
+        setSaving(true);
+        run(
+            std::forward<Work>(work),
+            [this, ended](long long) {
+                setSaving(false);
+                markSaved();
+                tell(ended, Outcome::done());
+            },
+            [this, ended](const QString& message) {
+                setSaving(false);
+                tell(ended, Outcome::failed(message));
+            });
+    }
     // Says busyChanged().
     void setSaving(bool saving);
     void markChanged() { changes_ = true; }

@@ -92,16 +92,9 @@ void PurchaseOrderFormState::load(Ended ended)
         [this, ended](PurchaseOrderFormData data) {
             const std::optional<QString> error = data.error;
             apply(std::move(data));
-            setLoading(false);
-            Q_EMIT changed();
-            tell(ended, error ? Outcome::failed(*error) : Outcome::done());
-            Q_EMIT loaded();
+            endLoad(ended, error ? Outcome::failed(*error) : Outcome::done());
         },
-        [this, ended](const QString& message) {
-            setLoading(false);
-            tell(ended, Outcome::failed(message));
-            Q_EMIT loaded();
-        });
+        [this, ended](const QString& message) { failLoad(ended, message); });
 }
 
 void PurchaseOrderFormState::apply(PurchaseOrderFormData data)
@@ -178,19 +171,14 @@ void PurchaseOrderFormState::save(Ended ended)
     if (secondDate()) header.expectedDate = QDateTime(*secondDate(), QTime(0, 0));
     header.notes = notes();
     const PurchaseOrder stored = bill(order_, header);
-    setSaving(true);
     PurchaseOrderService* bills = &services_->bills;
-    run([bills, stored, suggested = suggestedNumber()] { return bills->saveBill(stored, suggested); },
-        [this, ended](long long id) {
+    store(
+        [bills, stored, suggested = suggestedNumber()] {
+            const long long id = bills->saveBill(stored, suggested);
             Log::info(QStringLiteral("✅ PO Form: bill %1 saved").arg(id));
-            setSaving(false);
-            markSaved();
-            tell(ended, Outcome::done());
+            return id;
         },
-        [this, ended](const QString& message) {
-            setSaving(false);
-            tell(ended, Outcome::failed(message));
-        });
+        std::move(ended));
 }
 
 std::vector<Json> PurchaseOrderFormState::unitsOf(const std::vector<Json>& rows)

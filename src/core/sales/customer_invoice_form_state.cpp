@@ -56,16 +56,9 @@ void CustomerInvoiceFormState::load(Ended ended)
         [this, ended](InvoiceFormData data) {
             customers_ = std::move(data.customers);
             suggest(data.suggested);
-            setLoading(false);
-            Q_EMIT changed();
-            tell(ended, Outcome::done());
-            Q_EMIT loaded();
+            endLoad(ended, Outcome::done());
         },
-        [this, ended](const QString& message) {
-            setLoading(false);
-            tell(ended, Outcome::failed(message));
-            Q_EMIT loaded();
-        });
+        [this, ended](const QString& message) { failLoad(ended, message); });
 }
 
 QStringList CustomerInvoiceFormState::addItems(const std::vector<ProductItem>& items)
@@ -143,15 +136,6 @@ void CustomerInvoiceFormState::save(Ended ended)
     // A suggestion left as it was is taken anew as the invoice is stored.
     const auto numbering = !editing_ && keepsSuggestion() ? CustomerInvoiceService::Numbering::TakeNext
                                                           : CustomerInvoiceService::Numbering::AsGiven;
-    setSaving(true);
     CustomerInvoiceActions* actions = &services_.actions;
-    run([actions, stored, numbering] { return actions->save(stored, numbering); },
-        [this, ended](long long) {
-            setSaving(false);
-            tell(ended, Outcome::done());
-        },
-        [this, ended](const QString& message) {
-            setSaving(false);
-            tell(ended, Outcome::failed(message));
-        });
+    store([actions, stored, numbering] { return actions->save(stored, numbering); }, std::move(ended));
 }

@@ -56,17 +56,10 @@ void SaleOrderFormState::load(Ended ended)
             choices_ = std::move(data.choices);
             paymentMethod_ = choices_.paymentMethods.empty() ? -1 : 0;
             suggest(data.suggested);
-            setLoading(false);
-            Q_EMIT changed();
             Q_EMIT linesChanged();
-            tell(ended, Outcome::done());
-            Q_EMIT loaded();
+            endLoad(ended, Outcome::done());
         },
-        [this, ended](const QString& message) {
-            setLoading(false);
-            tell(ended, Outcome::failed(message));
-            Q_EMIT loaded();
-        });
+        [this, ended](const QString& message) { failLoad(ended, message); });
 }
 
 QStringList SaleOrderFormState::addItems(const std::vector<ProductItem>& items)
@@ -140,16 +133,6 @@ void SaleOrderFormState::save(Ended ended)
     // A suggestion left as it was is taken anew as the quotation is stored.
     const auto numbering =
         keepsSuggestion() ? SaleOrderService::Numbering::TakeNext : SaleOrderService::Numbering::AsGiven;
-    setSaving(true);
     SaleOrderService* orders = &services_.orders;
-    run([orders, stored, numbering] { return orders->createOrder(stored, numbering); },
-        [this, ended](long long) {
-            setSaving(false);
-            markSaved();
-            tell(ended, Outcome::done());
-        },
-        [this, ended](const QString& message) {
-            setSaving(false);
-            tell(ended, Outcome::failed(message));
-        });
+    store([orders, stored, numbering] { return orders->createOrder(stored, numbering); }, std::move(ended));
 }

@@ -8,6 +8,7 @@
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -128,6 +129,36 @@ void DocumentFormPage::showSaving()
     else
         save_->setEnabled(!saving);
     if (look_.disableDiscardWhileSaving) discard_->setEnabled(!saving);
+}
+
+void DocumentFormPage::sayLoadFailure(const DocumentScreenState::Outcome& outcome)
+{
+    if (!outcome.ok()) SnackBar::showColored(this, L::in(this).errorLoadingData(outcome.message), DocumentLook::kRed);
+}
+
+void DocumentFormPage::refuseSave(const QString& message, const QColor& colour)
+{
+    if (!message.isEmpty()) {
+        if (colour.isValid())
+            SnackBar::showColored(this, message, colour);
+        else
+            SnackBar::showMessage(this, message);
+    }
+    Q_EMIT saveFailed();
+}
+
+DocumentScreenState::Ended DocumentFormPage::whenSaved(std::function<QString(const QString&)> failedText,
+                                                       std::function<QString()> saved)
+{
+    return [this, failedText = std::move(failedText),
+            saved = std::move(saved)](const DocumentScreenState::Outcome& outcome) {
+        if (outcome.ok()) {
+            if (saved) SnackBar::showMessage(this, saved());
+            finish(true);
+            return;
+        }
+        refuseSave(failedText(outcome.message), DocumentLook::kRed);
+    };
 }
 
 void DocumentFormPage::pickDate(bool second)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class BusyRing;
+class QColor;
 class QEvent;
 class QLayout;
 class QLabel;
@@ -98,6 +99,16 @@ protected:
     // What a failed check shows under the number ("Required").
     void showNumberCheck(const DocumentFormState::Check& check);
     void showSaving();
+    // What the end of a read does: a failure is said.
+    void sayLoadFailure(const DocumentScreenState::Outcome& outcome);
+    // Stops a save: says the message, when there is one (in that colour when
+    // it is given), then saveFailed().
+    void refuseSave(const QString& message, const QColor& colour = {});
+    // What the end of a save does: done, the message of saved (when given)
+    // and the page taken away; else the error in failedText's words (in red)
+    // and saveFailed().
+    DocumentScreenState::Ended whenSaved(std::function<QString(const QString&)> failedText,
+                                         std::function<QString()> saved = {});
     void pickDate(bool second);
     // Takes the page away, once.
     void finish(bool saved);

@@ -180,7 +180,7 @@ void PurchaseOrderFormScreen::retranslate()
 void PurchaseOrderFormScreen::reload()
 {
     state_.load([this](const DocumentScreenState::Outcome& outcome) {
-        if (!outcome.ok()) SnackBar::showColored(this, L::in(this).errorLoadingData(outcome.message), kBillRed);
+        sayLoadFailure(outcome);
         // The scanner's keys arrive wherever nothing else holds the focus.
         if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
     });
@@ -318,26 +318,8 @@ void PurchaseOrderFormScreen::save()
     const DocumentFormState::Check check = state_.check();
     showNumberCheck(check);
     supplierError_->setVisible(check.partnerMissing);
-    if (check.numberMissing || check.partnerMissing) {
-        Q_EMIT saveFailed();
-        return;
-    }
-    if (check.noLines) {
-        SnackBar::showMessage(this, L::in(this).poAddProducts());
-        Q_EMIT saveFailed();
-        return;
-    }
-    if (const auto fault = state_.linesFault()) {
-        SnackBar::showColored(this, faultText(*fault), kBillRed);
-        Q_EMIT saveFailed();
-        return;
-    }
-    state_.save([this](const DocumentScreenState::Outcome& outcome) {
-        if (outcome.ok()) {
-            finish(true);
-            return;
-        }
-        SnackBar::showColored(this, L::in(this).errorSavingOrder(outcome.message), kBillRed);
-        Q_EMIT saveFailed();
-    });
+    if (check.numberMissing || check.partnerMissing) return refuseSave({});
+    if (check.noLines) return refuseSave(L::in(this).poAddProducts());
+    if (const auto fault = state_.linesFault()) return refuseSave(faultText(*fault), kBillRed);
+    state_.save(whenSaved([this](const QString& message) { return L::in(this).errorSavingOrder(message); }));
 }

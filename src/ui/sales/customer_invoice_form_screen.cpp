@@ -9,7 +9,6 @@
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -98,9 +97,7 @@ void CustomerInvoiceFormScreen::retranslate()
 
 void CustomerInvoiceFormScreen::reload()
 {
-    state_.load([this](const DocumentScreenState::Outcome& outcome) {
-        if (!outcome.ok()) SnackBar::showColored(this, L::in(this).errorLoadingData(outcome.message), kRed);
-    });
+    state_.load([this](const DocumentScreenState::Outcome& outcome) { sayLoadFailure(outcome); });
 }
 
 void CustomerInvoiceFormScreen::pickProducts()
@@ -180,22 +177,8 @@ void CustomerInvoiceFormScreen::save()
     const DocumentFormState::Check check = state_.check();
     showNumberCheck(check);
     customerChooser()->showRequired(check.partnerMissing);
-    if (check.numberMissing || check.partnerMissing) {
-        if (check.partnerMissing) SnackBar::showMessage(this, L::in(this).pleaseSelectCustomer());
-        Q_EMIT saveFailed();
-        return;
-    }
-    if (check.noLines) {
-        SnackBar::showMessage(this, L::in(this).pleaseAddAtLeastOneProduct());
-        Q_EMIT saveFailed();
-        return;
-    }
-    state_.save([this](const DocumentScreenState::Outcome& outcome) {
-        if (outcome.ok()) {
-            finish(true);
-            return;
-        }
-        SnackBar::showColored(this, L::in(this).errorSavingInvoice(outcome.message), kRed);
-        Q_EMIT saveFailed();
-    });
+    if (check.numberMissing || check.partnerMissing)
+        return refuseSave(check.partnerMissing ? L::in(this).pleaseSelectCustomer() : QString());
+    if (check.noLines) return refuseSave(L::in(this).pleaseAddAtLeastOneProduct());
+    state_.save(whenSaved([this](const QString& message) { return L::in(this).errorSavingInvoice(message); }));
 }

@@ -6,7 +6,6 @@
 #include "ui/sales/sale_order_line_row.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -117,9 +116,7 @@ void SaleOrderFormScreen::retranslate()
 
 void SaleOrderFormScreen::reload()
 {
-    state_.load([this](const DocumentScreenState::Outcome& outcome) {
-        if (!outcome.ok()) SnackBar::showColored(this, L::in(this).errorLoadingData(outcome.message), kRed);
-    });
+    state_.load([this](const DocumentScreenState::Outcome& outcome) { sayLoadFailure(outcome); });
 }
 
 void SaleOrderFormScreen::showPaymentMethods()
@@ -197,25 +194,11 @@ void SaleOrderFormScreen::save()
     const DocumentFormState::Check check = state_.check();
     showNumberCheck(check);
     customerChooser()->showRequired(check.partnerMissing);
-    if (check.numberMissing || check.partnerMissing) {
-        if (!check.numberMissing) SnackBar::showMessage(this, L::in(this).pleaseSelectCustomer());
-        Q_EMIT saveFailed();
-        return;
-    }
-    if (check.noLines) {
-        SnackBar::showMessage(this, L::in(this).poAddProducts());
-        Q_EMIT saveFailed();
-        return;
-    }
-    state_.save([this](const DocumentScreenState::Outcome& outcome) {
-        if (outcome.ok()) {
-            SnackBar::showMessage(this, L::in(this).orderSaved());
-            finish(true);
-            return;
-        }
-        SnackBar::showColored(this, L::in(this).errorSavingOrder(outcome.message), kRed);
-        Q_EMIT saveFailed();
-    });
+    if (check.numberMissing || check.partnerMissing)
+        return refuseSave(check.numberMissing ? QString() : L::in(this).pleaseSelectCustomer());
+    if (check.noLines) return refuseSave(L::in(this).poAddProducts());
+    state_.save(whenSaved([this](const QString& message) { return L::in(this).errorSavingOrder(message); },
+                          [this] { return L::in(this).orderSaved(); }));
 }
 
 void SaleOrderFormScreen::leave()
