@@ -1,9 +1,14 @@
 #include "core/purchasing/purchase_order_form_state.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/log.h"
 #include "core/common/money.h"
+#include "core/common/time.h"
+#include "core/purchasing/purchase_order_form_data.h"
+#include "core/purchasing/purchase_order_service.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +46,140 @@ std::optional<QString> textField(const Json& row, const char* key)
 }
 
 }  // namespace
+
+PurchaseOrderFormState::PurchaseOrderFormState(QObject* parent) : DocumentFormState(parent) {}
+
+PurchaseOrderFormState::PurchaseOrderFormState(Services services, std::optional<PurchaseOrder> order,
+                                               const std::vector<PurchaseOrderLine>& initialLines, QObject* parent)
+    : DocumentFormState(parent),
+      services_(std::move(services)),
+      order_(std::move(order))
+{
+    start(order_, initialLines);
+    QDate date = Clock::now().date();
+    std::optional<QDate> expected;
+    QString number;
+    QString notes;
+    if (order_) {
+        if (order_->orderDate.isValid()) date = order_->orderDate.date();
+        if (order_->expectedDate) expected = order_->expectedDate->date();
+        number = order_->name;
+        notes = order_->notes.value_or(QString());
+        setPartner(order_->partnerId, order_->partnerName);
+        Log::info(QStringLiteral("PO Form: bill %1 of partner %2 with %3 lines")
+                      .arg(order_->name)
+                      .arg(order_->partnerId)
+                      .arg(order_->lines.size()));
+    } else if (!initialLines.empty()) {
+        Log::info(QStringLiteral("PO Form: %1 initial lines").arg(initialLines.size()));
+    }
+    open(number, date, expected, notes);
+    // A prepared draft's number is a suggestion like the form's own.
+    if (order_ && !order_->id) suggest(order_->name);
+    setLoading(true);
+}
+
+PurchaseOrderFormState::~PurchaseOrderFormState() = default;
+
+void PurchaseOrderFormState::load(Ended ended)
+{
+    if (!services_) return;
+    setLoading(true);
+    const PurchaseOrderFormData::Sources sources{services_->store, services_->partners, services_->products,
+                                                 services_->settings, services_->bills};
+    const bool suggestNumber = !order_;
+    run([sources, suggestNumber] { return PurchaseOrderFormData::load(sources, suggestNumber); },
+        [this, ended](PurchaseOrderFormData data) {
+            const std::optional<QString> error = data.error;
+            apply(std::move(data));
+            endLoad(ended, error ? Outcome::failed(*error) : Outcome::done());
+        },
+        [this, ended](const QString& message) { failLoad(ended, message); });
+}
+
+void PurchaseOrderFormState::apply(PurchaseOrderFormData data)
+{
+    setUnits(std::move(data.units));
+    setTaxes(data.taxes);
+    scan_ = std::move(data.scan);
+    suppliers_ = std::move(data.suppliers);
+    const auto among = [this](long long id) {
+        return std::any_of(suppliers_.begin(), suppliers_.end(), [id](const Partner& p) { return p.id == id; });
+    };
+    std::optional<long long> chosen = partnerId();
+    if (chosen && !among(*chosen)) chosen.reset();
+    if (order_ && !chosen) {
+        // The bill's own supplier, found among them or kept as the bill names it.
+        if (!among(order_->partnerId)) {
+            Partner kept(order_->partnerId, order_->partnerName);
+            kept.isCustomer = true;
+            kept.isSupplier = true;
+            suppliers_.push_back(std::move(kept));
+            Log::info(QStringLiteral("PO Form: supplier %1 kept as the bill names it").arg(order_->partnerId));
+        }
+        chosen = order_->partnerId;
+    }
+    if (selectNewest_) {
+        long long newest = 0;
+        for (const Partner& p : suppliers_) newest = std::max(newest, p.id.value_or(0));
+        if (newest > 0) chosen = newest;
+        selectNewest_ = false;
+    }
+    setPartner(std::nullopt, QString());
+    for (const Partner& p : suppliers_) {
+        if (chosen && p.id == chosen) setPartner(p.id, p.name);
+    }
+    if (!order_) suggest(data.suggestedNumber);
+}
+
+std::optional<PurchaseOrderFormState::Scanned> PurchaseOrderFormState::key(const QString& text, bool enter,
+                                                                           qint64 nowMs)
+{
+    if (const auto code = scanner_.take(text, enter, nowMs)) return scanned(*code);
+    return std::nullopt;
+}
+
+std::optional<PurchaseOrderFormState::Scanned> PurchaseOrderFormState::scanned(const QString& raw)
+{
+    if (raw.trimmed().isEmpty()) return std::nullopt;
+    Log::info(QStringLiteral("🔍 PO Form: Global barcode scan detected: ") + raw);
+    const auto match = scan_ ? scan_->find(raw) : std::nullopt;
+    if (!match) return Scanned{false, raw, {}};
+    const Json& product = scan_->at(match->productIndex);
+    PurchaseLineItem line;
+    if (match->kind == BillScanCatalog::Kind::unitBarcode) {
+        Log::info(QStringLiteral("✅ PO Form: UOM Barcode matched: ") + JsonText::toText(product.value("name", Json())));
+        line = lineForScanned(product, 1.0, match->uomId, match->uomName);
+    } else {
+        line = lineForScanned(product, match->quantity, std::nullopt, std::nullopt);
+    }
+    const QString name = line.productName;
+    addLine(std::move(line));
+    markChanged();
+    return Scanned{true, raw, name};
+}
+
+void PurchaseOrderFormState::save(Ended ended)
+{
+    if (!services_ || isSaving() || isLoading() || !check().ok() || linesFault()) return;
+    Header header;
+    header.name = number();
+    header.partnerId = *partnerId();
+    header.partnerName = partnerName();
+    const QTime time = order_ && order_->orderDate.isValid() ? order_->orderDate.time() : Clock::now().time();
+    header.orderDate = QDateTime(date(), time);
+    if (secondDate()) header.expectedDate = QDateTime(*secondDate(), QTime(0, 0));
+    header.notes = notes();
+    const PurchaseOrder stored = bill(order_, header);
+    PurchaseOrderService* bills = &services_->bills;
+    store(
+        [bills, stored, suggested = suggestedNumber()] {
+            const long long id = bills->saveBill(stored, suggested);
+            Log::info(QStringLiteral("✅ PO Form: bill %1 saved").arg(id));
+            return id;
+        },
+        std::move(ended));
+}
 
 std::vector<Json> PurchaseOrderFormState::unitsOf(const std::vector<Json>& rows)
 {
@@ -243,20 +382,34 @@ double PurchaseOrderFormState::total() const
     return sum;
 }
 
-std::optional<QString> PurchaseOrderFormState::linesError() const
+std::optional<PurchaseOrderFormState::LinesFault> PurchaseOrderFormState::linesFault() const
 {
     for (const PurchaseLineItem& line : lines_) {
-        if (line.productName.isEmpty()) return QStringLiteral("Please select a product for all lines");
-        if (!(line.quantity > 0.0)) return QStringLiteral("Quantity must be greater than 0");
+        if (line.productName.isEmpty()) return LinesFault{LinesFault::Kind::noProduct, {}};
+        if (!(line.quantity > 0.0)) return LinesFault{LinesFault::Kind::badQuantity, line.productName};
         if (line.uomCategoryId && line.uomId) {
             const Json* unit = unitOf(line.uomId);
-            if (unit && integerField(*unit, "category_id") != line.uomCategoryId) {
-                return QStringLiteral("Invalid UOM for ") + line.productName +
-                       QStringLiteral(". Please select a unit from the correct category.");
-            }
+            if (unit && integerField(*unit, "category_id") != line.uomCategoryId)
+                return LinesFault{LinesFault::Kind::wrongUnit, line.productName};
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> PurchaseOrderFormState::linesError() const
+{
+    const auto fault = linesFault();
+    if (!fault) return std::nullopt;
+    switch (fault->kind) {
+        case LinesFault::Kind::noProduct:
+            return QStringLiteral("Please select a product for all lines");
+        case LinesFault::Kind::badQuantity:
+            return QStringLiteral("Quantity must be greater than 0");
+        case LinesFault::Kind::wrongUnit:
+            break;
+    }
+    return QStringLiteral("Invalid UOM for ") + fault->productName +
+           QStringLiteral(". Please select a unit from the correct category.");
 }
 
 PurchaseOrder PurchaseOrderFormState::bill(const std::optional<PurchaseOrder>& editing, const Header& header) const

@@ -1,13 +1,26 @@
 #pragma once
 
 #include "core/catalog/product_item.h"
+#include "core/catalog/scan_buffer.h"
 #include "core/common/json.h"
+#include "core/document_screens/document_form_state.h"
+#include "core/partners/partner.h"
+#include "core/purchasing/bill_scan_catalog.h"
 #include "core/purchasing/purchase_order.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class PartnerStore;
+class ProductSyncService;
+class PurchaseOrderService;
+class SettingsService;
+class SimpleDatabaseService;
+struct PurchaseOrderFormData;
 
 // One line of the bill form while it is edited.
 struct PurchaseLineItem {
@@ -26,13 +39,28 @@ struct PurchaseLineItem {
     double amount() const { return quantity * priceUnit * (1.0 + taxRate / 100.0); }
 };
 
-// What the bill form edits, without the screen: the lines, the units and
-// taxes they choose from, the unit conversion of prices, the checks before a
-// save and the bill a save stores.
+// What the bill form edits, without the screen: the header (see
+// DocumentFormState: the number, the supplier, the order and expected dates,
+// the notes), the lines, the units and taxes they choose from, the unit
+// conversion of prices, the suppliers offered, the codes a keyboard-wedge
+// scanner types, the checks before a save and the bill a save stores.
 //
-// Threads: the thread that holds it.
-class PurchaseOrderFormState {
+// The form opens empty, with a bill to edit or a prepared draft (no id), or
+// with the initial lines of a replenishment. A prepared draft's number is a
+// suggestion like the form's own. What the form reads as it opens (and again
+// after a new supplier) and the save run off the UI thread.
+//
+// Threads: the UI thread (a state of lines alone: the thread that holds it).
+class PurchaseOrderFormState : public DocumentFormState {
+    Q_OBJECT
 public:
+    struct Services {
+        PurchaseOrderService& bills;
+        SimpleDatabaseService& store;
+        PartnerStore& partners;
+        ProductSyncService& products;
+        const SettingsService& settings;
+    };
     // One entry of a line's tax menu.
     struct TaxChoice {
         double rate = 0.0;
@@ -52,6 +80,48 @@ public:
     static double safeDouble(const Json& value);
     // "15%": the rate without trailing decimals.
     static QString rateLabel(double rate);
+
+    // The first fault of the lines that stops a save.
+    struct LinesFault {
+        enum class Kind { noProduct, badQuantity, wrongUnit };
+        Kind kind = Kind::noProduct;
+        QString productName;  // the line's, for a unit outside its category
+    };
+    // What a scanned code did: nothing found, or a line of that product added.
+    struct Scanned {
+        bool found = false;
+        QString code;  // as typed
+        QString productName;
+    };
+
+    // The lines alone, without a store: what the line rules do.
+    explicit PurchaseOrderFormState(QObject* parent = nullptr);
+    // The form's state over the store: see start() for the lines it opens with.
+    PurchaseOrderFormState(Services services, std::optional<PurchaseOrder> order,
+                           const std::vector<PurchaseOrderLine>& initialLines, QObject* parent = nullptr);
+    ~PurchaseOrderFormState() override;
+
+    const std::optional<PurchaseOrder>& order() const { return order_; }
+    const std::vector<Partner>& suppliers() const { return suppliers_; }
+
+    // Reads the units, the taxes, the suppliers, a new bill's suggested number
+    // and the products the scanner finds. The supplier chosen stays chosen; an
+    // edited bill's own supplier is chosen (kept as the bill names it when it is
+    // no longer among them); after chooseNewestSupplier the newest one is.
+    // Ended failed with the first error; what could be read is taken all the same.
+    void load(Ended ended);
+    void chooseNewestSupplier() { selectNewest_ = true; }
+
+    // A key the screen saw: its text, whether it is Enter and when. A code the
+    // scanner finished is looked up; a product found appends its line.
+    std::optional<Scanned> key(const QString& text, bool enter, qint64 nowMs);
+    // A finished code, as it was typed.
+    std::optional<Scanned> scanned(const QString& raw);
+
+    std::optional<LinesFault> linesFault() const;
+    // Stores the bill (check() and linesFault() found nothing): done, or the
+    // store's error. A suggested number left as it was is taken afresh.
+    void save(Ended ended);
 
     // Starts from the bill being edited (its lines, each keeping the rate of
     // its price_tax over its price_subtotal), or, without one, from the
@@ -97,9 +167,11 @@ public:
     void changeUnit(std::size_t index, long long uomId);
 
     double total() const;
+    std::size_t lineCount() const override { return lines_.size(); }
 
     // The first fault of the lines that stops a save: none, a line without a
-    // product, a quantity not above 0, or a unit outside the line's category.
+    // product, a quantity not above 0, or a unit outside the line's category;
+    // in English.
     std::optional<QString> linesError() const;
 
     // What the save stores: the bill as edited (or a new draft), the lines
@@ -115,6 +187,7 @@ public:
     PurchaseOrder bill(const std::optional<PurchaseOrder>& editing, const Header& header) const;
 
 private:
+    void apply(PurchaseOrderFormData data);
     // The unit a picked item is bought in.
     void giveUnit(PurchaseLineItem& line, long long wanted) const;
     // The unit's id, name and category; 1 "Unit" of category 1 without one.
@@ -123,4 +196,10 @@ private:
     std::vector<Json> units_;
     std::vector<TaxChoice> taxChoices_{TaxChoice{0.0, QStringLiteral("0%")}};
     std::vector<PurchaseLineItem> lines_;
+    std::optional<Services> services_;
+    std::optional<PurchaseOrder> order_;
+    std::vector<Partner> suppliers_;
+    std::shared_ptr<const BillScanCatalog> scan_;
+    ScanBuffer scanner_;
+    bool selectNewest_ = false;
 };

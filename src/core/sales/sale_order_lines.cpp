@@ -171,7 +171,12 @@ std::optional<QString> shortOfStock(const std::vector<SaleOrderLine>& lines, con
         if (l.productId == item.id) requested += convertQuantity(units, l.uomId, item.uomId, l.quantity);
     }
     if (requested <= item.qtyAvailable) return std::nullopt;
-    return item.name + QStringLiteral(" (Stock: ") + QString::number(item.qtyAvailable, 'f', 2) +
+    return shortOfStockNote(item.name, item.qtyAvailable, requested);
+}
+
+QString shortOfStockNote(const QString& name, double onHand, double requested)
+{
+    return name + QStringLiteral(" (Stock: ") + QString::number(onHand, 'f', 2) +
            QStringLiteral(", Requested Total: ") + QString::number(requested, 'f', 2) + QLatin1Char(')');
 }
 

@@ -74,5 +74,8 @@ void changeUnit(SaleOrderLine& line, long long unitId, const std::vector<Json>& 
 // and the total asked; none when it fits.
 std::optional<QString> shortOfStock(const std::vector<SaleOrderLine>& lines, const ProductItem& item,
                                     const std::vector<Json>& units);
+// The note of an item skipped for its stock, as the sales forms list it:
+// "Tea (Stock: 10.00, Requested Total: 11.00)".
+QString shortOfStockNote(const QString& name, double onHand, double requested);
 
 }  // namespace SaleOrderLines

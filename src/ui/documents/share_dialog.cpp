@@ -89,9 +89,9 @@ ShareDialog::ShareDialog(QString file, QString title, QWidget* parent, Services 
     tile->addSpacing(16);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(PlainLabel::make(QStringLiteral("Open File Location"), option_,
+    texts->addWidget(PlainLabel::make(AppLocalizations::in(this).openFileLocation(), option_,
                                       QStringLiteral("font-size: 16px; font-weight: 600;")));
-    texts->addWidget(PlainLabel::make(QStringLiteral("View PDF in Downloads folder"), option_,
+    texts->addWidget(PlainLabel::make(AppLocalizations::in(this).viewPdfInDownloadsFolder(), option_,
                                       QStringLiteral("font-size: 12px; color: #757575;")));
     tile->addLayout(texts, 1);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -121,7 +121,7 @@ void ShareDialog::openFileLocation()
             busy_ = false;
             if (!isVisible()) return;
             accept();
-            SnackBar::showMessage(host ? host.data() : this, QStringLiteral("PDF saved to: ") + path);
+            SnackBar::showMessage(host ? host.data() : this, AppLocalizations::in(this).pdfSavedTo(path));
         },
         [this](const QString& message) {
             busy_ = false;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/purchasing/purchase_order_actions.h"
+#include "core/purchasing/purchase_order_details_state.h"
+#include "ui/documents/document_details_page.h"
+#include "ui/documents/document_payments_part.h"
 #include "ui/purchasing/purchasing_screen_services.h"
-#include "ui/sales/register_payment_dialog.h"
 
-#include <QFuture>
-#include <QPointer>
-#include <QWidget>
+#include <QString>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -14,27 +14,25 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-// One vendor bill and its workflow: Mark as Received (a draft), Pay (a
-// received bill not paid), Cancel Bill (refused while payments made from the
-// bill are posted or drafts, and for a received bill), Edit (a draft, in the
-// bill form), Share (the bill's PDF, once the program makes one), Refresh;
-// below the information, lines and totals, the settlements with Unreconcile
-// and the payment history. The bill shows at once as it was handed in; its
-// payment data, its paid state brought in step, loads off the UI thread, and
-// so does every action. While one runs the workflow's buttons are disabled.
-// The back arrow takes the page away with closed(true).
-class PurchaseOrderDetailsScreen : public QWidget {
+// One vendor bill and its workflow, drawn from its state
+// (PurchaseOrderDetailsState): Mark as Received, Pay, Cancel Bill, Edit (a
+// draft, in the bill form), Share (the bill's PDF, once the program makes
+// one), Refresh; below the information, lines and totals, the settlements
+// with Unreconcile and the payment history. The bill shows at once as it
+// was handed in while its payment data loads. The back arrow takes the page
+// away with closed(true).
+class PurchaseOrderDetailsScreen : public DocumentDetailsPage {
     Q_OBJECT
 public:
     PurchaseOrderDetailsScreen(PurchaseOrder bill, PurchasingScreenServices services, QWidget* parent = nullptr);
     ~PurchaseOrderDetailsScreen() override;
 
-    const PurchaseOrder& bill() const { return bill_; }
-    const PurchaseOrderActions::Details& details() const { return details_; }
-    bool isBusy() const { return busy_; }
-    bool isLoading() const { return loading_; }
+    const PurchaseOrderDetailsState& state() const { return state_; }
+    const PurchaseOrder& bill() const { return state_.bill(); }
+    const PurchaseOrderActions::Details& details() const { return state_.details(); }
+    bool isBusy() const { return state_.isBusy(); }
+    bool isLoading() const { return state_.isLoading(); }
 
-    QToolButton* backButton() const { return back_; }
     QToolButton* shareButton() const { return share_; }
     QToolButton* refreshButton() const { return refresh_; }
     QPushButton* editButton() const { return edit_; }
@@ -47,8 +45,7 @@ public:
     QString stateChipText() const;
     QString paymentChipText() const;
     // The unreconcile buttons of the settlement cards, in their order.
-    const std::vector<QPushButton*>& unreconcileButtons() const { return unreconcile_; }
-    RegisterPaymentDialog* paymentDialog() const { return paymentDialog_; }
+    const std::vector<QPushButton*>& unreconcileButtons() const { return payments_->unreconcileButtons(); }
 
     void markAsReceived();
     void cancelBill();
@@ -63,30 +60,28 @@ public:
 Q_SIGNALS:
     // The payment data arrived (or failed soft) and is shown.
     void paymentDataLoaded();
-    // An action ended, with what it showed.
-    void actionFinished(bool ok, const QString& message);
-    void closed(bool reload);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     void build();
+    QWidget* buildBar();
+    QWidget* buildWorkflow(QWidget* page);
+    QWidget* buildInfo(QWidget* page);
+    QWidget* buildTotals(QWidget* page);
     void showBill();
+    void showChips();
     void showLines();
-    void showPayments();
-    void setBusy(bool busy);
-    void finishAction(bool ok, const QString& message, const QColor& color);
+    void showTotals();
+    void showButtons();
+    void refuseCancel(const PurchaseOrderDetailsState::CancelRefusal& refusal);
     void viewPayments();
 
     PurchasingScreenServices services_;
-    PurchaseOrder bill_;
-    PurchaseOrderActions::Details details_;
-    bool busy_ = false;
-    bool loading_ = false;
-    std::vector<QFuture<void>> work_;
+    PurchaseOrderDetailsState state_;
+    std::unique_ptr<DocumentPaymentsPart> payments_;
 
-    QToolButton* back_ = nullptr;
     QPushButton* edit_ = nullptr;
     QToolButton* share_ = nullptr;
     QToolButton* refresh_ = nullptr;
@@ -113,8 +108,4 @@ private:
     QLabel* paid_ = nullptr;
     QLabel* remainingCaption_ = nullptr;
     QLabel* remaining_ = nullptr;
-    QVBoxLayout* settlements_ = nullptr;
-    QVBoxLayout* history_ = nullptr;
-    std::vector<QPushButton*> unreconcile_;
-    QPointer<RegisterPaymentDialog> paymentDialog_;
 };

@@ -1,20 +1,24 @@
 #include "ui/purchasing/purchase_order_line_row.h"
 
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "core/purchasing/purchase_order_form_state.h"
 #include "core/settings/currency_format.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
 
 namespace {
+
+using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const QColor kLineRowRed{0xFFD32F2F};
 
@@ -37,24 +41,43 @@ PurchaseOrderLineRow::PurchaseOrderLineRow(PurchaseOrderFormState& state, std::s
       index_(index)
 {
     setObjectName(QStringLiteral("purchaseLineRow"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(8);
-    const PurchaseLineItem& l = line();
+    // Made in the order Tab walks them.
+    makeProductAndQuantity();
+    makeUnit();
+    makePriceAndTax();
+    amount_ = new QLabel(this);
+    amount_->setObjectName(QStringLiteral("lineAmount"));
+    amount_->setTextFormat(Qt::PlainText);
+    amount_->setFixedWidth(kAmountWidth);
+    amount_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    amount_->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    remove_ = new QPushButton(this);
+    remove_->setObjectName(QStringLiteral("lineDelete"));
+    remove_->setFlat(true);
+    remove_->setFixedWidth(kDeleteWidth);
+    remove_->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, kLineRowRed));
+    connect(remove_, &QPushButton::clicked, this, &PurchaseOrderLineRow::removeRequested);
+    Row{Stretched{product_, 1}, quantity_, unit_, price_, tax_, amount_, remove_}
+        .margins(0, 2, 0, 2)
+        .spacing(8)
+        .attachTo(this);
+    showAmount();
+}
 
+void PurchaseOrderLineRow::makeProductAndQuantity()
+{
+    const PurchaseLineItem& l = line();
     product_ = new QPushButton(this);
     product_->setObjectName(QStringLiteral("lineProduct"));
     product_->setFlat(true);
     product_->setCursor(Qt::PointingHandCursor);
     product_->setStyleSheet(l.productName.isEmpty() ? QStringLiteral("text-align: left; color: #9E9E9E;")
                                                     : QStringLiteral("text-align: left; font-weight: 600;"));
-    product_->setText(l.productName.isEmpty() ? BidiText::leftToRightIn(this, QStringLiteral("Select product..."))
-                                              : l.productName);
+    product_->setText(l.productName.isEmpty() ? L::in(this).selectProductEllipsis() : l.productName);
     product_->setToolTip(l.productName);
     product_->setMinimumWidth(140);
     product_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(product_, &QPushButton::clicked, this, &PurchaseOrderLineRow::productRequested);
-    row->addWidget(product_, 1);
 
     quantity_ = numberField(this, "lineQuantity", kQuantityWidth);
     quantity_->setText(quantityText(l.quantity));
@@ -67,8 +90,11 @@ PurchaseOrderLineRow::PurchaseOrderLineRow(PurchaseOrderFormState& state, std::s
         showAmount();
         Q_EMIT changed();
     });
-    row->addWidget(quantity_);
+}
 
+void PurchaseOrderLineRow::makeUnit()
+{
+    const PurchaseLineItem& l = line();
     unit_ = new QComboBox(this);
     unit_->setObjectName(QStringLiteral("lineUnit"));
     unit_->setFixedWidth(kUnitWidth);
@@ -79,14 +105,17 @@ PurchaseOrderLineRow::PurchaseOrderLineRow(PurchaseOrderFormState& state, std::s
     }
     const int chosen =
         l.uomId && state_.unitOf(l.uomId) ? unit_->findData(QVariant::fromValue<qlonglong>(*l.uomId)) : -1;
-    unit_->setPlaceholderText(l.uomName.value_or(QStringLiteral("Unit")));
+    unit_->setPlaceholderText(l.uomName.value_or(L::in(this).unit()));
     unit_->setCurrentIndex(chosen);
     connect(unit_, &QComboBox::activated, this, [this](int i) {
         if (i < 0) return;
         Q_EMIT unitChosen(unit_->itemData(i).toLongLong());
     });
-    row->addWidget(unit_);
+}
 
+void PurchaseOrderLineRow::makePriceAndTax()
+{
+    const PurchaseLineItem& l = line();
     price_ = numberField(this, "linePrice", kPriceWidth);
     price_->setText(CurrencyFormat::amountText(l.priceUnit));
     connect(price_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -96,7 +125,6 @@ PurchaseOrderLineRow::PurchaseOrderLineRow(PurchaseOrderFormState& state, std::s
         showAmount();
         Q_EMIT changed();
     });
-    row->addWidget(price_);
 
     tax_ = new QComboBox(this);
     tax_->setObjectName(QStringLiteral("lineTax"));
@@ -120,24 +148,6 @@ PurchaseOrderLineRow::PurchaseOrderLineRow(PurchaseOrderFormState& state, std::s
         showAmount();
         Q_EMIT changed();
     });
-    row->addWidget(tax_);
-
-    amount_ = new QLabel(this);
-    amount_->setObjectName(QStringLiteral("lineAmount"));
-    amount_->setTextFormat(Qt::PlainText);
-    amount_->setFixedWidth(kAmountWidth);
-    amount_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    amount_->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    row->addWidget(amount_);
-
-    remove_ = new QPushButton(this);
-    remove_->setObjectName(QStringLiteral("lineDelete"));
-    remove_->setFlat(true);
-    remove_->setFixedWidth(kDeleteWidth);
-    remove_->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, kLineRowRed));
-    connect(remove_, &QPushButton::clicked, this, &PurchaseOrderLineRow::removeRequested);
-    row->addWidget(remove_);
-    showAmount();
 }
 
 PurchaseLineItem& PurchaseOrderLineRow::line() const { return state_.lines().at(index_); }

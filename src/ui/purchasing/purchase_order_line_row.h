@@ -54,16 +54,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeProductAndQuantity();
+    void makeUnit();
+    void makePriceAndTax();
     PurchaseLineItem& line() const;
     void showAmount();
 
     PurchaseOrderFormState& state_;
     std::size_t index_;
-    QPushButton* product_;
-    QLineEdit* quantity_;
-    QComboBox* unit_;
-    QLineEdit* price_;
-    QComboBox* tax_;
-    QLabel* amount_;
-    QPushButton* remove_;
+    QPushButton* product_ = nullptr;
+    QLineEdit* quantity_ = nullptr;
+    QComboBox* unit_ = nullptr;
+    QLineEdit* price_ = nullptr;
+    QComboBox* tax_ = nullptr;
+    QLabel* amount_ = nullptr;
+    QPushButton* remove_ = nullptr;
 };

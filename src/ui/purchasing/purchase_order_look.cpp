@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/purchasing/purchase_order.h"
-#include "ui/sales/invoice_look.h"
+#include "ui/documents/document_look.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QFrame>
@@ -20,25 +20,25 @@ using L = AppLocalizations;
 StateLook stateLook(const QObject* context, const QString& state)
 {
     if (state == QLatin1String(PurchaseOrder::kDraft))
-        return {L::in(context).posOrdersFilterDraft(), QStringLiteral("edit_note"), InvoiceLook::kGrey};
+        return {L::in(context).posOrdersFilterDraft(), QStringLiteral("edit_note"), DocumentLook::kGrey};
     if (state == QLatin1String(PurchaseOrder::kReceived))
-        return {L::in(context).poStateReceived(), QStringLiteral("local_shipping"), InvoiceLook::kBlue};
+        return {L::in(context).poStateReceived(), QStringLiteral("local_shipping"), DocumentLook::kBlue};
     if (state == QLatin1String("complete"))
-        return {L::in(context).poStateComplete(), QStringLiteral("check_circle"), InvoiceLook::kGreen};
+        return {L::in(context).poStateComplete(), QStringLiteral("check_circle"), DocumentLook::kGreen};
     if (state == QLatin1String(PurchaseOrder::kCancel))
-        return {L::in(context).poStateCancel(), QStringLiteral("cancel"), InvoiceLook::kRed};
-    return {state, QStringLiteral("help_outline"), InvoiceLook::kGrey};
+        return {L::in(context).poStateCancel(), QStringLiteral("cancel"), DocumentLook::kRed};
+    return {state, QStringLiteral("help_outline"), DocumentLook::kGrey};
 }
 
 StateLook paymentLook(const QObject* context, const QString& paymentState)
 {
     if (paymentState == QLatin1String(PurchaseOrder::kNotPaid))
-        return {L::in(context).notPaid(), QStringLiteral("money_off"), InvoiceLook::kRed};
+        return {L::in(context).notPaid(), QStringLiteral("money_off"), DocumentLook::kRed};
     if (paymentState == QLatin1String(PurchaseOrder::kPartial))
-        return {L::in(context).partiallyPaid(), QStringLiteral("payment"), InvoiceLook::kOrange};
+        return {L::in(context).partiallyPaid(), QStringLiteral("payment"), DocumentLook::kOrange};
     if (paymentState == QLatin1String(PurchaseOrder::kPaid))
-        return {L::in(context).posOrdersFilterPaid(), QStringLiteral("check_circle"), InvoiceLook::kGreen};
-    return {paymentState, QStringLiteral("help_outline"), InvoiceLook::kGrey};
+        return {L::in(context).posOrdersFilterPaid(), QStringLiteral("check_circle"), DocumentLook::kGreen};
+    return {paymentState, QStringLiteral("help_outline"), DocumentLook::kGrey};
 }
 
 QFrame* chip(QWidget* parent, const StateLook& look, bool small)

@@ -3,10 +3,10 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
+#include "ui/documents/document_look.h"
 #include "ui/purchasing/purchase_order_details_screen.h"
 #include "ui/purchasing/purchase_order_form_screen.h"
 #include "ui/purchasing/purchase_order_look.h"
-#include "ui/sales/invoice_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
@@ -24,7 +24,7 @@
 namespace {
 
 using L = AppLocalizations;
-using namespace InvoiceLook;
+using namespace DocumentLook;
 
 constexpr const char* kBillsApp = "purchases_app";
 

@@ -3,7 +3,7 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
-#include "ui/sales/invoice_look.h"
+#include "ui/documents/document_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -13,22 +13,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
 using L = AppLocalizations;
 
 }  // namespace
-
-std::vector<PurchaseOrder> SupplierBillPickerDialog::returnable(std::vector<PurchaseOrder> bills)
-{
-    bills.erase(
-        std::remove_if(bills.begin(), bills.end(),
-                       [](const PurchaseOrder& b) { return b.state != QLatin1String(PurchaseOrder::kReceived); }),
-        bills.end());
-    return bills;
-}
 
 SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bills, const CurrencyFormat& currency,
                                                    QWidget* parent)
@@ -50,7 +40,7 @@ SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bi
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(4);
     if (bills_.empty()) {
-        auto* none = InvoiceLook::text(content, L::in(this).noReturnableInvoicesFound(), "secondary");
+        auto* none = DocumentLook::text(content, L::in(this).noReturnableInvoicesFound(), "secondary");
         none->setObjectName(QStringLiteral("noReturnableBills"));
         none->setAlignment(Qt::AlignCenter);
         list->addWidget(none, 1);
@@ -63,21 +53,21 @@ SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bi
         entry->setMinimumHeight(52);
         auto* row = new QHBoxLayout(entry);
         row->setContentsMargins(8, 4, 8, 4);
-        row->addWidget(MaterialIcons::label(entry, QStringLiteral("receipt"), 22, InvoiceLook::kBlue));
+        row->addWidget(MaterialIcons::label(entry, QStringLiteral("receipt"), 22, DocumentLook::kBlue));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = InvoiceLook::text(entry, BidiText::leftToRightIn(this, bill.name));
+        auto* name = DocumentLook::text(entry, BidiText::leftToRightIn(this, bill.name));
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);
         texts->addWidget(name);
         const auto count = static_cast<qint64>(bill.lines.size());
-        texts->addWidget(InvoiceLook::text(entry,
-                                           BidiText::leftToRightIn(this, Time::localDay(bill.orderDate.date())) +
-                                               QStringLiteral(" • ") + L::in(this).itemsLabel(count),
-                                           "secondary"));
+        texts->addWidget(DocumentLook::text(entry,
+                                            BidiText::leftToRightIn(this, Time::localDay(bill.orderDate.date())) +
+                                                QStringLiteral(" • ") + L::in(this).itemsLabel(count),
+                                            "secondary"));
         row->addLayout(texts, 1);
-        auto* total = InvoiceLook::text(entry, BidiText::leftToRightIn(this, currency.format(bill.amountTotal)));
+        auto* total = DocumentLook::text(entry, BidiText::leftToRightIn(this, currency.format(bill.amountTotal)));
         total->setStyleSheet(QStringLiteral("font-weight: 700;"));
         row->addWidget(total);
         for (QLabel* label : entry->findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);

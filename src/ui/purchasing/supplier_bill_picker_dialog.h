@@ -23,9 +23,6 @@ public:
     const QList<QPushButton*>& entries() const { return entries_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    // The bills of a supplier a return may be drawn on: the received ones, in stored order.
-    static std::vector<PurchaseOrder> returnable(std::vector<PurchaseOrder> bills);
-
 private:
     std::vector<PurchaseOrder> bills_;
     std::optional<PurchaseOrder> picked_;

@@ -1,20 +1,17 @@
 #include "ui/purchasing/supplier_return_form_screen.h"
 
-#include "core/accounting/accounting_service.h"
-#include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
-#include "core/partners/partner_store.h"
 #include "core/payments/payment_method.h"
-#include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
+#include "ui/documents/document_look.h"
+#include "ui/documents/register_payment_dialog.h"
 #include "ui/purchasing/supplier_bill_picker_dialog.h"
 #include "ui/purchasing/supplier_return_look.h"
-#include "ui/sales/invoice_look.h"
-#include "ui/sales/register_payment_dialog.h"
 #include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -31,12 +28,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
 using L = AppLocalizations;
-using namespace InvoiceLook;
+using namespace DocumentLook;
+using namespace LayoutBuilder;
+using Outcome = DocumentScreenState::Outcome;
 
 QString returnAmount(double value) { return CurrencyFormat::amountText(value); }
 
@@ -48,18 +46,31 @@ QFrame* returnCard(QWidget* parent, const char* name)
     return card;
 }
 
-// What the form reads as it opens: the suppliers, and what the return's bill leaves.
-struct ReturnFormData {
-    std::vector<Partner> suppliers;
-    SupplierReturnService::Remaining remaining;
-    QString number;  // a new return's
-};
+QString filledButton(const QColor& colour, const char* padding = "6px 14px", int weight = 600)
+{
+    return QStringLiteral(
+               "QPushButton { background: %1; color: white; border: none;"
+               " border-radius: 4px; padding: %2; font-weight: %3; }")
+        .arg(colour.name(), QString::fromLatin1(padding))
+        .arg(weight);
+}
 
-// A bill's draft lines cut to what remains, and what remains.
-struct ReturnFromBill {
-    std::vector<SupplierReturnLine> lines;
-    SupplierReturnService::Remaining remaining;
-};
+QToolButton* lineButton(QWidget* row, const char* name, const char* icon, const QColor& colour)
+{
+    auto* button = new QToolButton(row);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 20, colour));
+    button->setAutoRaise(true);
+    return button;
+}
+
+QLineEdit* readOnlyField(QWidget* parent, const char* name)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setReadOnly(true);
+    return field;
+}
 
 }  // namespace
 
@@ -67,38 +78,32 @@ SupplierReturnFormScreen::SupplierReturnFormScreen(std::optional<SupplierReturn>
                                                    SupplierReturnScreenServices services, QWidget* parent)
     : QWidget(parent),
       services_(std::move(services)),
-      opened_(std::move(shown))
+      state_(std::move(shown), {services_.returns, services_.bills, services_.partners, services_.accounting})
 {
     setObjectName(QStringLiteral("supplierReturnForm"));
     setAutoFillBackground(true);
     build();
     retranslate();
+    connect(&state_, &DocumentScreenState::changed, this, &SupplierReturnFormScreen::showReturn);
+    connect(&state_, &DocumentScreenState::busyChanged, this, &SupplierReturnFormScreen::showBusy);
     initData();
-}
-
-SupplierReturnFormScreen::~SupplierReturnFormScreen()
-{
-    for (auto& f : work_) f.waitForFinished();
 }
 
 SupplierBillPickerDialog* SupplierReturnFormScreen::billPicker() const { return picker_.data(); }
 
 RegisterPaymentDialog* SupplierReturnFormScreen::refundDialog() const { return refund_.data(); }
 
-template <typename Work, typename Done>
-void SupplierReturnFormScreen::run(Work&& work, Done&& done, std::function<void(const QString&)> failed)
+DocumentScreenState::Ended SupplierReturnFormScreen::settles(std::function<void(const Outcome&)> ended,
+                                                             std::function<QString(const QString&)> failedText)
 {
-    work_.erase(std::remove_if(work_.begin(), work_.end(), [](const QFuture<void>& f) { return f.isFinished(); }),
-                work_.end());
-    work_.push_back(AsyncRun::run(this, std::forward<Work>(work), std::forward<Done>(done),
-                                  [this, failed = std::move(failed)](const QString& message) {
-                                      setBusy(false);
-                                      if (failed)
-                                          failed(message);
-                                      else
-                                          snack(message, kRed);
-                                      Q_EMIT settled();
-                                  }));
+    return [this, ended = std::move(ended), failedText = std::move(failedText)](const Outcome& outcome) {
+        // Said first: what follows may take the page away.
+        Q_EMIT settled();
+        if (outcome.kind == Outcome::Kind::failed)
+            snack(failedText ? failedText(outcome.message) : outcome.message, kRed);
+        else if (ended)
+            ended(outcome);
+    };
 }
 
 void SupplierReturnFormScreen::build()
@@ -106,138 +111,103 @@ void SupplierReturnFormScreen::build()
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kBlue, pages_));
     auto* page = new QWidget(pages_);
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = static_cast<QVBoxLayout*>(Column{buildBar(page)}.noMargins().spacing(0).attachTo(page));
+    QVBoxLayout* body = scrolledBody(page, outer, 12);
+    body->setContentsMargins(16, 12, 16, 16);
+    QWidget* header = buildHeader(page);
+    QWidget* items = buildItems(page);
+    notesLabel_ = text(page, {}, "secondary");
+    notes_ = new QPlainTextEdit(page);
+    notes_->setObjectName(QStringLiteral("returnNotes"));
+    notes_->setTabChangesFocus(true);
+    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 16);
+    buildConfirm(page);
+    for (const Entry& part :
+         {Entry(header), Entry(items), Entry(notesLabel_), Entry(notes_), Entry(confirm_), Entry(Stretch{})})
+        part.addTo(body);
+    pages_->addWidget(page);
+    Column{pages_}.noMargins().attachTo(this);
+}
 
-    auto* barHost = returnCard(page, "returnActionBar");
-    auto* bar = new QHBoxLayout(barHost);
-    bar->setContentsMargins(16, 8, 16, 8);
-    markPaid_ = new QPushButton(barHost);
+QWidget* SupplierReturnFormScreen::buildBar(QWidget* page)
+{
+    auto* bar = returnCard(page, "returnActionBar");
+    markPaid_ = new QPushButton(bar);
     markPaid_->setObjectName(QStringLiteral("markPaidButton"));
     markPaid_->setIcon(MaterialIcons::icon(QStringLiteral("payment"), 18, Qt::white));
-    markPaid_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                            " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
-                                 .arg(kGreen.name()));
+    markPaid_->setStyleSheet(filledButton(kGreen));
     connect(markPaid_, &QPushButton::clicked, this, &SupplierReturnFormScreen::markAsPaid);
-    save_ = new QPushButton(L::in(this).productFormSave(), barHost);
+    save_ = new QPushButton(L::in(this).productFormSave(), bar);
     save_->setObjectName(QStringLiteral("saveButton"));
-    save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                        " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
-                             .arg(kBlue.name()));
+    save_->setStyleSheet(filledButton(kBlue));
     connect(save_, &QPushButton::clicked, this, &SupplierReturnFormScreen::saveReturn);
-    discard_ = new QPushButton(L::in(this).discard(), barHost);
+    discard_ = new QPushButton(L::in(this).discard(), bar);
     discard_->setObjectName(QStringLiteral("discardButton"));
     discard_->setFlat(true);
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
-    refresh_ = new QToolButton(barHost);
+    refresh_ = new QToolButton(bar);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
     refresh_->setAutoRaise(true);
     refresh_->setToolTip(L::in(this).refresh());
     connect(refresh_, &QToolButton::clicked, this, &SupplierReturnFormScreen::initData);
-    bar->addWidget(markPaid_);
-    bar->addWidget(save_);
-    bar->addWidget(discard_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
-    outer->addWidget(barHost);
+    Row{markPaid_, save_, discard_, Stretch{}, refresh_}.margins(16, 8, 16, 8).attachTo(bar);
+    return bar;
+}
 
-    auto* body = scrolledBody(page, outer, 12);
-    body->setContentsMargins(16, 12, 16, 16);
-
+QWidget* SupplierReturnFormScreen::buildHeader(QWidget* page)
+{
     auto* header = returnCard(page, "returnHeader");
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(16, 12, 16, 12);
     supplierLabel_ = text(header, {}, "secondary");
-    headerColumn->addWidget(supplierLabel_);
-    auto* supplierRow = new QHBoxLayout;
     supplier_ = new QComboBox(header);
     supplier_->setObjectName(QStringLiteral("supplierBox"));
     supplier_->setMinimumWidth(240);
-    connect(supplier_, &QComboBox::activated, this, [this](int index) {
-        const long long id = supplier_->itemData(index).toLongLong();
-        for (const Partner& p : suppliers_) {
-            if (p.id == id) {
-                return_.partnerId = id;
-                return_.partnerName = p.name;
-            }
-        }
-    });
-    supplierRow->addWidget(supplier_, 1);
+    connect(supplier_, &QComboBox::activated, this,
+            [this](int index) { state_.chooseSupplier(supplier_->itemData(index).toLongLong()); });
     stateBadge_ = new QLabel(header);
     stateBadge_->setObjectName(QStringLiteral("returnStateBadge"));
     stateBadge_->setTextFormat(Qt::PlainText);
-    supplierRow->addWidget(stateBadge_);
-    headerColumn->addLayout(supplierRow);
-    auto* fields = new QHBoxLayout;
-    auto* dateColumn = new QVBoxLayout;
     dateLabel_ = text(header, {}, "secondary");
-    date_ = new QLineEdit(header);
-    date_->setObjectName(QStringLiteral("returnDateField"));
-    date_->setReadOnly(true);
+    date_ = readOnlyField(header, "returnDateField");
     date_->addAction(MaterialIcons::icon(QStringLiteral("calendar_today"), 16, kGrey), QLineEdit::TrailingPosition);
-    dateColumn->addWidget(dateLabel_);
-    dateColumn->addWidget(date_);
-    auto* billColumn = new QVBoxLayout;
     billLabel_ = text(header, {}, "secondary");
-    bill_ = new QLineEdit(header);
-    bill_->setObjectName(QStringLiteral("returnBillField"));
-    bill_->setReadOnly(true);
-    billColumn->addWidget(billLabel_);
-    billColumn->addWidget(bill_);
-    fields->addLayout(dateColumn, 1);
-    fields->addLayout(billColumn, 1);
-    headerColumn->addLayout(fields);
+    bill_ = readOnlyField(header, "returnBillField");
     load_ = new QPushButton(header);
     load_->setObjectName(QStringLiteral("loadFromBillButton"));
     load_->setIcon(MaterialIcons::icon(QStringLiteral("download"), 18, kBlue));
     connect(load_, &QPushButton::clicked, this, &SupplierReturnFormScreen::loadFromInvoice);
-    headerColumn->addWidget(load_);
-    body->addWidget(header);
+    Column{supplierLabel_, Row{Stretched{supplier_, 1}, stateBadge_},
+           Row{Stretched{Column{dateLabel_, date_}, 1}, Stretched{Column{billLabel_, bill_}, 1}}, load_}
+        .margins(16, 12, 16, 12)
+        .attachTo(header);
+    return header;
+}
 
+QWidget* SupplierReturnFormScreen::buildItems(QWidget* page)
+{
     auto* items = returnCard(page, "returnItems");
-    auto* itemsColumn = new QVBoxLayout(items);
-    itemsColumn->setContentsMargins(16, 12, 16, 12);
     itemsTitle_ = text(items, {});
     itemsTitle_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    itemsColumn->addWidget(itemsTitle_);
-    lines_ = new QVBoxLayout;
-    lines_->setSpacing(0);
-    itemsColumn->addLayout(lines_);
-    auto* sums = new QVBoxLayout;
+    lines_ = static_cast<QVBoxLayout*>(Column{}.spacing(0).make());
     tax_ = text(items, {});
     tax_->setObjectName(QStringLiteral("returnTax"));
     total_ = text(items, {});
     total_->setObjectName(QStringLiteral("returnTotal"));
     total_->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    sums->addWidget(tax_, 0, Qt::AlignTrailing);
-    sums->addWidget(total_, 0, Qt::AlignTrailing);
-    itemsColumn->addLayout(sums);
-    body->addWidget(items);
+    Column{itemsTitle_, lines_, Column{Aligned{tax_, Qt::AlignTrailing}, Aligned{total_, Qt::AlignTrailing}}}
+        .margins(16, 12, 16, 12)
+        .attachTo(items);
+    return items;
+}
 
-    notesLabel_ = text(page, {}, "secondary");
-    body->addWidget(notesLabel_);
-    notes_ = new QPlainTextEdit(page);
-    notes_->setObjectName(QStringLiteral("returnNotes"));
-    notes_->setTabChangesFocus(true);
-    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 16);
-    body->addWidget(notes_);
+void SupplierReturnFormScreen::buildConfirm(QWidget* page)
+{
     confirm_ = new QPushButton(page);
     confirm_->setObjectName(QStringLiteral("confirmReturnButton"));
     confirm_->setMinimumHeight(40);
-    confirm_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                           " border-radius: 4px; padding: 8px; font-weight: 700; }"
-                                           " QPushButton:disabled { background: %2; }")
-                                .arg(kOrange.name(), kGrey.name()));
+    confirm_->setStyleSheet(filledButton(kOrange, "8px", 700) +
+                            QStringLiteral(" QPushButton:disabled { background: %1; }").arg(kGrey.name()));
     connect(confirm_, &QPushButton::clicked, this, &SupplierReturnFormScreen::confirmReturn);
-    body->addWidget(confirm_);
-    body->addStretch(1);
-    pages_->addWidget(page);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(pages_);
 }
 
 void SupplierReturnFormScreen::retranslate()
@@ -251,14 +221,14 @@ void SupplierReturnFormScreen::retranslate()
     itemsTitle_->setText(L::in(this).returnItems());
     notesLabel_->setText(L::in(this).notes());
     showConfirmText();
-    if (!loading_) showReturn();
+    if (!state_.isLoading()) showReturn();
 }
 
 void SupplierReturnFormScreen::showConfirmText()
 {
     // A button takes "&" for a shortcut mark: the text's own one is doubled.
     QString text = L::in(this).confirmReturnAndAdjustStock();
-    confirm_->setText(busy_ ? QStringLiteral("…") : text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    confirm_->setText(state_.isBusy() ? QStringLiteral("…") : text.replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void SupplierReturnFormScreen::changeEvent(QEvent* event)
@@ -278,9 +248,9 @@ void SupplierReturnFormScreen::snack(const QString& text, const QColor& color, i
     SnackBar::showColored(this, text, color, ms);
 }
 
-void SupplierReturnFormScreen::setBusy(bool busy)
+void SupplierReturnFormScreen::showBusy()
 {
-    busy_ = busy;
+    const bool busy = state_.isBusy();
     save_->setEnabled(!busy);
     confirm_->setEnabled(!busy);
     markPaid_->setEnabled(!busy);
@@ -289,226 +259,148 @@ void SupplierReturnFormScreen::setBusy(bool busy)
 
 void SupplierReturnFormScreen::initData()
 {
-    loading_ = true;
     pages_->setCurrentIndex(0);
-    SupplierReturnService* returns = &services_.returns;
-    PartnerStore* partners = &services_.partners;
-    const std::optional<SupplierReturn> opened = opened_;
-    run(
-        [returns, partners, opened] {
-            ReturnFormData data;
-            data.suppliers = partners->suppliers();
-            if (opened && opened->originalInvoiceId)
-                data.remaining = returns->remainingOf(*opened->originalInvoiceId, opened->id);
-            if (!opened) data.number = returns->generateReturnNumber();
-            return data;
-        },
-        [this](ReturnFormData data) {
-            suppliers_ = std::move(data.suppliers);
-            remaining_ = std::move(data.remaining);
-            if (opened_) {
-                return_ = *opened_;
-                isNew_ = false;
-            } else {
-                return_ = SupplierReturn{};
-                return_.name = data.number;
-                return_.partnerId = 0;
-                return_.partnerName.clear();
-                return_.returnDate = Clock::now();
-                isNew_ = true;
-            }
-            notes_->setPlainText(return_.notes.value_or(QString()));
-            loading_ = false;
-            showReturn();
+    state_.load(settles(
+        [this](const Outcome&) {
+            notes_->setPlainText(state_.shownReturn().notes.value_or(QString()));
             pages_->setCurrentIndex(1);
-            Q_EMIT settled();
         },
         [this](const QString& message) {
-            loading_ = false;
             pages_->setCurrentIndex(1);
-            snack(message, kRed);
-        });
+            return message;
+        }));
 }
 
 void SupplierReturnFormScreen::showReturn()
 {
-    const bool draft = return_.isDraft();
+    const SupplierReturn& shown = state_.shownReturn();
+    const bool draft = shown.isDraft();
     supplier_->clear();
-    for (const Partner& p : suppliers_) supplier_->addItem(p.name, QVariant::fromValue(p.id.value_or(0)));
-    supplier_->setCurrentIndex(return_.partnerId != 0 ? supplier_->findData(QVariant::fromValue(return_.partnerId))
-                                                      : -1);
+    for (const Partner& p : state_.suppliers()) supplier_->addItem(p.name, QVariant::fromValue(p.id.value_or(0)));
+    supplier_->setCurrentIndex(shown.partnerId != 0 ? supplier_->findData(QVariant::fromValue(shown.partnerId)) : -1);
     supplier_->setEnabled(draft);
-    const QColor color = SupplierReturnLook::stateColor(return_.state);
-    stateBadge_->setText(SupplierReturnLook::stateText(this, return_.state));
+    const QColor color = SupplierReturnLook::stateColor(shown.state);
+    stateBadge_->setText(SupplierReturnLook::stateText(this, shown.state));
     stateBadge_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 4px;"
                                               " padding: 2px 8px; font-size: 11px; font-weight: 600; }")
                                    .arg(color.name()));
-    date_->setText(Time::localDay(return_.returnDate.date()));
-    bill_->setText(return_.originalInvoiceName.value_or(QString()));
+    date_->setText(Time::localDay(shown.returnDate.date()));
+    bill_->setText(shown.originalInvoiceName.value_or(QString()));
     load_->setVisible(draft);
     notes_->setReadOnly(!draft);
     save_->setVisible(draft);
     confirm_->setVisible(draft);
-    markPaid_->setVisible(return_.isConfirmed() && !return_.isPaid());
+    markPaid_->setVisible(state_.offersRefund());
     rebuildLines();
-}
-
-double SupplierReturnFormScreen::remainingOf(std::size_t index) const
-{
-    if (index >= return_.lines.size()) return 0.0;
-    return SupplierReturnService::lineRemaining(remaining_, return_.lines, index);
 }
 
 void SupplierReturnFormScreen::rebuildLines()
 {
-    while (QLayoutItem* item = lines_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearRows(lines_);
     minus_.clear();
     plus_.clear();
     remove_.clear();
-    const bool draft = return_.isDraft();
-    for (std::size_t i = 0; i < return_.lines.size(); ++i) {
-        const SupplierReturnLine& line = return_.lines[i];
-        auto* row = new QFrame;
-        row->setObjectName(QStringLiteral("returnLine"));
-        if (i > 0)
-            row->setStyleSheet(QStringLiteral("QFrame#returnLine { border-top: 1px solid rgba(128,128,128,60); }"));
-        auto* cells = new QHBoxLayout(row);
-        cells->setContentsMargins(0, 8, 0, 8);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* name = text(row, line.productName);
-        QFont bold = name->font();
-        bold.setBold(true);
-        name->setFont(bold);
-        texts->addWidget(name);
-        if (line.variantName && !line.variantName->isEmpty())
-            texts->addWidget(text(row, *line.variantName, "secondary"));
-        texts->addWidget(text(row,
-                              BidiText::leftToRightIn(this, returnAmount(line.priceUnit) + L::in(this).perUnitSuffix()),
-                              "secondary"));
-        if (draft) {
-            auto* left = text(row,
-                              L::in(this).remainingLabel() + QLatin1Char(' ') +
-                                  BidiText::leftToRightIn(this, returnAmount(remainingOf(i))),
-                              "secondary");
-            left->setObjectName(QStringLiteral("lineRemaining"));
-            texts->addWidget(left);
-        }
-        cells->addLayout(texts, 1);
-        QToolButton* minus = nullptr;
-        QToolButton* plus = nullptr;
-        QToolButton* remove = nullptr;
-        if (draft) {
-            minus = new QToolButton(row);
-            minus->setObjectName(QStringLiteral("lineMinus"));
-            minus->setIcon(MaterialIcons::icon(QStringLiteral("remove_circle_outline"), 20, kGrey));
-            minus->setAutoRaise(true);
-            connect(minus, &QToolButton::clicked, this, [this, i] {
-                if (i < return_.lines.size()) updateLineQuantity(i, return_.lines[i].quantity - 1);
-            });
-            plus = new QToolButton(row);
-            plus->setObjectName(QStringLiteral("linePlus"));
-            plus->setIcon(MaterialIcons::icon(QStringLiteral("add_circle_outline"), 20, kBlue));
-            plus->setAutoRaise(true);
-            connect(plus, &QToolButton::clicked, this, [this, i] {
-                if (i < return_.lines.size()) updateLineQuantity(i, return_.lines[i].quantity + 1);
-            });
-            auto* qty = text(row, BidiText::leftToRightIn(this, returnAmount(line.quantity)));
-            qty->setObjectName(QStringLiteral("lineQuantity"));
-            qty->setMinimumWidth(48);
-            qty->setAlignment(Qt::AlignCenter);
-            cells->addWidget(minus);
-            cells->addWidget(qty);
-            cells->addWidget(plus);
-        } else {
-            auto* qty = text(row, L::in(this).qtyPrefix() + BidiText::leftToRightIn(this, returnAmount(line.quantity)));
-            qty->setObjectName(QStringLiteral("lineQuantity"));
-            cells->addWidget(qty);
-        }
-        auto* total = text(row, BidiText::leftToRightIn(this, returnAmount(line.priceTotal)));
-        total->setObjectName(QStringLiteral("lineTotal"));
-        total->setMinimumWidth(72);
-        total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        total->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        cells->addWidget(total);
-        if (draft) {
-            remove = new QToolButton(row);
-            remove->setObjectName(QStringLiteral("lineRemove"));
-            remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 20, kRed));
-            remove->setAutoRaise(true);
-            connect(remove, &QToolButton::clicked, this, [this, i] { removeLine(i); });
-            cells->addWidget(remove);
-        }
-        minus_ << minus;
-        plus_ << plus;
-        remove_ << remove;
-        lines_->addWidget(row);
-    }
-    tax_->setText(L::in(this).tax() + QLatin1Char(' ') +
-                  BidiText::leftToRightIn(this, returnAmount(return_.amountTax)));
+    const SupplierReturn& shown = state_.shownReturn();
+    for (std::size_t i = 0; i < shown.lines.size(); ++i) lines_->addWidget(lineRow(i, shown.isDraft()));
+    tax_->setText(L::in(this).tax() + QLatin1Char(' ') + BidiText::leftToRightIn(this, returnAmount(shown.amountTax)));
     total_->setText(L::in(this).posOrdersTotalLabel() + QLatin1Char(' ') +
-                    BidiText::leftToRightIn(this, returnAmount(return_.amountTotal)));
+                    BidiText::leftToRightIn(this, returnAmount(shown.amountTotal)));
     LeadingAlignment::apply(this);
+}
+
+QFrame* SupplierReturnFormScreen::lineRow(std::size_t i, bool draft)
+{
+    const SupplierReturnLine& line = state_.shownReturn().lines[i];
+    auto* row = new QFrame;
+    row->setObjectName(QStringLiteral("returnLine"));
+    if (i > 0) row->setStyleSheet(QStringLiteral("QFrame#returnLine { border-top: 1px solid rgba(128,128,128,60); }"));
+    auto* texts = static_cast<QVBoxLayout*>(Column{}.spacing(2).make());
+    auto* name = text(row, line.productName);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    texts->addWidget(name);
+    if (line.variantName && !line.variantName->isEmpty()) texts->addWidget(text(row, *line.variantName, "secondary"));
+    texts->addWidget(text(
+        row, BidiText::leftToRightIn(this, returnAmount(line.priceUnit) + L::in(this).perUnitSuffix()), "secondary"));
+    auto* cells = static_cast<QHBoxLayout*>(Row{Stretched{texts, 1}}.margins(0, 8, 0, 8).attachTo(row));
+    QToolButton* minus = nullptr;
+    QToolButton* plus = nullptr;
+    QToolButton* remove = nullptr;
+    QLabel* quantity = nullptr;
+    if (draft) {
+        auto* left = text(row,
+                          L::in(this).remainingLabel() + QLatin1Char(' ') +
+                              BidiText::leftToRightIn(this, returnAmount(remainingOf(i))),
+                          "secondary");
+        left->setObjectName(QStringLiteral("lineRemaining"));
+        texts->addWidget(left);
+        minus = lineButton(row, "lineMinus", "remove_circle_outline", kGrey);
+        connect(minus, &QToolButton::clicked, this, [this, i] {
+            if (i < shownReturn().lines.size()) updateLineQuantity(i, shownReturn().lines[i].quantity - 1);
+        });
+        plus = lineButton(row, "linePlus", "add_circle_outline", kBlue);
+        connect(plus, &QToolButton::clicked, this, [this, i] {
+            if (i < shownReturn().lines.size()) updateLineQuantity(i, shownReturn().lines[i].quantity + 1);
+        });
+        quantity = text(row, BidiText::leftToRightIn(this, returnAmount(line.quantity)));
+        quantity->setMinimumWidth(48);
+        quantity->setAlignment(Qt::AlignCenter);
+        for (QWidget* w : {static_cast<QWidget*>(minus), static_cast<QWidget*>(quantity), static_cast<QWidget*>(plus)})
+            cells->addWidget(w);
+    } else {
+        quantity = text(row, L::in(this).qtyPrefix() + BidiText::leftToRightIn(this, returnAmount(line.quantity)));
+        cells->addWidget(quantity);
+    }
+    quantity->setObjectName(QStringLiteral("lineQuantity"));
+    auto* total = text(row, BidiText::leftToRightIn(this, returnAmount(line.priceTotal)));
+    total->setObjectName(QStringLiteral("lineTotal"));
+    total->setMinimumWidth(72);
+    total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    total->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    cells->addWidget(total);
+    if (draft) {
+        remove = lineButton(row, "lineRemove", "delete", kRed);
+        connect(remove, &QToolButton::clicked, this, [this, i] { removeLine(i); });
+        cells->addWidget(remove);
+    }
+    minus_ << minus;
+    plus_ << plus;
+    remove_ << remove;
+    return row;
 }
 
 void SupplierReturnFormScreen::loadFromInvoice()
 {
-    if (return_.partnerId == 0) {
+    if (state_.shownReturn().partnerId == 0) {
         snack(L::in(this).pleaseSelectSupplierFirst(), kOrange);
         return;
     }
-    PurchaseOrderService* bills = &services_.bills;
-    const long long partnerId = return_.partnerId;
-    run([bills, partnerId] { return SupplierBillPickerDialog::returnable(bills->getOrdersByPartner(partnerId)); },
-        [this](std::vector<PurchaseOrder> found) {
-            auto* picker = new SupplierBillPickerDialog(std::move(found), services_.currency, this);
-            picker->setAttribute(Qt::WA_DeleteOnClose);
-            connect(picker, &QDialog::accepted, this, [this, picker] {
-                if (picker->picked()) useBill(*picker->picked());
-            });
-            picker_ = picker;
-            picker->open();
-            Q_EMIT settled();
-        });
+    state_.findBills(settles([this](const Outcome&) { openBillPicker(); }));
+}
+
+void SupplierReturnFormScreen::openBillPicker()
+{
+    auto* picker = new SupplierBillPickerDialog(state_.returnableBills(), services_.currency, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QDialog::accepted, this, [this, picker] {
+        if (picker->picked()) useBill(*picker->picked());
+    });
+    picker_ = picker;
+    picker->open();
 }
 
 void SupplierReturnFormScreen::useBill(const PurchaseOrder& bill)
 {
-    if (!bill.id) return;
-    SupplierReturnService* returns = &services_.returns;
-    const long long billId = *bill.id;
-    const std::optional<long long> exclude = return_.id;
-    run(
-        [returns, billId, exclude] {
-            ReturnFromBill out;
-            out.remaining = returns->remainingOf(billId, exclude);
-            if (const auto draft = returns->loadFromInvoice(billId))
-                out.lines = SupplierReturnService::returnableLines(draft->lines, out.remaining);
-            return out;
-        },
-        [this, bill](ReturnFromBill found) {
-            if (found.lines.empty()) {
-                snack(L::in(this).allItemsAlreadyReturned(), kOrange, 4000);
-                Q_EMIT settled();
-                return;
-            }
-            remaining_ = std::move(found.remaining);
-            return_.originalInvoiceId = bill.id;
-            return_.originalInvoiceName = bill.name;
-            return_.lines = std::move(found.lines);
-            return_.recalculateTotals();
-            showReturn();
-            Q_EMIT settled();
-        });
+    state_.useBill(bill, settles([this](const Outcome& outcome) {
+                       if (outcome.kind == Outcome::Kind::refused)
+                           snack(L::in(this).allItemsAlreadyReturned(), kOrange, 4000);
+                   }));
 }
 
 void SupplierReturnFormScreen::updateLineQuantity(std::size_t index, double asked)
 {
-    if (!return_.isDraft()) return;
-    const auto change = SupplierReturnService::changeQuantity(return_, remaining_, index, asked);
+    const auto change = state_.changeQuantity(index, asked);
     if (!change.changed) return;
     if (change.capped) {
         QString shown = QString::number(change.remaining, 'g', 15);
@@ -520,46 +412,32 @@ void SupplierReturnFormScreen::updateLineQuantity(std::size_t index, double aske
 
 void SupplierReturnFormScreen::removeLine(std::size_t index)
 {
-    if (!return_.isDraft() || index >= return_.lines.size()) return;
-    return_.lines.erase(return_.lines.begin() + static_cast<std::ptrdiff_t>(index));
-    return_.recalculateTotals();
+    if (!state_.isDraft() || index >= shownReturn().lines.size()) return;
+    state_.removeLine(index);
     rebuildLines();
 }
 
 void SupplierReturnFormScreen::saveReturn()
 {
-    if (return_.partnerId == 0) {
-        snack(L::in(this).poSelectSupplier(), kOrange);
+    if (const auto stop = state_.saveStop()) {
+        snack(*stop == SupplierReturnFormState::SaveStop::noSupplier ? L::in(this).poSelectSupplier()
+                                                                     : L::in(this).pleaseAddAtLeastOneItem(),
+              kOrange);
         return;
     }
-    if (return_.lines.empty()) {
-        snack(L::in(this).pleaseAddAtLeastOneItem(), kOrange);
-        return;
-    }
-    setBusy(true);
-    return_.notes = notes_->toPlainText();
-    SupplierReturnService* returns = &services_.returns;
-    const SupplierReturn shown = return_;
-    const bool isNew = isNew_;
-    run(
-        [returns, shown, isNew] {
-            if (!isNew) return returns->updateReturn(*shown.id, shown);
-            returns->createReturn(shown);
-            return true;
-        },
-        [this](bool stored) {
-            setBusy(false);
-            Q_EMIT settled();
-            if (!stored) return;
+    state_.setNotes(notes_->toPlainText());
+    state_.save(settles(
+        [this](const Outcome& outcome) {
+            if (!outcome.ok()) return;
             snack(L::in(this).returnSavedSuccessfully(), kGreen);
             finish(true);
         },
-        [this](const QString& message) { snack(L::in(this).errorSavingReturn(message), kRed); });
+        [this](const QString& message) { return L::in(this).errorSavingReturn(message); }));
 }
 
 void SupplierReturnFormScreen::confirmReturn()
 {
-    if (isNew_ || !return_.id) {
+    if (state_.isNew() || !shownReturn().id) {
         snack(L::in(this).pleaseSaveReturnFirst(), kOrange);
         return;
     }
@@ -573,67 +451,42 @@ void SupplierReturnFormScreen::confirmReturn()
 
 void SupplierReturnFormScreen::confirmAsked()
 {
-    setBusy(true);
-    return_.notes = notes_->toPlainText();
-    SupplierReturnService* returns = &services_.returns;
-    const SupplierReturn shown = return_;
-    run([returns, shown] { return returns->confirmReturn(shown); },
-        [this](SupplierReturn confirmed) {
-            setBusy(false);
-            snack(L::in(this).returnConfirmed(), kGreen);
-            return_ = std::move(confirmed);
-            opened_ = return_;
-            showReturn();
-            Q_EMIT settled();
-        });
+    state_.setNotes(notes_->toPlainText());
+    state_.confirm(settles([this](const Outcome&) { snack(L::in(this).returnConfirmed(), kGreen); }));
 }
 
 void SupplierReturnFormScreen::markAsPaid()
 {
-    if (!return_.id || !return_.isConfirmed() || return_.isPaid()) return;
-    AccountingService* accounting = &services_.accounting;
-    run(
-        [accounting] {
-            std::vector<PaymentMethod> methods;
-            for (const AccountJournal& j : accounting->getJournals()) {
-                if (j.type != QLatin1String("bank") && j.type != QLatin1String("cash")) continue;
-                PaymentMethod m;
-                m.id = j.id;
-                m.name = j.name;
-                methods.push_back(std::move(m));
-            }
-            return methods;
+    if (!shownReturn().id || !state_.offersRefund()) return;
+    state_.findRefundMethods(settles([this](const Outcome&) { openRefund(); }));
+}
+
+void SupplierReturnFormScreen::openRefund()
+{
+    const SupplierReturn& shown = shownReturn();
+    const QString confirm = L::in(this).confirmPayment();
+    auto* dialog = new RegisterPaymentDialog(
+        RegisterPaymentDialog::Due{shown.amountTotal, shown.amountRefunded},
+        RegisterPaymentDialog::Wording{confirm, confirm, L::in(this).invalidAmount(),
+                                       L::in(this).paymentWillBeCreatedImmediately()},
+        state_.refundMethods(), services_.currency,
+        [this](const PaymentMethod& method, double amount, RegisterPaymentDialog::Done done) {
+            QPointer<RegisterPaymentDialog> asked = refund_;
+            state_.refund(method, amount, [this, asked, done](const Outcome& outcome) {
+                if (!outcome.ok()) {
+                    if (asked) done(outcome.message);
+                    Q_EMIT settled();
+                    return;
+                }
+                if (asked) done(std::nullopt);
+                snack(L::in(this).paymentRegistered(), kGreen);
+                Q_EMIT settled();
+                finish(true);
+            });
         },
-        [this](std::vector<PaymentMethod> methods) {
-            const long long id = *return_.id;
-            const QString confirm = L::in(this).confirmPayment();
-            auto* dialog = new RegisterPaymentDialog(
-                RegisterPaymentDialog::Due{return_.amountTotal, return_.amountRefunded},
-                RegisterPaymentDialog::Wording{confirm, confirm, L::in(this).invalidAmount(),
-                                               L::in(this).paymentWillBeCreatedImmediately()},
-                std::move(methods), services_.currency,
-                [this, id](const PaymentMethod& method, double amount, RegisterPaymentDialog::Done done) {
-                    setBusy(true);
-                    SupplierReturnService* returns = &services_.returns;
-                    QPointer<RegisterPaymentDialog> asked = refund_;
-                    const QString name = method.name;
-                    run([returns, id, name, amount] { return returns->markAsPaid(id, name, QString(), amount); },
-                        [this, asked, done](SupplierReturn) {
-                            setBusy(false);
-                            if (asked) done(std::nullopt);
-                            snack(L::in(this).paymentRegistered(), kGreen);
-                            Q_EMIT settled();
-                            finish(true);
-                        },
-                        [asked, done](const QString& message) {
-                            if (asked) done(message);
-                        });
-                },
-                this);
-            dialog->setObjectName(QStringLiteral("refundDialog"));
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            refund_ = dialog;
-            dialog->open();
-            Q_EMIT settled();
-        });
+        this);
+    dialog->setObjectName(QStringLiteral("refundDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    refund_ = dialog;
+    dialog->open();
 }

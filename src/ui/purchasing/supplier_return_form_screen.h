@@ -2,10 +2,9 @@
 
 #include "core/partners/partner.h"
 #include "core/purchasing/purchase_order.h"
-#include "core/purchasing/supplier_return_service.h"
+#include "core/purchasing/supplier_return_form_state.h"
 #include "ui/purchasing/supplier_return_screen_services.h"
 
-#include <QFuture>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,7 +24,8 @@ class QVBoxLayout;
 class RegisterPaymentDialog;
 class SupplierBillPickerDialog;
 
-// Makes, edits, confirms and settles one supplier return. Its lines come
+// Makes, edits, confirms and settles one supplier return, drawn from its
+// state (SupplierReturnFormState). Its lines come
 // only from a received bill of the chosen supplier ("Load Items from
 // Invoice"), each held to what that bill leaves after its other returns. A
 // stored draft is confirmed in the open form (the lines on screen are the
@@ -36,14 +37,14 @@ class SupplierReturnFormScreen : public QWidget {
 public:
     SupplierReturnFormScreen(std::optional<SupplierReturn> shown, SupplierReturnScreenServices services,
                              QWidget* parent = nullptr);
-    ~SupplierReturnFormScreen() override;
 
-    bool isLoading() const { return loading_; }
-    bool isBusy() const { return busy_; }
-    const SupplierReturn& shownReturn() const { return return_; }
-    const std::vector<Partner>& suppliers() const { return suppliers_; }
+    const SupplierReturnFormState& state() const { return state_; }
+    bool isLoading() const { return state_.isLoading(); }
+    bool isBusy() const { return state_.isBusy(); }
+    const SupplierReturn& shownReturn() const { return state_.shownReturn(); }
+    const std::vector<Partner>& suppliers() const { return state_.suppliers(); }
     // The most line `index` may hold now.
-    double remainingOf(std::size_t index) const;
+    double remainingOf(std::size_t index) const { return state_.remainingOf(index); }
 
     QComboBox* supplierBox() const { return supplier_; }
     QPushButton* loadButton() const { return load_; }
@@ -84,26 +85,29 @@ protected:
 
 private:
     void build();
+    QWidget* buildBar(QWidget* page);
+    QWidget* buildHeader(QWidget* page);
+    QWidget* buildItems(QWidget* page);
+    void buildConfirm(QWidget* page);
     void retranslate();
     void showReturn();
     void rebuildLines();
-    void setBusy(bool busy);
+    QFrame* lineRow(std::size_t index, bool draft);
+    void showBusy();
     void showConfirmText();
     // Says the form is done and leaves its page.
     void finish(bool changed);
     void snack(const QString& text, const QColor& color, int ms = 3000);
-    template <typename Work, typename Done>
-    void run(Work&& work, Done&& done, std::function<void(const QString&)> failed = {});
+    // What the screen does as a step ends: a failure is said (in the
+    // store's words unless failedText words it), anything else goes to
+    // ended; then settled().
+    DocumentScreenState::Ended settles(std::function<void(const DocumentScreenState::Outcome&)> ended,
+                                       std::function<QString(const QString&)> failedText = {});
+    void openBillPicker();
+    void openRefund();
 
     SupplierReturnScreenServices services_;
-    std::optional<SupplierReturn> opened_;
-    SupplierReturn return_;
-    bool isNew_ = true;
-    bool loading_ = true;
-    bool busy_ = false;
-    std::vector<Partner> suppliers_;
-    SupplierReturnService::Remaining remaining_;
-    std::vector<QFuture<void>> work_;
+    SupplierReturnFormState state_;
 
     QStackedWidget* pages_ = nullptr;
     QPushButton* markPaid_ = nullptr;

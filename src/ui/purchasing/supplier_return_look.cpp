@@ -2,15 +2,15 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/purchasing/supplier_return.h"
-#include "ui/sales/invoice_look.h"
+#include "ui/documents/document_look.h"
 
 namespace SupplierReturnLook {
 
 QColor stateColor(const QString& state)
 {
-    if (state == QLatin1String(SupplierReturn::kDraft)) return InvoiceLook::kOrange;
-    if (state == QLatin1String(SupplierReturn::kConfirmed)) return InvoiceLook::kBlue;
-    return InvoiceLook::kGrey;
+    if (state == QLatin1String(SupplierReturn::kDraft)) return DocumentLook::kOrange;
+    if (state == QLatin1String(SupplierReturn::kConfirmed)) return DocumentLook::kBlue;
+    return DocumentLook::kGrey;
 }
 
 QString stateText(const QObject* context, const QString& state)
@@ -23,10 +23,10 @@ QString stateText(const QObject* context, const QString& state)
 
 QColor paymentColor(const QString& paymentState)
 {
-    if (paymentState == QLatin1String(SupplierReturn::kNotPaid)) return InvoiceLook::kRed;
-    if (paymentState == QLatin1String(SupplierReturn::kPartial)) return InvoiceLook::kOrange;
-    if (paymentState == QLatin1String(SupplierReturn::kPaid)) return InvoiceLook::kGreen;
-    return InvoiceLook::kGrey;
+    if (paymentState == QLatin1String(SupplierReturn::kNotPaid)) return DocumentLook::kRed;
+    if (paymentState == QLatin1String(SupplierReturn::kPartial)) return DocumentLook::kOrange;
+    if (paymentState == QLatin1String(SupplierReturn::kPaid)) return DocumentLook::kGreen;
+    return DocumentLook::kGrey;
 }
 
 QString paymentText(const QObject* context, const QString& paymentState)

@@ -1,9 +1,8 @@
 #include "ui/sales/customer_chooser.h"
 
 #include "core/l10n/app_localizations.h"
-#include "core/partners/partner_store.h"
+#include "ui/documents/document_look.h"
 #include "ui/partners/customer_form_screen.h"
-#include "ui/sales/invoice_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/material_icons.h"
@@ -15,27 +14,13 @@
 #include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
 using L = AppLocalizations;
-using namespace InvoiceLook;
+using namespace DocumentLook;
 
 }  // namespace
-
-CustomerChooser::Customers CustomerChooser::load(PartnerStore& partners)
-{
-    Customers out;
-    std::vector<Partner> customers;
-    for (Partner& p : partners.partners()) {
-        if (p.isSupplier) continue;
-        out.newest = std::max(out.newest, p.id.value_or(0));
-        customers.push_back(std::move(p));
-    }
-    out.search = std::make_shared<CustomerSearch>(CustomerSearch::pickerList(std::move(customers)));
-    return out;
-}
 
 CustomerChooser::CustomerChooser(PartnerStore& partners, CloudOperations& cloud, FrameServices frame, QWidget* parent)
     : QWidget(parent),
@@ -121,7 +106,6 @@ void CustomerChooser::choose(int row)
     const Partner& p = customers_->partners()[static_cast<std::size_t>(item->data(Qt::UserRole).toLongLong())];
     if (!p.id) return;
     setChosen(p.id, p.name);
-    Q_EMIT chosen();
 }
 
 void CustomerChooser::setChosen(std::optional<long long> id, const QString& name)
@@ -130,6 +114,7 @@ void CustomerChooser::setChosen(std::optional<long long> id, const QString& name
     customerName_ = name;
     chosen_->setText(name);
     if (id) error_->hide();
+    Q_EMIT chosen();
 }
 
 void CustomerChooser::showRequired(bool shown) { error_->setVisible(shown); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/partners/customer_search.h"
+#include "core/sales/sale_customers.h"
 #include "ui/shell/frame_services.h"
 
 #include <QString>
@@ -18,21 +19,17 @@ class QToolButton;
 // The customer field of the sales forms: the chosen customer's name with a
 // button that makes a new customer (the customer form, as a page), a search
 // of name, e-mail and phone as at the till, and the customers it matches, a
-// few at a time. The form reads the customers off the UI thread (load) and
-// hands them in; after a new customer is saved it asks the form to read them
-// again (customerCreated) and then chooses the newest.
+// few at a time. The form reads the customers off the UI thread
+// (SaleCustomers::load) and hands them in; after a new customer is saved it
+// asks the form to read them again (customerCreated) and then chooses the
+// newest. chosen() follows every change of the chosen customer.
 class CustomerChooser : public QWidget {
     Q_OBJECT
 public:
     // The customers the list shows at a time; typing narrows them.
     static constexpr std::size_t kShownCustomers = 50;
 
-    struct Customers {
-        std::shared_ptr<CustomerSearch> search;
-        long long newest = 0;  // the largest partner id among them
-    };
-    // Every partner not flagged as supplier, as the picker offers them. Any thread.
-    static Customers load(PartnerStore& partners);
+    using Customers = SaleCustomers;
 
     CustomerChooser(PartnerStore& partners, CloudOperations& cloud, FrameServices frame, QWidget* parent = nullptr);
 
@@ -52,6 +49,7 @@ public:
     void showRequired(bool shown);
 
 Q_SIGNALS:
+    // The chosen customer changed (customerId(), customerName()).
     void chosen();
     // A customer was made from here: the form reads the customers again.
     void customerCreated();

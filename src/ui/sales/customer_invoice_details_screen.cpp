@@ -1,27 +1,20 @@
 #include "ui/sales/customer_invoice_details_screen.h"
 
 #include "core/cloud/cashier_session.h"
-#include "core/common/async_run.h"
-#include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
-#include "core/partners/partner_store.h"
-#include "core/sales/customer_invoice_service.h"
-#include "core/sales/invoice_pdf_input.h"
 #include "core/settings/currency_format.h"
+#include "ui/documents/document_look.h"
 #include "ui/sales/customer_invoice_form_screen.h"
 #include "ui/sales/invoice_look.h"
-#include "ui/sales/register_payment_dialog.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
-#include "ui/shell/payment_methods_hint.h"
 #include "ui/widgets/bidi_text.h"
-#include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,14 +25,8 @@
 namespace {
 
 using L = AppLocalizations;
-using namespace InvoiceLook;
-
-QFrame* detailsCard(QWidget* parent)
-{
-    auto* card = new QFrame(parent);
-    card->setProperty("surface", QStringLiteral("card"));
-    return card;
-}
+using namespace DocumentLook;
+using namespace LayoutBuilder;
 
 QPushButton* actionButton(QWidget* parent, const char* name, const QColor& color)
 {
@@ -52,492 +39,259 @@ QPushButton* actionButton(QWidget* parent, const char* name, const QColor& color
     return b;
 }
 
-QString stamp(const QDateTime& t) { return Time::localDayTime(t); }
-
-QLabel* heading(QWidget* parent, const QString& title)
+QLabel* heading(QWidget* parent)
 {
-    auto* label = text(parent, title);
+    auto* label = text(parent, {});
     label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
     return label;
+}
+
+// A row of the totals: the caption, then the value in bold at the end.
+Row totalRow(QWidget* card, QLabel*& caption, QLabel*& value, const char* name)
+{
+    caption = text(card, {});
+    value = text(card, {});
+    value->setObjectName(QString::fromLatin1(name));
+    value->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    return Row{caption, Stretch{}, value};
+}
+
+DocumentPaymentsPart::Look invoicePayments()
+{
+    DocumentPaymentsPart::Look look;
+    look.undoIcon = QStringLiteral("link_off");
+    look.unpostedColor = kOrange;
+    return look;
 }
 
 }  // namespace
 
 CustomerInvoiceDetailsScreen::CustomerInvoiceDetailsScreen(CustomerInvoice invoice, InvoiceScreenServices services,
                                                            QWidget* parent)
-    : QWidget(parent),
+    : DocumentDetailsPage("customerInvoiceDetailsScreen", true, parent),
       services_(std::move(services)),
-      invoice_(std::move(invoice))
+      state_(std::move(invoice), {services_.actions, services_.invoices, services_.partners, services_.makePdf})
 {
-    setObjectName(QStringLiteral("customerInvoiceDetailsScreen"));
-    // The frame paints its body white; the screen takes its theme's window colour.
-    setAutoFillBackground(true);
-    details_.invoice = invoice_;
     build();
+    connect(&state_, &DocumentScreenState::changed, this, &CustomerInvoiceDetailsScreen::showInvoice);
+    connect(&state_, &DocumentScreenState::busyChanged, this, &CustomerInvoiceDetailsScreen::showButtons);
+    connect(&state_, &DocumentScreenState::loaded, this, &CustomerInvoiceDetailsScreen::paymentDataLoaded);
     showInvoice();
     loadPaymentData();
 }
 
-CustomerInvoiceDetailsScreen::~CustomerInvoiceDetailsScreen()
-{
-    for (auto& f : work_) f.waitForFinished();
-}
+CustomerInvoiceDetailsScreen::~CustomerInvoiceDetailsScreen() = default;
 
 void CustomerInvoiceDetailsScreen::build()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 8, 16, 6);
-    back_ = new QToolButton(this);
-    back_->setObjectName(QStringLiteral("backButton"));
-    back_->setAutoRaise(true);
-    connect(back_, &QToolButton::clicked, this, [this] {
-        Q_EMIT closed(true);
-        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
-    });
+    QVBoxLayout* body = frame(buildBar(), 10);
+    QWidget* page = body->parentWidget();
+    QWidget* actions = buildActions(page);
+    QWidget* header = buildHeader(page);
+    productsTitle_ = heading(page);
+    count_ = text(page, {}, "secondary");
+    auto* linesHost = new QWidget(page);
+    lines_ = static_cast<QVBoxLayout*>(Column{}.noMargins().spacing(6).attachTo(linesHost));
+    for (const Entry& part : {Entry(actions), Entry(header), Entry(Row{productsTitle_, Stretch{}, count_}),
+                              Entry(linesHost), Entry(buildTotals(page))})
+        part.addTo(body);
+    payments_ = std::make_unique<DocumentPaymentsPart>(this, body, services_.currency, invoicePayments());
+    body->addStretch(1);
+}
+
+QLayout* CustomerInvoiceDetailsScreen::buildBar()
+{
+    QToolButton* back = makeBack(this);
     title_ = text(this, {});
     title_->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     print_ = new QToolButton(this);
     print_->setObjectName(QStringLiteral("printInvoice"));
     print_->setAutoRaise(true);
-    print_->setToolTip(L::in(this).printInvoice());
     print_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 20, kGrey));
-    print_->setVisible(static_cast<bool>(services_.makePdf));
+    print_->setVisible(state_.offersPrint());
     connect(print_, &QToolButton::clicked, this, &CustomerInvoiceDetailsScreen::printInvoice);
     edit_ = new QPushButton(this);
     edit_->setObjectName(QStringLiteral("editInvoice"));
     connect(edit_, &QPushButton::clicked, this, &CustomerInvoiceDetailsScreen::editInvoice);
-    bar->addWidget(back_);
-    bar->addWidget(title_, 1);
-    bar->addWidget(print_);
-    bar->addWidget(edit_);
-    outer->addLayout(bar);
+    return Row{back, Stretched{title_, 1}, print_, edit_}.margins(12, 8, 16, 6).make();
+}
 
-    QVBoxLayout* layout = scrolledBody(this, outer, 10);
-    QWidget* body = layout->parentWidget();
-
-    auto* actions = detailsCard(body);
-    auto* actionsColumn = new QVBoxLayout(actions);
-    actionsColumn->setContentsMargins(16, 10, 16, 12);
+QWidget* CustomerInvoiceDetailsScreen::buildActions(QWidget* page)
+{
+    QFrame* actions = card(page);
     actionsTitle_ = text(actions, {});
     actionsTitle_->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    actionsColumn->addWidget(actionsTitle_);
-    auto* actionsRow = new QHBoxLayout;
     confirm_ = actionButton(actions, "confirmInvoice", kPurple);
     pay_ = actionButton(actions, "registerPayment", kGreen);
     cancel_ = actionButton(actions, "cancelInvoice", kRed);
     connect(confirm_, &QPushButton::clicked, this, &CustomerInvoiceDetailsScreen::confirmInvoice);
     connect(pay_, &QPushButton::clicked, this, &CustomerInvoiceDetailsScreen::showPaymentDialog);
     connect(cancel_, &QPushButton::clicked, this, &CustomerInvoiceDetailsScreen::cancelInvoice);
-    actionsRow->addWidget(confirm_);
-    actionsRow->addWidget(pay_);
-    actionsRow->addWidget(cancel_);
-    actionsRow->addStretch(1);
-    actionsColumn->addLayout(actionsRow);
-    layout->addWidget(actions);
+    Column{actionsTitle_, Row{confirm_, pay_, cancel_, Stretch{}}}.margins(16, 10, 16, 12).attachTo(actions);
+    return actions;
+}
 
-    auto* header = detailsCard(body);
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(16, 12, 16, 12);
-    auto* headerRow = new QHBoxLayout;
+QWidget* CustomerInvoiceDetailsScreen::buildHeader(QWidget* page)
+{
+    QFrame* header = card(page);
     number_ = text(header, {});
     number_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    state_ = text(header, {});
-    state_->setObjectName(QStringLiteral("invoiceState"));
-    headerRow->addWidget(number_, 1);
-    headerRow->addWidget(state_);
-    headerColumn->addLayout(headerRow);
+    stateBadge_ = text(header, {});
+    stateBadge_->setObjectName(QStringLiteral("invoiceState"));
     customer_ = text(header, {});
     date_ = text(header, {}, "secondary");
     source_ = text(header, {}, "secondary");
-    headerColumn->addWidget(customer_);
-    headerColumn->addWidget(date_);
-    headerColumn->addWidget(source_);
-    layout->addWidget(header);
-
-    auto* productsRow = new QHBoxLayout;
-    productsTitle_ = heading(body, {});
-    count_ = text(body, {}, "secondary");
-    productsRow->addWidget(productsTitle_);
-    productsRow->addStretch(1);
-    productsRow->addWidget(count_);
-    layout->addLayout(productsRow);
-    auto* linesHost = new QWidget(body);
-    lines_ = new QVBoxLayout(linesHost);
-    lines_->setContentsMargins(0, 0, 0, 0);
-    lines_->setSpacing(6);
-    layout->addWidget(linesHost);
-
-    auto* totals = detailsCard(body);
-    auto* totalsGrid = new QVBoxLayout(totals);
-    totalsGrid->setContentsMargins(16, 10, 16, 10);
-    const auto totalRow = [&](QLabel*& caption, QLabel*& value, const char* name) {
-        auto* row = new QHBoxLayout;
-        caption = text(totals, {});
-        value = text(totals, {});
-        value->setObjectName(QString::fromLatin1(name));
-        value->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        row->addWidget(caption);
-        row->addStretch(1);
-        row->addWidget(value);
-        totalsGrid->addLayout(row);
-    };
-    totalRow(totalCaption_, total_, "invoiceTotal");
-    totalRow(paidCaption_, paid_, "invoicePaid");
-    totalRow(remainingCaption_, remaining_, "invoiceRemaining");
-    layout->addWidget(totals);
-
-    settlementsHost_ = new QWidget(body);
-    settlements_ = new QVBoxLayout(settlementsHost_);
-    settlements_->setContentsMargins(0, 0, 0, 0);
-    settlements_->setSpacing(6);
-    layout->addWidget(settlementsHost_);
-    historyHost_ = new QWidget(body);
-    history_ = new QVBoxLayout(historyHost_);
-    history_->setContentsMargins(0, 0, 0, 0);
-    history_->setSpacing(6);
-    layout->addWidget(historyHost_);
-    layout->addStretch(1);
+    Column{Row{Stretched{number_, 1}, stateBadge_}, customer_, date_, source_}.margins(16, 12, 16, 12).attachTo(header);
+    return header;
 }
 
-void CustomerInvoiceDetailsScreen::changeEvent(QEvent* event)
+QWidget* CustomerInvoiceDetailsScreen::buildTotals(QWidget* page)
 {
-    if (event->type() == QEvent::LanguageChange) showInvoice();
-    QWidget::changeEvent(event);
+    QFrame* totals = card(page);
+    Column{totalRow(totals, totalCaption_, total_, "invoiceTotal"),
+           totalRow(totals, paidCaption_, paid_, "invoicePaid"),
+           totalRow(totals, remainingCaption_, remaining_, "invoiceRemaining")}
+        .margins(16, 10, 16, 10)
+        .attachTo(totals);
+    return totals;
 }
+
+void CustomerInvoiceDetailsScreen::retranslate() { showInvoice(); }
 
 void CustomerInvoiceDetailsScreen::showInvoice()
 {
-    const bool rtl = BidiText::rightToLeft(this);
-    back_->setIcon(
-        MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 20, kGrey));
+    showBackArrow();
     const auto money = [this](double v) { return BidiText::leftToRightIn(this, services_.currency.format(v)); };
     const auto code = [this](const QString& t) { return BidiText::leftToRightIn(this, t); };
-    title_->setText(code(invoice_.name));
+    const CustomerInvoice& i = invoice();
+    title_->setText(code(i.name));
+    print_->setToolTip(L::in(this).printInvoice());
     edit_->setText(L::in(this).paymentMethodsEdit());
-    edit_->setVisible(invoice_.isDraft());
-
     actionsTitle_->setText(L::in(this).actions());
     confirm_->setText(L::in(this).confirm());
     pay_->setText(L::in(this).registerPayment());
     cancel_->setText(L::in(this).cancel());
-    const bool paid = invoice_.paymentState == QLatin1String(CustomerInvoice::kPaid);
-    confirm_->setVisible(invoice_.isDraft());
-    cancel_->setVisible(invoice_.isDraft());
-    pay_->setVisible(invoice_.isConfirmed() && !paid);
-
-    number_->setText(code(invoice_.name));
-    state_->setText(stateText(this, invoice_.state));
-    state_->setStyleSheet(
-        QStringLiteral("font-weight: 700; color: %1;").arg((invoice_.isConfirmed() ? kBlue : kGrey).name()));
-    customer_->setText(L::in(this).customer() + QStringLiteral(": ") + invoice_.partnerName);
-    date_->setText(L::in(this).date() + QStringLiteral(": ") + code(Time::localDay(invoice_.invoiceDate.date())));
-    source_->setVisible(invoice_.sourceSaleOrderName.has_value());
-    if (invoice_.sourceSaleOrderName)
-        source_->setText(L::in(this).invoiceSourceLabel() + code(*invoice_.sourceSaleOrderName));
-
+    number_->setText(code(i.name));
+    stateBadge_->setText(InvoiceLook::stateText(this, i.state));
+    stateBadge_->setStyleSheet(
+        QStringLiteral("font-weight: 700; color: %1;").arg((i.isConfirmed() ? kBlue : kGrey).name()));
+    customer_->setText(L::in(this).customer() + QStringLiteral(": ") + i.partnerName);
+    date_->setText(L::in(this).date() + QStringLiteral(": ") + code(Time::localDay(i.invoiceDate.date())));
+    source_->setVisible(i.sourceSaleOrderName.has_value());
+    if (i.sourceSaleOrderName) source_->setText(L::in(this).invoiceSourceLabel() + code(*i.sourceSaleOrderName));
     productsTitle_->setText(L::in(this).menuProducts());
-    count_->setText(InvoiceLook::itemsText(this, invoice_.lines.size()));
-    clearRows(lines_);
-    for (const auto& l : invoice_.lines) {
-        auto* card = detailsCard(lines_->parentWidget());
-        card->setObjectName(QStringLiteral("invoiceLineCard"));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(14, 8, 14, 8);
-        auto* texts = new QVBoxLayout;
-        auto* name = text(card, l.productName);
-        name->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        texts->addWidget(name);
-        texts->addWidget(
-            text(card, code(plainNumber(l.quantity) + QStringLiteral(" x ") + plainNumber(l.priceUnit)), "secondary"));
-        row->addLayout(texts, 1);
-        auto* amount = text(card, money(l.priceTotal));
-        amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        row->addWidget(amount);
-        lines_->addWidget(card);
-    }
-
+    count_->setText(itemsText(this, i.lines.size()));
+    showLines();
     totalCaption_->setText(L::in(this).total());
     paidCaption_->setText(L::in(this).orderDetailsPaidLabel());
     remainingCaption_->setText(L::in(this).remaining());
-    total_->setText(money(invoice_.amountTotal));
-    paid_->setText(money(invoice_.amountPaid));
-    remaining_->setText(money(invoice_.residual()));
-
-    clearRows(settlements_);
-    unreconcile_.clear();
-    if (!details_.reconciliations.empty())
-        settlements_->addWidget(heading(settlementsHost_, L::in(this).reconciledPayments()));
-    for (std::size_t i = 0; i < details_.reconciliations.size(); ++i) {
-        const PaymentReconciliation& r = details_.reconciliations[i];
-        const auto [name, method] = settledBy(r, details_.payments);
-        const bool reconciled = r.state == QLatin1String(PaymentReconciliation::kReconciled);
-        auto* card = detailsCard(settlementsHost_);
-        card->setObjectName(QStringLiteral("settlementCard"));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->addWidget(MaterialIcons::label(card, QStringLiteral("check_circle"), 20, reconciled ? kGreen : kGrey));
-        auto* texts = new QVBoxLayout;
-        auto* title = text(card, code(name));
-        title->setObjectName(QStringLiteral("settlementName"));
-        title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        texts->addWidget(title);
-        texts->addWidget(text(card, code(stamp(r.reconciliationDate)) + QStringLiteral(" • ") + method, "secondary"));
-        row->addLayout(texts, 1);
-        auto* sums = new QVBoxLayout;
-        auto* amount = text(card, money(r.allocatedAmount));
-        amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        sums->addWidget(amount);
-        auto* state = text(card, reconciled ? L::in(this).posted() : r.state, "secondary");
-        state->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        sums->addWidget(state);
-        row->addLayout(sums);
-        if (reconciled) {
-            auto* undo = new QPushButton(card);
-            undo->setObjectName(QStringLiteral("unreconcile"));
-            undo->setFlat(true);
-            undo->setToolTip(L::in(this).unreconcile());
-            undo->setIcon(MaterialIcons::icon(QStringLiteral("link_off"), 18, kRed));
-            connect(undo, &QPushButton::clicked, this, [this, i] { askUnreconcile(i); });
-            row->addWidget(undo);
-            unreconcile_.push_back(undo);
-        }
-        settlements_->addWidget(card);
-    }
-
-    clearRows(history_);
-    if (!details_.payments.empty()) history_->addWidget(heading(historyHost_, L::in(this).paymentHistory()));
-    for (const Payment& p : details_.payments) {
-        auto* card = detailsCard(historyHost_);
-        card->setObjectName(QStringLiteral("paymentCard"));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(12, 8, 12, 8);
-        auto* texts = new QVBoxLayout;
-        auto* title = text(card, code(p.name));
-        title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        texts->addWidget(title);
-        texts->addWidget(
-            text(card, code(stamp(p.paymentDate)) + QStringLiteral(" • ") + p.paymentMethodName, "secondary"));
-        row->addLayout(texts, 1);
-        auto* sums = new QVBoxLayout;
-        auto* amount = text(card, money(p.amount));
-        amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        sums->addWidget(amount);
-        sums->addWidget(badge(card, paymentRecordStateText(this, p.state),
-                              p.state == QLatin1String(Payment::kPosted) ? kGreen : kOrange),
-                        0, Qt::AlignTrailing);
-        row->addLayout(sums);
-        history_->addWidget(card);
-    }
+    total_->setText(money(i.amountTotal));
+    paid_->setText(money(i.amountPaid));
+    remaining_->setText(money(i.residual()));
+    payments_->show(state_.details(), [this](std::size_t index) { askUnreconcile(index); });
     LeadingAlignment::apply(this);
-    setBusy(busy_);
+    showButtons();
 }
 
-void CustomerInvoiceDetailsScreen::setBusy(bool busy)
+void CustomerInvoiceDetailsScreen::showLines()
 {
-    busy_ = busy;
+    const auto money = [this](double v) { return BidiText::leftToRightIn(this, services_.currency.format(v)); };
+    clearRows(lines_);
+    for (const auto& l : invoice().lines) {
+        const QString amounts =
+            BidiText::leftToRightIn(this, plainNumber(l.quantity) + QStringLiteral(" x ") + plainNumber(l.priceUnit));
+        lines_->addWidget(
+            lineCard(lines_->parentWidget(), "invoiceLineCard", l.productName, amounts, money(l.priceTotal)));
+    }
+}
+
+void CustomerInvoiceDetailsScreen::showButtons()
+{
+    edit_->setVisible(state_.offersEdit());
+    confirm_->setVisible(state_.offersConfirm());
+    cancel_->setVisible(state_.offersCancel());
+    pay_->setVisible(state_.offersPayment());
+    const bool idle = !state_.isBusy();
     for (QWidget* w : {static_cast<QWidget*>(confirm_), static_cast<QWidget*>(pay_), static_cast<QWidget*>(cancel_),
                        static_cast<QWidget*>(edit_), static_cast<QWidget*>(print_)})
-        w->setEnabled(!busy);
-    for (QPushButton* b : unreconcile_) b->setEnabled(!busy);
+        w->setEnabled(idle);
+    payments_->setEnabled(idle);
 }
 
-void CustomerInvoiceDetailsScreen::loadPaymentData()
-{
-    loading_ = true;
-    CustomerInvoiceActions* actions = &services_.actions;
-    const CustomerInvoice shown = invoice_;
-    work_.push_back(AsyncRun::run(
-        this, [actions, shown] { return actions->details(shown); },
-        [this](CustomerInvoiceActions::Details details) {
-            loading_ = false;
-            details_ = std::move(details);
-            invoice_ = details_.invoice;
-            showInvoice();
-            Q_EMIT paymentDataLoaded();
-        },
-        [this](const QString& message) {
-            loading_ = false;
-            Log::warn(QStringLiteral("Error overall loading payment data: ") + message);
-            Q_EMIT paymentDataLoaded();
-        }));
-}
+void CustomerInvoiceDetailsScreen::loadPaymentData() { state_.load(); }
 
-void CustomerInvoiceDetailsScreen::finishAction(bool ok, const QString& message, const QColor& color)
+DocumentScreenState::Ended CustomerInvoiceDetailsScreen::ending(const QString& success, const QString& failurePrefix)
 {
-    if (!message.isEmpty()) SnackBar::showColored(this, message, color);
-    Q_EMIT actionFinished(ok, message);
-}
-
-void CustomerInvoiceDetailsScreen::runAction(std::function<CustomerInvoice()> work, const QString& success,
-                                             const QString& failurePrefix)
-{
-    if (busy_) return;
-    setBusy(true);
-    work_.push_back(AsyncRun::run(
-        this, std::move(work),
-        [this, success](CustomerInvoice changed) {
-            invoice_ = std::move(changed);
-            setBusy(false);
-            showInvoice();
+    return [this, success, failurePrefix](const Outcome& outcome) {
+        if (outcome.ok())
             finishAction(true, success, kGreen);
-            loadPaymentData();
-        },
-        [this, failurePrefix](const QString& message) {
-            setBusy(false);
-            finishAction(false, failurePrefix + message, kRed);
-        }));
+        else
+            finishAction(false, failurePrefix + outcome.message, kRed);
+    };
 }
 
 void CustomerInvoiceDetailsScreen::confirmInvoice()
 {
-    if (!invoice_.id) return;
-    CustomerInvoiceActions* actions = &services_.actions;
-    const long long id = *invoice_.id;
-    runAction([actions, id] { return actions->confirm(id); }, L::in(this).invoiceConfirmedInventoryUpdated(),
-              L::in(this).errorUpdatingStatusPrefix());
+    state_.confirm(ending(L::in(this).invoiceConfirmedInventoryUpdated(), L::in(this).errorUpdatingStatusPrefix()));
 }
 
 void CustomerInvoiceDetailsScreen::cancelInvoice()
 {
-    if (!invoice_.id) return;
-    CustomerInvoiceActions* actions = &services_.actions;
-    const long long id = *invoice_.id;
     // The refusals of the cancel rule are plain messages.
-    runAction([actions, id] { return actions->cancel(id); }, L::in(this).statusUpdatedSuccessfullyPlain(), QString());
+    state_.cancel(ending(L::in(this).statusUpdatedSuccessfullyPlain(), QString()));
 }
 
 void CustomerInvoiceDetailsScreen::showPaymentDialog()
 {
-    if (busy_ || !invoice_.id) return;
-    if (details_.methods.empty()) {
-        PaymentMethodsHint::offer(this, services_.frame, [this] { loadPaymentData(); });
-        return;
-    }
-    const long long id = *invoice_.id;
+    if (isBusy() || !invoice().id) return;
     // Read here, on the UI thread, where the cashier signs in and out.
     const std::optional<QString> cashier =
         services_.cashier.email && !services_.cashier.email->isEmpty() ? services_.cashier.email : std::nullopt;
-    auto* dialog = new RegisterPaymentDialog(
-        invoice_, details_.methods, services_.currency,
-        [this, id, cashier](const PaymentMethod& method, double amount, RegisterPaymentDialog::Done done) {
-            setBusy(true);
-            CustomerInvoiceActions* actions = &services_.actions;
-            QPointer<RegisterPaymentDialog> asked = paymentDialog_;
-            work_.push_back(AsyncRun::run(
-                this,
-                [actions, id, method, amount, cashier] {
-                    return actions->registerPayment(id, method, amount, cashier);
-                },
-                [this, asked, done](long long) {
-                    setBusy(false);
-                    if (asked) done(std::nullopt);
-                    finishAction(true, L::in(this).paymentRegisteredSuccessfully(), kGreen);
-                    loadPaymentData();
-                },
-                [this, asked, done](const QString& message) {
-                    setBusy(false);
-                    if (asked) done(message);
-                    Q_EMIT actionFinished(false, message);
-                }));
-        },
-        this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    paymentDialog_ = dialog;
-    dialog->open();
+    PaymentAsk ask{{invoice().amountTotal, invoice().amountPaid},
+                   {L::in(this).registerPayment(), L::in(this).confirmPayment(), L::in(this).invalidAmount(), {}},
+                   state_.details().methods,
+                   [this, cashier](const PaymentMethod& method, double amount, DocumentScreenState::Ended ended) {
+                       state_.registerPayment(method, amount, cashier, std::move(ended));
+                   },
+                   [this] { finishAction(true, L::in(this).paymentRegisteredSuccessfully(), kGreen); }};
+    askPayment(std::move(ask), services_.currency, services_.frame, [this] { loadPaymentData(); });
 }
 
 void CustomerInvoiceDetailsScreen::askUnreconcile(std::size_t index)
 {
-    if (busy_ || index >= details_.reconciliations.size()) return;
-    const PaymentReconciliation r = details_.reconciliations[index];
-    auto* ask =
-        new ConfirmationDialog(this, L::in(this).confirm(),
-                               unreconcileQuestion(this, services_.currency.format(r.allocatedAmount), r.invoiceName),
-                               L::in(this).cancel(), L::in(this).unreconcile(), true);
-    ask->setObjectName(QStringLiteral("unreconcileQuestion"));
-    ask->setAttribute(Qt::WA_DeleteOnClose);
-    connect(ask, &QDialog::accepted, this, [this, id = r.id.value_or(0)] { unreconcile(id); });
-    ask->open();
+    if (isBusy() || index >= details().reconciliations.size()) return;
+    DocumentDetailsPage::askUnreconcile(details().reconciliations[index], services_.currency,
+                                        [this](long long id) { unreconcile(id); });
 }
 
 void CustomerInvoiceDetailsScreen::unreconcile(long long reconciliationId)
 {
-    if (busy_) return;
-    setBusy(true);
-    CustomerInvoiceActions* actions = &services_.actions;
-    work_.push_back(AsyncRun::run(
-        this, [actions, reconciliationId] { return actions->unreconcile(reconciliationId); },
-        [this](bool ok) {
-            setBusy(false);
-            if (!ok) {
-                finishAction(false, L::in(this).failedToCancelReconciliation(), kRed);
-                return;
-            }
-            finishAction(true, L::in(this).reconciliationCancelledSuccessfully(), kGreen);
-            loadPaymentData();
-        },
-        [this](const QString& message) {
-            setBusy(false);
-            finishAction(false, L::in(this).errorPrefix() + message, kRed);
-        }));
+    state_.unreconcile(reconciliationId, [this](const Outcome& outcome) { unreconciled(outcome); });
 }
 
 void CustomerInvoiceDetailsScreen::printInvoice()
 {
-    if (busy_ || !services_.makePdf) return;
+    if (isBusy() || !state_.offersPrint()) return;
     SnackBar::showMessage(this, L::in(this).generatingPdf());
-    setBusy(true);
-    InvoiceScreenServices::MakePdf make = services_.makePdf;
-    PartnerStore* partners = &services_.partners;
-    CustomerInvoiceActions* actions = &services_.actions;
-    const CustomerInvoice invoice = invoice_;
-    const auto reconciliations = details_.reconciliations;
-    work_.push_back(AsyncRun::run(
-        this,
-        [make, partners, actions, invoice, reconciliations] {
-            std::optional<Partner> customer;
-            try {
-                customer = partners->find(invoice.partnerId);
-            } catch (const std::exception& e) {
-                Log::warn(QStringLiteral("The invoice's customer could not be read: ") + PosError::messageOf(e));
-            }
-            return make(InvoicePdfInput::of(invoice, customer, reconciliations,
-                                            [actions](long long id) { return actions->paymentMethodName(id); }));
-        },
-        [this](const QString& file) {
-            setBusy(false);
-            if (services_.share) services_.share(this, file, L::in(this).invoice() + QLatin1Char(' ') + invoice_.name);
-            Q_EMIT actionFinished(true, file);
-        },
-        [this](const QString& message) {
-            setBusy(false);
-            finishAction(false, L::in(this).errorGeneratingPdf() + QStringLiteral(": ") + message, kRed);
-        }));
+    state_.makePdf([this](const Outcome& outcome) {
+        if (!outcome.ok()) {
+            finishAction(false, L::in(this).errorGeneratingPdf() + QStringLiteral(": ") + outcome.message, kRed);
+            return;
+        }
+        if (services_.share)
+            services_.share(this, outcome.message, L::in(this).invoice() + QLatin1Char(' ') + invoice().name);
+        Q_EMIT actionFinished(true, outcome.message);
+    });
 }
 
 void CustomerInvoiceDetailsScreen::editInvoice()
 {
-    if (busy_ || !invoice_.isDraft()) return;
+    if (isBusy() || !invoice().isDraft()) return;
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
-    auto* form = new CustomerInvoiceFormScreen(invoice_, services_);
+    auto* form = new CustomerInvoiceFormScreen(invoice(), services_);
     connect(form, &CustomerInvoiceFormScreen::closed, this, [this](bool saved) {
-        if (!saved || !invoice_.id) return;
-        CustomerInvoiceService* invoices = &services_.invoices;
-        const long long id = *invoice_.id;
-        work_.push_back(AsyncRun::run(
-            this, [invoices, id] { return invoices->getInvoiceById(id); },
-            [this](std::optional<CustomerInvoice> stored) {
-                if (!stored) return;
-                invoice_ = std::move(*stored);
-                showInvoice();
-                loadPaymentData();
-            }));
+        if (saved) state_.reload();
     });
     navigator->push(new OdooScaffold(L::in(this).editInvoice(),
                                      OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")), form,

@@ -6,7 +6,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/product_picker_dialog.h"
-#include "ui/sales/invoice_look.h"
+#include "ui/documents/document_look.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/snack_bar.h"
@@ -34,18 +34,18 @@ struct LineProductRows {
 
 QString rowName(const Json& row) { return JsonText::toText(JsonFields::valueOf(row, "name")); }
 
-QString variantLabel(const Json& row)
+QString variantLabel(const QObject* context, const Json& row)
 {
     const QString name = rowName(row);
     if (!name.isEmpty()) return name;
     const QString code = JsonText::toText(JsonFields::valueOf(row, "default_code"));
     if (!code.isEmpty()) return code;
-    return QStringLiteral("Variant ") + JsonText::toText(JsonFields::valueOf(row, "id"));
+    return L::in(context).variantWithId(JsonText::toText(JsonFields::valueOf(row, "id")));
 }
 
 double listPriceOf(const Json& row) { return ProductItem::safeDouble(JsonFields::valueOf(row, "list_price")); }
 
-QString priceText(double value) { return InvoiceLook::plainNumber(value); }
+QString priceText(double value) { return DocumentLook::plainNumber(value); }
 
 // The quantity on hand a row gives: its qty_available, else its stock, else 0.
 double onHandOf(const Json& row)
@@ -74,17 +74,17 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
     setObjectName(QStringLiteral("invoiceLineDialog"));
     setWindowTitle(L::in(this).editProduct());
     setMinimumWidth(420);
-    QVBoxLayout* column = InvoiceLook::dialogColumn(this);
+    QVBoxLayout* column = DocumentLook::dialogColumn(this);
 
-    column->addWidget(InvoiceLook::text(this, L::in(this).product(), "secondary"));
+    column->addWidget(DocumentLook::text(this, L::in(this).product(), "secondary"));
     productButton_ = new QPushButton(this);
     productButton_->setObjectName(QStringLiteral("lineProduct"));
     productButton_->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
     connect(productButton_, &QPushButton::clicked, this, &CustomerInvoiceLineDialog::pickProduct);
     column->addWidget(productButton_);
-    variantsRing_ = new BusyRing(InvoiceLook::kPurple, 22, this);
+    variantsRing_ = new BusyRing(DocumentLook::kPurple, 22, this);
     column->addWidget(variantsRing_, 0, Qt::AlignLeading);
-    variantCaption_ = InvoiceLook::text(this, L::in(this).variant() + QStringLiteral(" *"), "secondary");
+    variantCaption_ = DocumentLook::text(this, L::in(this).variant() + QStringLiteral(" *"), "secondary");
     column->addWidget(variantCaption_);
     variantBox_ = new QComboBox(this);
     variantBox_->setObjectName(QStringLiteral("lineVariant"));
@@ -93,20 +93,20 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
 
     auto* amounts = new QHBoxLayout;
     auto* qtyColumn = new QVBoxLayout;
-    qtyColumn->addWidget(InvoiceLook::text(this, L::in(this).quantity(), "secondary"));
+    qtyColumn->addWidget(DocumentLook::text(this, L::in(this).quantity(), "secondary"));
     quantity_ = new QLineEdit(priceText(line.quantity), this);
     quantity_->setObjectName(QStringLiteral("lineQuantity"));
     quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     qtyColumn->addWidget(quantity_);
     amounts->addLayout(qtyColumn, 1);
     auto* unitColumn = new QVBoxLayout;
-    unitColumn->addWidget(InvoiceLook::text(this, QStringLiteral("UOM"), "secondary"));
+    unitColumn->addWidget(DocumentLook::text(this, L::in(this).uomHeader(), "secondary"));
     unitBox_ = new QComboBox(this);
     unitBox_->setObjectName(QStringLiteral("lineUnit"));
     unitColumn->addWidget(unitBox_);
     amounts->addLayout(unitColumn, 1);
     column->addLayout(amounts);
-    column->addWidget(InvoiceLook::text(this, L::in(this).price(), "secondary"));
+    column->addWidget(DocumentLook::text(this, L::in(this).price(), "secondary"));
     price_ = new QLineEdit(priceText(line.priceUnit), this);
     price_->setObjectName(QStringLiteral("linePrice"));
     price_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -198,7 +198,7 @@ void CustomerInvoiceLineDialog::loadProduct(long long productId, const QString& 
             if (generation != generation_) return;
             loading_ = false;
             showProduct();
-            SnackBar::showColored(this, L::in(this).errorLoadingData(message), InvoiceLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingData(message), DocumentLook::kRed);
             Q_EMIT productLoaded();
         }));
 }
@@ -213,7 +213,7 @@ void CustomerInvoiceLineDialog::showProduct()
     variantBox_->clear();
     int current = -1;
     for (std::size_t i = 0; i < variants_.size(); ++i) {
-        variantBox_->addItem(variantLabel(variants_[i]));
+        variantBox_->addItem(variantLabel(this, variants_[i]));
         if (variant_ && JsonFields::lenientId(variants_[i], "id") == JsonFields::lenientId(*variant_, "id"))
             current = static_cast<int>(i);
     }
@@ -261,9 +261,8 @@ void CustomerInvoiceLineDialog::add()
     const double onHand = onHandOf(stockRow);
     const bool negativeAllowed = ProductItem::readsAsOne(JsonFields::valueOf(stockRow, "allow_negative_stock"));
     if (!negativeAllowed && quantity > onHand) {
-        SnackBar::showColored(
-            this, QStringLiteral("⚠️ Insufficient stock. Available: ") + QString::number(onHand, 'f', 3),
-            InvoiceLook::kOrange);
+        SnackBar::showColored(this, L::in(this).insufficientStockAvailable(QString::number(onHand, 'f', 3)),
+                              DocumentLook::kOrange);
         return;
     }
     CustomerInvoiceLine l;

@@ -4,6 +4,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice_service.h"
 #include "core/settings/currency_format.h"
+#include "ui/documents/document_look.h"
 #include "ui/sales/customer_invoice_details_screen.h"
 #include "ui/sales/customer_invoice_form_screen.h"
 #include "ui/sales/invoice_look.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace DocumentLook;
 using namespace InvoiceLook;
 
 constexpr const char* kApplicationId = "accounting_app";

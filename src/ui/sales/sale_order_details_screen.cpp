@@ -1,22 +1,19 @@
 #include "ui/sales/sale_order_details_screen.h"
 
-#include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
-#include "core/sales/customer_invoice_service.h"
-#include "core/sales/sale_order_service.h"
 #include "core/settings/currency_format.h"
 #include "ui/catalog/product_picker_dialog.h"
+#include "ui/documents/document_look.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/sales/sale_order_line_row.h"
-#include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,13 +25,10 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace DocumentLook;
 using namespace InvoiceLook;
-
-// What the details read when they open.
-struct SaleOrderDetailsData {
-    SaleOrderLines::Choices choices;
-    std::optional<CustomerInvoice> invoice;
-};
+using namespace LayoutBuilder;
+using Move = SaleOrderDetailsState::Move;
 
 QString detailsDate(const QDateTime& t) { return Time::localDay(t.date()); }
 
@@ -58,23 +52,11 @@ QToolButton* barIcon(QWidget* parent, const char* name, const char* icon, const 
     return button;
 }
 
-QFrame* orderCard(QWidget* parent)
-{
-    auto* card = new QFrame(parent);
-    card->setProperty("surface", QStringLiteral("card"));
-    return card;
-}
-
 // One small information row: the icon, the label in small grey letters and
 // under it the value in bold on one line, cut with an ellipsis.
 QWidget* infoRow(QWidget* parent, const char* icon, QLabel*& caption, QLabel*& value, const char* valueName)
 {
     auto* host = new QWidget(parent);
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->addWidget(MaterialIcons::label(host, QString::fromLatin1(icon), 18, kGrey), 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
     caption = text(host, {}, "secondary");
     caption->setStyleSheet(QStringLiteral("font-size: 11px;"));
     value = text(host, {});
@@ -83,79 +65,73 @@ QWidget* infoRow(QWidget* parent, const char* icon, QLabel*& caption, QLabel*& v
     // One line that the column's width cuts.
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     host->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    texts->addWidget(caption);
-    texts->addWidget(value);
-    row->addLayout(texts, 1);
+    QLabel* mark = MaterialIcons::label(host, QString::fromLatin1(icon), 18, kGrey);
+    Row{Aligned{mark, Qt::AlignTop}, Stretched{Column{caption, value}.spacing(0), 1}}
+        .margins(0, 2, 0, 2)
+        .attachTo(host);
     return host;
+}
+
+QLabel* caption(QWidget* parent, const char* style)
+{
+    auto* label = text(parent, {});
+    label->setStyleSheet(QString::fromLatin1(style));
+    return label;
+}
+
+QVBoxLayout* columnOn(QWidget* host, int spacing = -1)
+{
+    Column column{};
+    column.noMargins();
+    if (spacing >= 0) column.spacing(spacing);
+    return static_cast<QVBoxLayout*>(column.attachTo(host));
 }
 
 }  // namespace
 
 SaleOrderDetailsScreen::SaleOrderDetailsScreen(SaleOrder order, SaleOrderScreenServices services, QWidget* parent)
-    : QWidget(parent),
+    : DocumentDetailsPage("saleOrderDetailsScreen", false, parent),
       services_(std::move(services)),
-      order_(std::move(order))
+      state_(std::move(order), {services_.orders, services_.invoices, services_.store, services_.makePdf})
 {
-    setObjectName(QStringLiteral("saleOrderDetailsScreen"));
-    // The frame paints its body white; the screen takes its theme's window colour.
-    setAutoFillBackground(true);
-    choices_.units = SaleOrderLines::fallbackUnits();
-    takeLines();
     build();
-    retranslate();
+    showTexts();
     showOrder();
-
-    SimpleDatabaseService* store = &services_.store;
-    CustomerInvoiceService* invoices = &services_.invoices;
-    const std::optional<long long> invoiceId = order_.invoiceId;
-    work_.push_back(AsyncRun::run(
-        this,
-        [store, invoices, invoiceId] {
-            SaleOrderDetailsData data;
-            data.choices = SaleOrderLines::readChoices(*store, false);
-            if (invoiceId) {
-                try {
-                    data.invoice = invoices->getInvoiceById(*invoiceId);
-                } catch (const std::exception&) {
-                    // A linked invoice that cannot be read is left out, as a missing one.
-                }
-            }
-            return data;
-        },
-        [this](SaleOrderDetailsData data) {
-            loading_ = false;
-            choices_ = std::move(data.choices);
-            invoice_ = std::move(data.invoice);
-            rows_.clear();
-            showOrder();
-            Q_EMIT loaded();
-        }));
+    connect(&state_, &DocumentScreenState::changed, this, &SaleOrderDetailsScreen::showOrder);
+    connect(&state_, &DocumentScreenState::busyChanged, this, &SaleOrderDetailsScreen::showButtons);
+    connect(&state_, &SaleOrderDetailsState::linesChanged, this, &SaleOrderDetailsScreen::showLines);
+    connect(&state_, &SaleOrderDetailsState::totalChanged, this, &SaleOrderDetailsScreen::showTotal);
+    connect(&state_, &DocumentScreenState::loaded, this, [this] {
+        dropRows();
+        showOrder();
+        Q_EMIT loaded();
+    });
+    state_.start();
 }
 
-SaleOrderDetailsScreen::~SaleOrderDetailsScreen()
-{
-    queue_.waitForIdle();
-    for (auto& f : work_) f.waitForFinished();
-}
-
-void SaleOrderDetailsScreen::takeLines()
-{
-    lines_.clear();
-    for (const SaleOrderLine& l : order_.lines) lines_.push_back(std::make_shared<SaleOrderLine>(l));
-}
+SaleOrderDetailsScreen::~SaleOrderDetailsScreen() = default;
 
 void SaleOrderDetailsScreen::build()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 8, 16, 6);
-    back_ = barIcon(this, "backButton", "arrow_back", kGrey);
-    connect(back_, &QToolButton::clicked, this, [this] {
-        Q_EMIT closed(false);
-        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
-    });
+    QVBoxLayout* body = frame(buildBar(), 10);
+    QWidget* page = body->parentWidget();
+    QWidget* header = buildHeader(page);
+    productsTitle_ = caption(page, "font-size: 15px; font-weight: 600;");
+    count_ = text(page, {}, "secondary");
+    count_->setObjectName(QStringLiteral("lineCount"));
+    auto* lineHeaderHost = new QWidget(page);
+    lineHeader_ = columnOn(lineHeaderHost);
+    auto* lineRowsHost = new QWidget(page);
+    lineRows_ = columnOn(lineRowsHost, 6);
+    for (const Entry& part :
+         {Entry(header), Entry(Row{productsTitle_, Stretch{}, count_}), Entry(lineHeaderHost), Entry(lineRowsHost),
+          Entry(buildNotes(page)), Entry(buildTotal(page)), Entry(buildPayment(page)), Entry(Stretch{})})
+        part.addTo(body);
+}
+
+QLayout* SaleOrderDetailsScreen::buildBar()
+{
+    QToolButton* back = makeBack(this);
     confirm_ = stageButton(this, "confirmOrder", kPurple);
     invoiceButton_ = stageButton(this, "createInvoice", kGreen);
     cancel_ = stageButton(this, "cancelOrder", kRed);
@@ -165,166 +141,107 @@ void SaleOrderDetailsScreen::build()
     connect(cancel_, &QPushButton::clicked, this, &SaleOrderDetailsScreen::askCancel);
     connect(reset_, &QPushButton::clicked, this, &SaleOrderDetailsScreen::resetToDraft);
     print_ = barIcon(this, "printOrder", "print", kGrey);
-    print_->setVisible(static_cast<bool>(services_.makePdf));
+    print_->setVisible(state_.offersPrint());
     connect(print_, &QToolButton::clicked, this, &SaleOrderDetailsScreen::printOrder);
     save_ = barIcon(this, "saveEdits", "save", kPurple);
     connect(save_, &QToolButton::clicked, this, &SaleOrderDetailsScreen::saveOrder);
     delete_ = barIcon(this, "deleteOrder", "delete", kRed);
     connect(delete_, &QToolButton::clicked, this, &SaleOrderDetailsScreen::askDelete);
-    bar->addWidget(back_);
-    bar->addWidget(confirm_);
-    bar->addWidget(invoiceButton_);
-    bar->addWidget(cancel_);
-    bar->addWidget(reset_);
-    bar->addStretch(1);
-    bar->addWidget(print_);
-    bar->addWidget(save_);
-    bar->addWidget(delete_);
-    outer->addLayout(bar);
+    return Row{back, confirm_, invoiceButton_, cancel_, reset_, Stretch{}, print_, save_, delete_}
+        .margins(12, 8, 16, 6)
+        .make();
+}
 
-    QVBoxLayout* layout = scrolledBody(this, outer, 10);
-    QWidget* body = layout->parentWidget();
-
-    auto* header = orderCard(body);
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(16, 12, 16, 12);
-    auto* headerRow = new QHBoxLayout;
+QWidget* SaleOrderDetailsScreen::buildHeader(QWidget* page)
+{
+    QFrame* header = card(page);
     number_ = text(header, {});
     number_->setObjectName(QStringLiteral("orderNumber"));
     number_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    headerRow->addWidget(number_, 1);
     stage_ = badge(header, {}, kGrey);
     stage_->setObjectName(QStringLiteral("orderStage"));
-    headerRow->addWidget(stage_, 0, Qt::AlignTop);
-    headerColumn->addLayout(headerRow);
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(24);
-    auto* left = new QVBoxLayout;
-    left->addWidget(infoRow(header, "person", customerCaption_, customer_, "orderCustomer"));
-    left->addWidget(infoRow(header, "calendar_today", dateCaption_, date_, "orderDate"));
-    left->addStretch(1);
-    auto* right = new QVBoxLayout;
+    QWidget* customerRow = infoRow(header, "person", customerCaption_, customer_, "orderCustomer");
+    QWidget* dateRow = infoRow(header, "calendar_today", dateCaption_, date_, "orderDate");
     deliveryRow_ = infoRow(header, "local_shipping", deliveryCaption_, delivery_, "orderDeliveryDate");
-    QLabel* invoiceCaption = nullptr;
-    invoiceRow_ = infoRow(header, "receipt_long", invoiceCaption, invoiceValue_, "orderInvoice");
-    invoiceCaption->setText(L::in(this).invoice());
-    right->addWidget(deliveryRow_);
-    right->addWidget(invoiceRow_);
-    right->addStretch(1);
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
-    headerColumn->addLayout(columns);
-    layout->addWidget(header);
+    invoiceRow_ = infoRow(header, "receipt_long", invoiceCaption_, invoiceValue_, "orderInvoice");
+    Column{Row{Stretched{number_, 1}, Aligned{stage_, Qt::AlignTop}},
+           Row{Stretched{Column{customerRow, dateRow, Stretch{}}, 1},
+               Stretched{Column{deliveryRow_, invoiceRow_, Stretch{}}, 1}}
+               .spacing(24)}
+        .margins(16, 12, 16, 12)
+        .attachTo(header);
+    return header;
+}
 
-    auto* productsRow = new QHBoxLayout;
-    productsTitle_ = text(body, {});
-    productsTitle_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    count_ = text(body, {}, "secondary");
-    count_->setObjectName(QStringLiteral("lineCount"));
-    productsRow->addWidget(productsTitle_);
-    productsRow->addStretch(1);
-    productsRow->addWidget(count_);
-    layout->addLayout(productsRow);
-    lineHeaderHost_ = new QWidget(body);
-    lineHeader_ = new QVBoxLayout(lineHeaderHost_);
-    lineHeader_->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lineHeaderHost_);
-    lineRowsHost_ = new QWidget(body);
-    lineRows_ = new QVBoxLayout(lineRowsHost_);
-    lineRows_->setContentsMargins(0, 0, 0, 0);
-    lineRows_->setSpacing(6);
-    layout->addWidget(lineRowsHost_);
-
-    notesHost_ = new QWidget(body);
-    auto* notesColumn = new QVBoxLayout(notesHost_);
-    notesColumn->setContentsMargins(0, 0, 0, 0);
-    notesCaption_ = text(notesHost_, {});
-    notesCaption_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    auto* notesCard = orderCard(notesHost_);
-    auto* notesInCard = new QVBoxLayout(notesCard);
-    notesInCard->setContentsMargins(16, 10, 16, 10);
+QWidget* SaleOrderDetailsScreen::buildNotes(QWidget* page)
+{
+    notesHost_ = new QWidget(page);
+    notesCaption_ = caption(notesHost_, "font-size: 15px; font-weight: 600;");
+    QFrame* notesCard = card(notesHost_);
     notes_ = text(notesCard, {});
     notes_->setObjectName(QStringLiteral("orderNotes"));
     notes_->setWordWrap(true);
-    notesInCard->addWidget(notes_);
-    notesColumn->addWidget(notesCaption_);
-    notesColumn->addWidget(notesCard);
-    layout->addWidget(notesHost_);
-
-    auto* totalCard = orderCard(body);
-    auto* totalRow = new QHBoxLayout(totalCard);
-    totalRow->setContentsMargins(16, 10, 16, 10);
-    totalCaption_ = text(totalCard, {});
-    totalCaption_->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    total_ = text(totalCard, {});
-    total_->setObjectName(QStringLiteral("orderTotal"));
-    total_->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
-    totalRow->addWidget(totalCaption_);
-    totalRow->addStretch(1);
-    totalRow->addWidget(total_);
-    layout->addWidget(totalCard);
-
-    auto* paymentCard = orderCard(body);
-    paymentHost_ = paymentCard;
-    auto* paymentRow = new QHBoxLayout(paymentCard);
-    paymentRow->setContentsMargins(16, 10, 16, 10);
-    paymentCaption_ = text(paymentCard, {}, "secondary");
-    payment_ = text(paymentCard, {});
-    payment_->setObjectName(QStringLiteral("orderPaymentMethod"));
-    payment_->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    paymentRow->addWidget(paymentCaption_);
-    paymentRow->addStretch(1);
-    paymentRow->addWidget(payment_);
-    layout->addWidget(paymentCard);
-    layout->addStretch(1);
+    Column{notes_}.margins(16, 10, 16, 10).attachTo(notesCard);
+    Column{notesCaption_, notesCard}.noMargins().attachTo(notesHost_);
+    return notesHost_;
 }
 
-void SaleOrderDetailsScreen::retranslate()
+QWidget* SaleOrderDetailsScreen::buildTotal(QWidget* page)
+{
+    QFrame* totalCard = card(page);
+    totalCaption_ = caption(totalCard, "font-weight: 600;");
+    total_ = caption(totalCard, "font-size: 16px; font-weight: 700;");
+    total_->setObjectName(QStringLiteral("orderTotal"));
+    Row{totalCaption_, Stretch{}, total_}.margins(16, 10, 16, 10).attachTo(totalCard);
+    return totalCard;
+}
+
+QWidget* SaleOrderDetailsScreen::buildPayment(QWidget* page)
+{
+    QFrame* paymentCard = card(page);
+    paymentHost_ = paymentCard;
+    paymentCaption_ = text(paymentCard, {}, "secondary");
+    payment_ = caption(paymentCard, "font-weight: 600;");
+    payment_->setObjectName(QStringLiteral("orderPaymentMethod"));
+    Row{paymentCaption_, Stretch{}, payment_}.margins(16, 10, 16, 10).attachTo(paymentCard);
+    return paymentCard;
+}
+
+void SaleOrderDetailsScreen::showTexts()
 {
     confirm_->setText(L::in(this).confirmOrder());
     invoiceButton_->setText(L::in(this).createInvoice());
     cancel_->setText(L::in(this).cancel());
     reset_->setText(L::in(this).resetToDraft());
-    back_->setToolTip(L::in(this).back());
+    backButton()->setToolTip(L::in(this).back());
     print_->setToolTip(L::in(this).print());
     save_->setToolTip(L::in(this).saveEdits());
     delete_->setToolTip(L::in(this).productTemplatesDelete());
     customerCaption_->setText(L::in(this).customer());
     dateCaption_->setText(L::in(this).orderDate());
     deliveryCaption_->setText(L::in(this).deliveryDate());
+    invoiceCaption_->setText(L::in(this).invoice());
     productsTitle_->setText(L::in(this).menuProducts());
     notesCaption_->setText(L::in(this).notes());
     totalCaption_->setText(L::in(this).total());
     paymentCaption_->setText(L::in(this).paymentMethod());
-    back_->setIcon(MaterialIcons::icon(
-        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 20,
-        kGrey));
+    showBackArrow();
 }
 
-void SaleOrderDetailsScreen::changeEvent(QEvent* event)
+void SaleOrderDetailsScreen::retranslate()
 {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        rows_.clear();
-        showOrder();
-    }
-    QWidget::changeEvent(event);
+    showTexts();
+    dropRows();
+    showOrder();
 }
 
 void SaleOrderDetailsScreen::showOrder()
 {
-    const QString stage = order_.stage;
-    const bool quotation = order_.is(SaleOrder::kQuotation);
-    confirm_->setVisible(quotation);
-    invoiceButton_->setVisible(order_.is(SaleOrder::kOrder));
-    cancel_->setVisible(quotation || order_.is(SaleOrder::kOrder));
-    reset_->setVisible(order_.is(SaleOrder::kCancelled));
-    save_->setVisible(quotation);
-    setBusy(busy_);
-
-    number_->setText(order_.name);
-    const QColor color = stageColor(stage);
-    stage_->setText(stageText(this, stage));
+    const SaleOrder& o = order();
+    showButtons();
+    number_->setText(o.name);
+    const QColor color = stageColor(o.stage);
+    stage_->setText(stageText(this, o.stage));
     stage_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 36);"
                                          " border: 1px solid %1; border-radius: 4px; padding: 2px 8px;"
                                          " font-size: 12px; font-weight: 600; }")
@@ -332,46 +249,61 @@ void SaleOrderDetailsScreen::showOrder()
                               .arg(color.red())
                               .arg(color.green())
                               .arg(color.blue()));
-    customer_->setText(order_.partnerName);
-    date_->setText(BidiText::leftToRightIn(this, detailsDate(order_.orderDate)));
-    deliveryRow_->setVisible(order_.deliveryDate.has_value());
-    if (order_.deliveryDate) delivery_->setText(BidiText::leftToRightIn(this, detailsDate(*order_.deliveryDate)));
-    invoiceRow_->setVisible(invoice_.has_value());
-    if (invoice_) invoiceValue_->setText(BidiText::leftToRightIn(this, invoice_->name));
-    const QString notes = order_.notes.value_or(QString());
+    customer_->setText(o.partnerName);
+    date_->setText(BidiText::leftToRightIn(this, detailsDate(o.orderDate)));
+    deliveryRow_->setVisible(o.deliveryDate.has_value());
+    if (o.deliveryDate) delivery_->setText(BidiText::leftToRightIn(this, detailsDate(*o.deliveryDate)));
+    invoiceRow_->setVisible(state_.invoice().has_value());
+    if (state_.invoice()) invoiceValue_->setText(BidiText::leftToRightIn(this, state_.invoice()->name));
+    const QString notes = o.notes.value_or(QString());
     notesHost_->setVisible(!notes.trimmed().isEmpty());
     notes_->setText(notes);
-    total_->setText(BidiText::leftToRightIn(this, services_.currency.format(order_.amountTotal)));
-    const QString method = order_.paymentMethodName.value_or(QString());
+    showTotal();
+    const QString method = o.paymentMethodName.value_or(QString());
     paymentHost_->setVisible(!method.isEmpty());
     payment_->setText(method);
     showLines();
     LeadingAlignment::apply(this);
 }
 
+void SaleOrderDetailsScreen::showTotal()
+{
+    total_->setText(BidiText::leftToRightIn(this, services_.currency.format(order().amountTotal)));
+}
+
+void SaleOrderDetailsScreen::showButtons()
+{
+    confirm_->setVisible(state_.offersConfirm());
+    invoiceButton_->setVisible(state_.offersCreateInvoice());
+    cancel_->setVisible(state_.offersCancel());
+    reset_->setVisible(state_.offersReset());
+    save_->setVisible(state_.linesEditable());
+    for (QPushButton* b : {confirm_, invoiceButton_, cancel_, reset_}) b->setEnabled(!state_.isBusy());
+}
+
+void SaleOrderDetailsScreen::dropRows() { rows_.clear(); }
+
 void SaleOrderDetailsScreen::showLines()
 {
-    count_->setText(BidiText::ownDirectionIn(this, InvoiceLook::itemsText(this, lines_.size())));
-    const bool editable = order_.is(SaleOrder::kQuotation);
-    const bool rebuild = rows_.size() != lines_.size() ||
-                         std::any_of(rows_.begin(), rows_.end(),
-                                     [editable](const SaleOrderLineRow* r) { return r->isEditable() != editable; });
-    bool sameLines = !rebuild;
-    for (std::size_t i = 0; sameLines && i < rows_.size(); ++i) sameLines = rows_[i]->line() == lines_[i];
-    if (sameLines) {
+    const auto& lines = state_.lines();
+    count_->setText(BidiText::ownDirectionIn(this, itemsText(this, lines.size())));
+    const bool editable = state_.linesEditable();
+    bool same = rows_.size() == lines.size() &&
+                std::none_of(rows_.begin(), rows_.end(),
+                             [editable](const SaleOrderLineRow* r) { return r->isEditable() != editable; });
+    for (std::size_t i = 0; same && i < rows_.size(); ++i) same = rows_[i]->line() == lines[i];
+    if (same) {
         for (SaleOrderLineRow* r : rows_) r->refresh();
         return;
     }
     clearRows(lineRows_);
-    while (QLayoutItem* item = lineHeader_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    lineHeader_->addWidget(SaleOrderLineRow::header(lineHeaderHost_));
+    clearRows(lineHeader_);
+    lineHeader_->addWidget(SaleOrderLineRow::header(lineHeader_->parentWidget()));
     rows_.clear();
-    for (const auto& line : lines_) {
-        auto* row = new SaleOrderLineRow(line, choices_.units, choices_.taxRates, editable, lineRowsHost_);
-        SaleOrderLineRow::connectTo(row, this, &lines_,
+    const SaleOrderLines::Choices& choices = state_.choices();
+    for (const auto& line : lines) {
+        auto* row = new SaleOrderLineRow(line, choices.units, choices.taxRates, editable, lineRows_->parentWidget());
+        SaleOrderLineRow::connectTo(row, this, &state_.lines(),
                                     {[this] { saveOrder(); }, [this](std::size_t j) { removeLine(j); },
                                      [this](std::size_t j) { pickProductFor(j); },
                                      [this](std::size_t j, long long unitId) { changeUnit(j, unitId); }});
@@ -380,230 +312,130 @@ void SaleOrderDetailsScreen::showLines()
     }
 }
 
-void SaleOrderDetailsScreen::setBusy(bool busy)
+DocumentScreenState::Ended SaleOrderDetailsScreen::savedEnding()
 {
-    busy_ = busy;
-    for (QPushButton* b : {confirm_, invoiceButton_, cancel_, reset_}) b->setEnabled(!busy);
+    return [this](const Outcome& outcome) {
+        if (!outcome.ok()) SnackBar::showColored(this, L::in(this).errorSavingOrder(outcome.message), kRed);
+        Q_EMIT saved(outcome.ok());
+    };
 }
 
-void SaleOrderDetailsScreen::saveOrder()
-{
-    if (!order_.is(SaleOrder::kQuotation) || !order_.id) return;
-    std::vector<SaleOrderLine> lines;
-    lines.reserve(lines_.size());
-    for (const auto& l : lines_) lines.push_back(*l);
-    SaleOrderService* orders = &services_.orders;
-    const long long id = *order_.id;
-    ++pendingSaves_;
-    work_.push_back(AsyncRun::onQueue(
-        queue_, this, [orders, id, lines] { return orders->saveLines(id, lines); },
-        [this](SaleOrder stored) {
-            --pendingSaves_;
-            // Edits made meanwhile are on their way: the screen keeps them.
-            if (pendingSaves_ == 0) {
-                order_ = std::move(stored);
-                total_->setText(BidiText::leftToRightIn(this, services_.currency.format(order_.amountTotal)));
-            }
-            Q_EMIT saved(true);
-        },
-        [this](const QString& message) {
-            --pendingSaves_;
-            SnackBar::showColored(this, L::in(this).errorSavingOrder(message), kRed);
-            Q_EMIT saved(false);
-        }));
-}
+void SaleOrderDetailsScreen::saveOrder() { state_.saveLines(savedEnding()); }
 
-void SaleOrderDetailsScreen::removeLine(std::size_t index)
-{
-    if (index >= lines_.size() || !order_.is(SaleOrder::kQuotation)) return;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
-    showLines();
-    saveOrder();
-}
+void SaleOrderDetailsScreen::removeLine(std::size_t index) { state_.removeLine(index, savedEnding()); }
 
 void SaleOrderDetailsScreen::changeUnit(std::size_t index, long long unitId)
 {
-    if (index >= lines_.size() || !order_.is(SaleOrder::kQuotation)) return;
-    SaleOrderLines::changeUnit(*lines_[index], unitId, choices_.units);
-    showLines();
-    saveOrder();
-}
-
-void SaleOrderDetailsScreen::pickProductFor(std::size_t index)
-{
-    if (!order_.is(SaleOrder::kQuotation) || index >= lines_.size()) return;
-    auto* picker = new ProductPickerDialog(false, services_.picker, this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    const std::weak_ptr<SaleOrderLine> line = lines_[index];
-    connect(picker, &QDialog::accepted, this, [this, picker, line] {
-        const auto chosen = line.lock();
-        if (!chosen || picker->chosen().empty()) return;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (lines_[i] == chosen) replaceProduct(i, picker->chosen().front());
-        }
-    });
-    picker->open();
+    state_.changeUnit(index, unitId, savedEnding());
 }
 
 void SaleOrderDetailsScreen::replaceProduct(std::size_t index, const ProductItem& item)
 {
-    if (index >= lines_.size() || !order_.is(SaleOrder::kQuotation)) return;
-    SaleOrderLines::replaceProduct(*lines_[index], item, choices_.units);
-    showLines();
-    saveOrder();
+    state_.replaceProduct(index, item, savedEnding());
 }
 
-void SaleOrderDetailsScreen::finishAction(bool ok, const QString& message, const QColor& color)
+void SaleOrderDetailsScreen::pickProductFor(std::size_t index)
 {
-    if (!message.isEmpty()) SnackBar::showColored(this, message, color);
-    Q_EMIT actionFinished(ok, message);
+    if (!state_.linesEditable() || index >= state_.lines().size()) return;
+    auto* picker = new ProductPickerDialog(false, services_.picker, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    const std::weak_ptr<SaleOrderLine> line = state_.lines()[index];
+    connect(picker, &QDialog::accepted, this, [this, picker, line] {
+        const auto chosen = line.lock();
+        if (!chosen || picker->chosen().empty()) return;
+        const auto& lines = state_.lines();
+        const auto at = std::find(lines.begin(), lines.end(), chosen);
+        if (at != lines.end()) replaceProduct(static_cast<std::size_t>(at - lines.begin()), picker->chosen().front());
+    });
+    picker->open();
 }
 
-void SaleOrderDetailsScreen::runMove(std::function<bool(SaleOrderService&, long long)> move, const QString& success,
-                                     const QColor& color, bool showErrors)
+void SaleOrderDetailsScreen::runMove(Move move, const QString& success, const QColor& color, bool showErrors)
 {
-    if (busy_ || !order_.id) return;
-    setBusy(true);
-    SaleOrderService* orders = &services_.orders;
-    const long long id = *order_.id;
-    work_.push_back(AsyncRun::onQueue(
-        queue_, this,
-        [orders, id, move] {
-            const bool done = move(*orders, id);
-            return done ? orders->getOrderById(id) : std::nullopt;
-        },
-        [this, success, color](std::optional<SaleOrder> stored) {
-            setBusy(false);
-            if (!stored) {
-                Q_EMIT actionFinished(false, QString());
-                return;
-            }
-            order_ = std::move(*stored);
-            takeLines();
-            showOrder();
+    state_.move(move, [this, success, color, showErrors](const Outcome& outcome) {
+        if (outcome.ok())
             finishAction(true, success, color);
-        },
-        [this, showErrors](const QString& message) {
-            setBusy(false);
-            if (showErrors) {
-                finishAction(false, L::in(this).errorPrefix() + message, kRed);
-            } else {
-                Q_EMIT actionFinished(false, message);
-            }
-        }));
+        else if (outcome.kind == Outcome::Kind::failed && showErrors)
+            finishAction(false, L::in(this).errorPrefix() + outcome.message, kRed);
+        else
+            Q_EMIT actionFinished(false, outcome.message);
+    });
+}
+
+void SaleOrderDetailsScreen::ask(const char* name, const QString& title, const QString& question, const QString& yes,
+                                 bool danger, void (SaleOrderDetailsScreen::*answer)())
+{
+    if (isBusy()) return;
+    auto* dialog = new ConfirmationDialog(this, title, question, L::in(this).cancel(), yes, danger);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, answer);
+    dialog->open();
 }
 
 void SaleOrderDetailsScreen::askConfirm()
 {
-    if (busy_) return;
-    auto* ask = new ConfirmationDialog(this, L::in(this).confirm(), L::in(this).confirmOrderMessage(),
-                                       L::in(this).cancel(), L::in(this).confirm(), false);
-    ask->setObjectName(QStringLiteral("confirmOrderQuestion"));
-    ask->setAttribute(Qt::WA_DeleteOnClose);
-    connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::confirmOrder);
-    ask->open();
+    ask("confirmOrderQuestion", L::in(this).confirm(), L::in(this).confirmOrderMessage(), L::in(this).confirm(), false,
+        &SaleOrderDetailsScreen::confirmOrder);
 }
 
-void SaleOrderDetailsScreen::confirmOrder()
-{
-    runMove([](SaleOrderService& s, long long id) { return s.confirmOrder(id); }, L::in(this).orderConfirmed(), kGreen,
-            true);
-}
+void SaleOrderDetailsScreen::confirmOrder() { runMove(Move::confirm, L::in(this).orderConfirmed(), kGreen, true); }
 
 void SaleOrderDetailsScreen::askCreateInvoice()
 {
-    if (busy_) return;
-    if (order_.is(SaleOrder::kInvoiceCreated)) {
+    if (isBusy()) return;
+    if (state_.isInvoiced()) {
         SnackBar::showMessage(this, L::in(this).invoiceAlreadyCreated());
         return;
     }
-    auto* ask = new ConfirmationDialog(this, L::in(this).createInvoice(), L::in(this).createInvoiceMessage(),
-                                       L::in(this).cancel(), L::in(this).create(), false);
-    ask->setObjectName(QStringLiteral("createInvoiceQuestion"));
-    ask->setAttribute(Qt::WA_DeleteOnClose);
-    connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::createInvoice);
-    ask->open();
+    ask("createInvoiceQuestion", L::in(this).createInvoice(), L::in(this).createInvoiceMessage(), L::in(this).create(),
+        false, &SaleOrderDetailsScreen::createInvoice);
 }
 
 void SaleOrderDetailsScreen::createInvoice()
 {
-    runMove([](SaleOrderService& s, long long id) { return s.createInvoiceFromOrder(id).has_value(); },
-            L::in(this).invoiceCreatedSuccessfully(), kGreen, true);
+    runMove(Move::createInvoice, L::in(this).invoiceCreatedSuccessfully(), kGreen, true);
 }
 
 void SaleOrderDetailsScreen::askCancel()
 {
-    if (busy_) return;
-    auto* ask = new ConfirmationDialog(this, L::in(this).cancel(), L::in(this).cancelThisOrder(), L::in(this).cancel(),
-                                       L::in(this).cancelOrder(), true);
-    ask->setObjectName(QStringLiteral("cancelOrderQuestion"));
-    ask->setAttribute(Qt::WA_DeleteOnClose);
-    connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::cancelOrder);
-    ask->open();
+    ask("cancelOrderQuestion", L::in(this).cancel(), L::in(this).cancelThisOrder(), L::in(this).cancelOrder(), true,
+        &SaleOrderDetailsScreen::cancelOrder);
 }
 
-void SaleOrderDetailsScreen::cancelOrder()
-{
-    runMove([](SaleOrderService& s, long long id) { return s.cancelOrder(id); }, L::in(this).orderCancelled(), kOrange,
-            false);
-}
+void SaleOrderDetailsScreen::cancelOrder() { runMove(Move::cancel, L::in(this).orderCancelled(), kOrange, false); }
 
-void SaleOrderDetailsScreen::resetToDraft()
-{
-    runMove([](SaleOrderService& s, long long id) { return s.resetToDraft(id); }, L::in(this).resetToDraft(), kGreen,
-            false);
-}
+void SaleOrderDetailsScreen::resetToDraft() { runMove(Move::resetToDraft, L::in(this).resetToDraft(), kGreen, false); }
 
 void SaleOrderDetailsScreen::askDelete()
 {
-    if (busy_) return;
-    auto* ask = new ConfirmationDialog(this, L::in(this).confirm(), L::in(this).deleteOrderMessage(),
-                                       L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
-    ask->setObjectName(QStringLiteral("deleteOrderQuestion"));
-    ask->setAttribute(Qt::WA_DeleteOnClose);
-    connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::deleteOrder);
-    ask->open();
+    ask("deleteOrderQuestion", L::in(this).confirm(), L::in(this).deleteOrderMessage(),
+        L::in(this).productTemplatesDelete(), true, &SaleOrderDetailsScreen::deleteOrder);
 }
 
 void SaleOrderDetailsScreen::deleteOrder()
 {
-    if (busy_ || !order_.id) return;
-    setBusy(true);
-    SaleOrderService* orders = &services_.orders;
-    const long long id = *order_.id;
-    work_.push_back(AsyncRun::onQueue(
-        queue_, this, [orders, id] { return orders->deleteOrder(id); },
-        [this](bool) {
-            setBusy(false);
-            Q_EMIT actionFinished(true, QString());
-            Q_EMIT closed(true);
-            Navigator* navigator = Navigator::of(this);
-            QWidget* host = navigator ? static_cast<QWidget*>(navigator) : window();
-            SnackBar::showColored(host, L::in(this).orderDeleted(), kGreen);
-            if (navigator) navigator->pop();
-        },
-        [this](const QString& message) {
-            setBusy(false);
-            finishAction(false, L::in(this).errorPrefix() + message, kRed);
-        }));
+    state_.deleteOrder([this](const Outcome& outcome) {
+        if (outcome.ok())
+            leaveDeleted(L::in(this).orderDeleted(), kGreen);
+        else
+            finishAction(false, L::in(this).errorPrefix() + outcome.message, kRed);
+    });
 }
 
 void SaleOrderDetailsScreen::printOrder()
 {
-    if (!services_.makePdf) return;
-    SaleOrderScreenServices::MakePdf make = services_.makePdf;
-    const SaleOrder order = order_;
-    const QString title = (order.is(SaleOrder::kQuotation) ? L::in(this).quotation() : L::in(this).saleOrder()) +
-                          QLatin1Char(' ') + order.name;
-    work_.push_back(AsyncRun::run(
-        this, [make, order] { return make(order); },
-        [this, title](const QString& path) {
-            if (!services_.share) {
-                finishAction(true, title + QStringLiteral(": ") + path, kGreen);
-                return;
-            }
-            services_.share(this, path, title);
-            Q_EMIT actionFinished(true, path);
-        },
-        [this](const QString& message) { finishAction(false, L::in(this).errorGeneratingPdfMessage(message), kRed); }));
+    if (!state_.offersPrint()) return;
+    const QString title =
+        (state_.isQuotation() ? L::in(this).quotation() : L::in(this).saleOrder()) + QLatin1Char(' ') + order().name;
+    state_.makePdf([this, title](const Outcome& outcome) {
+        if (!outcome.ok()) {
+            finishAction(false, L::in(this).errorGeneratingPdfMessage(outcome.message), kRed);
+        } else if (!services_.share) {
+            finishAction(true, title + QStringLiteral(": ") + outcome.message, kGreen);
+        } else {
+            services_.share(this, outcome.message, title);
+            Q_EMIT actionFinished(true, outcome.message);
+        }
+    });
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "core/common/ordered_queue.h"
-#include "core/sales/customer_invoice.h"
-#include "core/sales/sale_order.h"
-#include "core/sales/sale_order_lines.h"
+#include "core/sales/sale_order_details_state.h"
+#include "ui/documents/document_details_page.h"
 #include "ui/sales/sale_order_screen_services.h"
 
-#include <QFuture>
-#include <QWidget>
-#include <functional>
+#include <QString>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QLabel;
@@ -19,34 +14,29 @@ class QToolButton;
 class QVBoxLayout;
 class SaleOrderLineRow;
 
-// One quotation or sale order: its stage, customer, dates, invoice, lines,
-// notes, total and payment method, and the stage moves its stage offers:
-// Confirm Order and Cancel a quotation, Create Invoice and Cancel an order,
-// Reset to Draft a cancelled one; Delete in every stage; Print (its PDF,
-// offered to share). A quotation's lines are edited in their rows
-// and every edit is stored at once.
-//
-// Every store call runs off the UI thread, one after another in the order
-// they were made, so the last edit is the one stored and a stage move waits
-// for the edits before it; a failed save is shown. Each move works on the
-// stored order and shows it as read back. While a move runs the stage
-// buttons are disabled. The back arrow takes the page away with
-// closed(false), a deletion with closed(true).
-class SaleOrderDetailsScreen : public QWidget {
+// One quotation or sale order, drawn from its state (SaleOrderDetailsState):
+// its stage, customer, dates, invoice, lines, notes, total and payment
+// method, and the stage moves its stage offers, each asked first: Confirm
+// Order and Cancel a quotation, Create Invoice and Cancel an order, Reset to
+// Draft a cancelled one; Delete in every stage; Print (its PDF, offered to
+// share). A quotation's lines are edited in their rows and every edit is
+// stored at once; a failed save is shown. The back arrow takes the page away
+// with closed(false), a deletion with closed(true).
+class SaleOrderDetailsScreen : public DocumentDetailsPage {
     Q_OBJECT
 public:
     SaleOrderDetailsScreen(SaleOrder order, SaleOrderScreenServices services, QWidget* parent = nullptr);
     ~SaleOrderDetailsScreen() override;
 
-    const SaleOrder& order() const { return order_; }
-    const std::vector<std::shared_ptr<SaleOrderLine>>& lines() const { return lines_; }
-    bool isBusy() const { return busy_; }
+    const SaleOrderDetailsState& state() const { return state_; }
+    const SaleOrder& order() const { return state_.order(); }
+    const std::vector<std::shared_ptr<SaleOrderLine>>& lines() const { return state_.lines(); }
+    bool isBusy() const { return state_.isBusy(); }
     // Until the units, taxes and the linked invoice are read.
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return state_.isLoading(); }
     // Saves queued or running.
-    int pendingSaves() const { return pendingSaves_; }
+    int pendingSaves() const { return state_.pendingSaves(); }
 
-    QToolButton* backButton() const { return back_; }
     QPushButton* confirmButton() const { return confirm_; }
     QPushButton* createInvoiceButton() const { return invoiceButton_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -82,39 +72,34 @@ Q_SIGNALS:
     void loaded();
     // A save ended (failed: with the error shown).
     void saved(bool ok);
-    // A stage move or deletion ended, with what it showed.
-    void actionFinished(bool ok, const QString& message);
-    void closed(bool reload);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     void build();
-    void retranslate();
+    QLayout* buildBar();
+    QWidget* buildHeader(QWidget* page);
+    QWidget* buildNotes(QWidget* page);
+    QWidget* buildTotal(QWidget* page);
+    QWidget* buildPayment(QWidget* page);
+    void showTexts();
     void showOrder();
     void showLines();
-    void setBusy(bool busy);
-    void takeLines();
+    void showTotal();
+    void showButtons();
+    // The rows are made anew at the next drawing (the units or the language changed).
+    void dropRows();
     void pickProductFor(std::size_t index);
-    // Runs a stage move on the queue; on true shows the order read back and
-    // the message in its colour.
-    void runMove(std::function<bool(SaleOrderService&, long long)> move, const QString& success, const QColor& color,
-                 bool showErrors);
-    void finishAction(bool ok, const QString& message, const QColor& color);
+    DocumentScreenState::Ended savedEnding();
+    // Asks the question; yes runs answer.
+    void ask(const char* name, const QString& title, const QString& question, const QString& yes, bool danger,
+             void (SaleOrderDetailsScreen::*answer)());
+    void runMove(SaleOrderDetailsState::Move move, const QString& success, const QColor& color, bool showErrors);
 
     SaleOrderScreenServices services_;
-    SaleOrder order_;
-    std::vector<std::shared_ptr<SaleOrderLine>> lines_;
-    SaleOrderLines::Choices choices_;
-    std::optional<CustomerInvoice> invoice_;
-    bool busy_ = false;
-    bool loading_ = true;
-    int pendingSaves_ = 0;
-    OrderedQueue queue_;
-    std::vector<QFuture<void>> work_;
+    SaleOrderDetailsState state_;
 
-    QToolButton* back_ = nullptr;
     QPushButton* confirm_ = nullptr;
     QPushButton* invoiceButton_ = nullptr;
     QPushButton* cancel_ = nullptr;
@@ -132,12 +117,11 @@ private:
     QLabel* deliveryCaption_ = nullptr;
     QLabel* delivery_ = nullptr;
     QWidget* invoiceRow_ = nullptr;
+    QLabel* invoiceCaption_ = nullptr;
     QLabel* invoiceValue_ = nullptr;
     QLabel* productsTitle_ = nullptr;
     QLabel* count_ = nullptr;
-    QWidget* lineHeaderHost_ = nullptr;
     QVBoxLayout* lineHeader_ = nullptr;
-    QWidget* lineRowsHost_ = nullptr;
     QVBoxLayout* lineRows_ = nullptr;
     std::vector<SaleOrderLineRow*> rows_;
     QWidget* notesHost_ = nullptr;

@@ -1,27 +1,15 @@
 #include "ui/sales/sale_order_form_screen.h"
 
-#include "core/common/async_run.h"
-#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
-#include "core/sales/sale_order_service.h"
-#include "core/settings/currency_format.h"
 #include "ui/catalog/product_picker_dialog.h"
-#include "ui/sales/invoice_look.h"
+#include "ui/documents/document_look.h"
 #include "ui/sales/sale_order_line_row.h"
-#include "ui/shell/navigator.h"
-#include "ui/widgets/bidi_text.h"
-#include "ui/widgets/busy_ring.h"
-#include "ui/widgets/date_pick_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,230 +18,115 @@
 namespace {
 
 using L = AppLocalizations;
-using namespace InvoiceLook;
+using namespace DocumentLook;
+using namespace LayoutBuilder;
 
-// What the form reads when it opens and after a customer was made.
-struct SaleOrderFormData {
-    CustomerChooser::Customers customers;
-    SaleOrderLines::Choices choices;
-    QString suggested;
-};
+DocumentFormPage::Look orderLook()
+{
+    DocumentFormPage::Look look{"saveOrder",  "discardOrder",    "orderNumber",
+                                "orderDate",  "deliveryDate",    "local_shipping",
+                                "orderNotes", "orderDatePicker", "deliveryDatePicker"};
+    look.upperSave = true;
+    return look;
+}
 
-QString orderDateText(const QDate& date) { return Time::localDay(date); }
+// The question DISCARD asks when something changed: discard, or save.
+QDialog* unsavedQuestion(QWidget* over, QPushButton*& discard, QPushButton*& keep)
+{
+    auto* dialog = new QDialog(over);
+    dialog->setObjectName(QStringLiteral("unsavedChangesQuestion"));
+    dialog->setWindowTitle(L::in(over).unsavedChanges());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QLabel* words = text(dialog, L::in(over).unsavedChangesSaveOrDiscard());
+    words->setWordWrap(true);
+    discard = new QPushButton(L::in(over).discard(), dialog);
+    discard->setObjectName(QStringLiteral("discardChanges"));
+    keep = new QPushButton(L::in(over).paymentMethodFormSave(), dialog);
+    keep->setObjectName(QStringLiteral("saveChanges"));
+    keep->setDefault(true);
+    QVBoxLayout* column = dialogColumn(dialog);
+    for (const Entry& part :
+         {Entry(Row{Aligned{MaterialIcons::label(dialog, QStringLiteral("warning"), 40, kOrange), Qt::AlignTop},
+                    Stretched{words, 1}}),
+          Entry(Row{Stretch{}, discard, keep})})
+        part.addTo(column);
+    return dialog;
+}
 
 }  // namespace
 
 SaleOrderFormScreen::SaleOrderFormScreen(SaleOrderScreenServices services, QWidget* parent)
-    : QWidget(parent),
+    : SaleFormPage("saleOrderFormScreen", orderLook(), parent),
       services_(std::move(services)),
-      orderDate_(Clock::now())
+      state_({services_.orders, services_.store, services_.partners})
 {
-    setObjectName(QStringLiteral("saleOrderFormScreen"));
-    // The frame paints its body white; the screen takes its theme's window colour.
-    setAutoFillBackground(true);
     build();
     retranslate();
+    connect(&state_, &DocumentScreenState::changed, this, [this] {
+        customerChooser()->setCustomers(state_.customers());
+        showPaymentMethods();
+    });
+    connect(&state_, &DocumentFormState::headerChanged, this, &SaleOrderFormScreen::showHeader);
+    connect(&state_, &DocumentScreenState::busyChanged, this, &SaleOrderFormScreen::showSaving);
+    connect(&state_, &DocumentScreenState::loaded, this, &SaleOrderFormScreen::loaded);
+    connect(&state_, &SaleOrderFormState::linesChanged, this, &SaleOrderFormScreen::showLines);
     reload();
-}
-
-SaleOrderFormScreen::~SaleOrderFormScreen()
-{
-    for (auto& f : work_) f.waitForFinished();
 }
 
 void SaleOrderFormScreen::build()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    const FormBar bar = formBar(this, "saveOrder", "discardOrder");
-    save_ = bar.save;
-    savingRing_ = bar.saving;
-    discard_ = bar.discard;
-    connect(save_, &QPushButton::clicked, this, &SaleOrderFormScreen::save);
-    connect(discard_, &QPushButton::clicked, this, &SaleOrderFormScreen::leave);
-    outer->addLayout(bar.row);
+    QVBoxLayout* body = frame(8);
+    connect(saveButton(), &QPushButton::clicked, this, &SaleOrderFormScreen::save);
+    QWidget* page = body->parentWidget();
+    QLayout* header = makeSaleHeader(page, {services_.partners, services_.cloud, services_.frame});
+    QLayout* heading = makeProductsHeading(page);
+    lineHeader_ = SaleOrderLineRow::header(page);
+    QLabel* none = makeNoLines(page);
+    QWidget* rows = makeRows(page);
+    makeNotes(page, 3, 16);
+    QWidget* total = makeTotalCard(page, "orderTotal");
+    QWidget* payment = buildPaymentMethod(page);
+    for (const Entry& part :
+         {Entry(header), Entry(Space{8}), Entry(heading), Entry(lineHeader_), Entry(none), Entry(rows),
+          Entry(notesCaption()), Entry(notesField()), Entry(total), Entry(payment), Entry(Stretch{})})
+        part.addTo(body);
+}
 
-    QVBoxLayout* layout = scrolledBody(this, outer, 8);
-    QWidget* body = layout->parentWidget();
-
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(24);
-    auto* left = new QVBoxLayout;
-    left->setSpacing(6);
-    numberCaption_ = text(body, {}, "secondary");
-    left->addWidget(numberCaption_);
-    number_ = new QLineEdit(body);
-    number_->setObjectName(QStringLiteral("orderNumber"));
-    left->addWidget(number_);
-    numberError_ = text(body, {}, "error");
-    numberError_->hide();
-    left->addWidget(numberError_);
-    chooser_ = new CustomerChooser(services_.partners, services_.cloud, services_.frame, body);
-    connect(chooser_, &CustomerChooser::customerCreated, this, &SaleOrderFormScreen::reload);
-    left->addWidget(chooser_);
-    columns->addLayout(left, 1);
-
-    auto* right = new QVBoxLayout;
-    right->setSpacing(6);
-    orderDateCaption_ = text(body, {}, "secondary");
-    right->addWidget(orderDateCaption_);
-    orderDateButton_ = new QPushButton(body);
-    orderDateButton_->setObjectName(QStringLiteral("orderDate"));
-    orderDateButton_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 16, kGrey));
-    connect(orderDateButton_, &QPushButton::clicked, this, [this] { pickDate(false); });
-    right->addWidget(orderDateButton_, 0, Qt::AlignLeading);
-    deliveryDateCaption_ = text(body, {}, "secondary");
-    right->addWidget(deliveryDateCaption_);
-    deliveryDateButton_ = new QPushButton(body);
-    deliveryDateButton_->setObjectName(QStringLiteral("deliveryDate"));
-    deliveryDateButton_->setIcon(MaterialIcons::icon(QStringLiteral("local_shipping"), 16, kGrey));
-    connect(deliveryDateButton_, &QPushButton::clicked, this, [this] { pickDate(true); });
-    right->addWidget(deliveryDateButton_, 0, Qt::AlignLeading);
-    right->addStretch(1);
-    columns->addLayout(right, 1);
-    layout->addLayout(columns);
-
-    addProductsHeading(layout, productsHeading_, addProducts_);
-    connect(addProducts_, &QPushButton::clicked, this, &SaleOrderFormScreen::pickProducts);
-    lineHeader_ = SaleOrderLineRow::header(body);
-    layout->addWidget(lineHeader_);
-    addLineRows(layout, noLines_, lineRowsHost_, lineRows_);
-
-    notesCaption_ = text(body, {}, "secondary");
-    layout->addWidget(notesCaption_);
-    notes_ = new QPlainTextEdit(body);
-    // Tab moves on to the next field, as everywhere else in the form.
-    notes_->setTabChangesFocus(true);
-    notes_->setObjectName(QStringLiteral("orderNotes"));
-    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
-    layout->addWidget(notes_);
-
-    addTotalCard(layout, totalCaption_, total_, "orderTotal");
-
+QWidget* SaleOrderFormScreen::buildPaymentMethod(QWidget* body)
+{
     paymentHost_ = new QWidget(body);
-    auto* paymentColumn = new QVBoxLayout(paymentHost_);
-    paymentColumn->setContentsMargins(0, 0, 0, 0);
     paymentCaption_ = text(paymentHost_, {}, "secondary");
     paymentMethod_ = new QComboBox(paymentHost_);
     paymentMethod_->setObjectName(QStringLiteral("paymentMethod"));
-    connect(paymentMethod_, &QComboBox::activated, this, [this] { markChanged(); });
-    paymentColumn->addWidget(paymentCaption_);
-    paymentColumn->addWidget(paymentMethod_);
+    connect(paymentMethod_, &QComboBox::activated, this, [this](int index) { state_.choosePaymentMethod(index); });
+    Column{paymentCaption_, paymentMethod_}.noMargins().attachTo(paymentHost_);
     paymentHost_->hide();
-    layout->addWidget(paymentHost_);
-    layout->addStretch(1);
+    return paymentHost_;
 }
 
 void SaleOrderFormScreen::retranslate()
 {
-    save_->setText(L::in(this).paymentMethodFormSave().toUpper());
-    discard_->setText(L::in(this).discard());
-    numberCaption_->setText(L::in(this).orderDetailsNumberLabel());
-    numberError_->setText(L::in(this).required());
-    orderDateCaption_->setText(L::in(this).orderDate());
-    deliveryDateCaption_->setText(L::in(this).deliveryDate());
-    productsHeading_->setText(L::in(this).menuProducts());
-    addProducts_->setText(L::in(this).addProducts());
-    noLines_->setText(L::in(this).noProductsAdded());
-    notesCaption_->setText(L::in(this).notes());
-    totalCaption_->setText(L::in(this).total());
+    numberCaption()->setText(L::in(this).orderDetailsNumberLabel());
+    dateCaption()->setText(L::in(this).orderDate());
+    secondDateCaption()->setText(L::in(this).deliveryDate());
     paymentCaption_->setText(L::in(this).paymentMethod());
-    showDates();
-    showTotal();
-}
-
-void SaleOrderFormScreen::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        showLines();
-    }
-    QWidget::changeEvent(event);
+    retranslateSaleFrame();
+    showLines();
 }
 
 void SaleOrderFormScreen::reload()
 {
-    loading_ = true;
-    PartnerStore* partners = &services_.partners;
-    SimpleDatabaseService* store = &services_.store;
-    SaleOrderService* orders = &services_.orders;
-    work_.push_back(AsyncRun::run(
-        this,
-        [partners, store, orders] {
-            SaleOrderFormData data;
-            data.customers = CustomerChooser::load(*partners);
-            data.choices = SaleOrderLines::readChoices(*store, true);
-            data.suggested = orders->generateOrderNumber();
-            return data;
-        },
-        [this](SaleOrderFormData data) {
-            loading_ = false;
-            choices_ = std::move(data.choices);
-            suggested_ = data.suggested;
-            number_->setText(suggested_);
-            chooser_->setCustomers(std::move(data.customers));
-            showPaymentMethods();
-            showLines();
-            Q_EMIT loaded();
-        },
-        [this](const QString& message) {
-            loading_ = false;
-            SnackBar::showColored(this, L::in(this).errorLoadingData(message), kRed);
-            Q_EMIT loaded();
-        }));
+    state_.load([this](const DocumentScreenState::Outcome& outcome) { sayLoadFailure(outcome); });
 }
 
 void SaleOrderFormScreen::showPaymentMethods()
 {
     paymentMethod_->clear();
-    for (const PaymentMethod& m : choices_.paymentMethods)
+    for (const PaymentMethod& m : state_.choices().paymentMethods)
         paymentMethod_->addItem(m.name, QVariant::fromValue<qlonglong>(m.id.value_or(0)));
-    // The first one is chosen again at every load.
-    paymentMethod_->setCurrentIndex(choices_.paymentMethods.empty() ? -1 : 0);
-    paymentHost_->setVisible(!choices_.paymentMethods.empty());
+    paymentMethod_->setCurrentIndex(state_.paymentMethod());
+    paymentHost_->setVisible(!state_.choices().paymentMethods.empty());
 }
-
-void SaleOrderFormScreen::showDates()
-{
-    orderDateButton_->setText(BidiText::leftToRightIn(this, orderDateText(orderDate_.date())));
-    deliveryDateButton_->setText(deliveryDate_ ? BidiText::leftToRightIn(this, orderDateText(*deliveryDate_))
-                                               : L::in(this).notSet());
-}
-
-void SaleOrderFormScreen::setOrderDate(const QDate& date)
-{
-    orderDate_ = QDateTime(date, orderDate_.time());
-    showDates();
-}
-
-void SaleOrderFormScreen::setDeliveryDate(const QDate& date)
-{
-    deliveryDate_ = date;
-    showDates();
-}
-
-void SaleOrderFormScreen::pickDate(bool delivery)
-{
-    const QDate today = Clock::now().date();
-    // The ranges follow today: back to 2020 for the order, from today for the delivery.
-    DatePickDialog::Options options{.selected = delivery ? deliveryDate_.value_or(today.addDays(7)) : orderDate_.date(),
-                                    .first = delivery ? today : QDate(2020, 1, 1),
-                                    .last = today.addYears(kYearsAhead),
-                                    .cancelText = L::in(this).cancel(),
-                                    .okText = L::in(this).ok()};
-    auto* dialog = DatePickDialog::pick(
-        this, delivery ? QStringLiteral("deliveryDatePicker") : QStringLiteral("orderDatePicker"), options);
-    connect(dialog, &DatePickDialog::picked, this, [this, delivery](const QDate& day) {
-        if (delivery) {
-            setDeliveryDate(day);
-        } else {
-            setOrderDate(day);
-        }
-    });
-}
-
-void SaleOrderFormScreen::markChanged() { dirty_ = true; }
 
 void SaleOrderFormScreen::pickProducts()
 {
@@ -263,198 +136,81 @@ void SaleOrderFormScreen::pickProducts()
     picker->open();
 }
 
-void SaleOrderFormScreen::addItems(const std::vector<ProductItem>& items)
-{
-    if (items.empty()) return;
-    QStringList skipped;
-    for (const ProductItem& item : items) {
-        std::vector<SaleOrderLine> current;
-        current.reserve(lines_.size());
-        for (const auto& l : lines_) current.push_back(*l);
-        if (const auto note = SaleOrderLines::shortOfStock(current, item, choices_.units)) {
-            skipped << *note;
-            continue;
-        }
-        lines_.push_back(std::make_shared<SaleOrderLine>(SaleOrderLines::lineOf(item, choices_.units)));
-    }
-    markChanged();
-    showLines();
-    if (!skipped.isEmpty()) {
-        SnackBar::showColored(
-            this, L::in(this).skippedItemsInsufficientStock() + QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
-            kOrange);
-    }
-}
-
 void SaleOrderFormScreen::pickProductFor(std::size_t index)
 {
     auto* picker = new ProductPickerDialog(false, services_.picker, this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
-    std::weak_ptr<SaleOrderLine> line = index < lines_.size() ? lines_[index] : nullptr;
+    std::weak_ptr<SaleOrderLine> line = index < lines().size() ? lines()[index] : nullptr;
     connect(picker, &QDialog::accepted, this, [this, picker, line] {
         const auto chosen = line.lock();
         if (!chosen || picker->chosen().empty()) return;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (lines_[i] == chosen) replaceProduct(i, picker->chosen().front());
+        for (std::size_t i = 0; i < lines().size(); ++i) {
+            if (lines()[i] == chosen) replaceProduct(i, picker->chosen().front());
         }
     });
     picker->open();
 }
 
-void SaleOrderFormScreen::replaceProduct(std::size_t index, const ProductItem& item)
-{
-    if (index >= lines_.size()) return;
-    SaleOrderLines::replaceProduct(*lines_[index], item, choices_.units);
-    markChanged();
-    showLines();
-}
-
-void SaleOrderFormScreen::changeUnit(std::size_t index, long long unitId)
-{
-    if (index >= lines_.size()) return;
-    SaleOrderLines::changeUnit(*lines_[index], unitId, choices_.units);
-    markChanged();
-    rows_[index]->refresh();
-    showTotal();
-}
-
-void SaleOrderFormScreen::removeLine(std::size_t index)
-{
-    if (index >= lines_.size()) return;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
-    markChanged();
-    showLines();
-}
-
 void SaleOrderFormScreen::showLines()
 {
     // Rows stay bound to their lines: a row whose line is still here is kept.
+    const SaleOrderFormState::Lines& lines = state_.lines();
     std::vector<SaleOrderLineRow*> kept;
     for (SaleOrderLineRow* row : rows_) {
-        if (std::find(lines_.begin(), lines_.end(), row->line()) == lines_.end()) {
+        if (std::find(lines.begin(), lines.end(), row->line()) == lines.end()) {
             row->hide();
             row->deleteLater();
         }
     }
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        SaleOrderLineRow* row = nullptr;
-        for (SaleOrderLineRow* r : rows_) {
-            if (r->line() == lines_[i]) row = r;
-        }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto found =
+            std::find_if(rows_.begin(), rows_.end(), [&](SaleOrderLineRow* r) { return r->line() == lines[i]; });
+        SaleOrderLineRow* row = found == rows_.end() ? nullptr : *found;
         if (!row) {
-            row = new SaleOrderLineRow(lines_[i], choices_.units, choices_.taxRates, true, lineRowsHost_);
+            row = new SaleOrderLineRow(lines[i], state_.choices().units, state_.choices().taxRates, true, rowsHost());
             SaleOrderLineRow::connectTo(
-                row, this, &lines_,
+                row, this, &lines,
                 {[this] {
-                     markChanged();
-                     showTotal();
+                     state_.lineEdited();
+                     showTotal(services_.currency, state_.total());
                  },
                  [this](std::size_t j) { removeLine(j); }, [this](std::size_t j) { pickProductFor(j); },
-                 [this](std::size_t j, long long unitId) { changeUnit(j, unitId); }});
+                 [this](std::size_t j, long long unitId) { state_.changeUnit(j, unitId); }});
         } else {
             row->refresh();
         }
-        lineRows_->removeWidget(row);
-        lineRows_->insertWidget(static_cast<int>(i), row);
+        rowsLayout()->removeWidget(row);
+        rowsLayout()->insertWidget(static_cast<int>(i), row);
         kept.push_back(row);
     }
     rows_ = std::move(kept);
-    noLines_->setVisible(lines_.empty());
-    showTotal();
-}
-
-void SaleOrderFormScreen::showTotal()
-{
-    double sum = 0;
-    for (const auto& l : lines_) sum += l->priceTotal;
-    total_->setText(BidiText::leftToRightIn(this, services_.currency.format(sum)));
+    noLinesLabel()->setVisible(lines.empty());
+    showTotal(services_.currency, state_.total());
 }
 
 void SaleOrderFormScreen::save()
 {
-    if (saving_ || loading_) return;
-    const bool numberMissing = number_->text().isEmpty();
-    const std::optional<long long> customerId = chooser_->customerId();
-    numberError_->setVisible(numberMissing);
-    chooser_->showRequired(!customerId);
-    if (numberMissing || !customerId) {
-        if (!numberMissing) SnackBar::showMessage(this, L::in(this).pleaseSelectCustomer());
-        Q_EMIT saveFailed();
-        return;
-    }
-    if (lines_.empty()) {
-        SnackBar::showMessage(this, L::in(this).poAddProducts());
-        Q_EMIT saveFailed();
-        return;
-    }
-    SaleOrder order;
-    order.name = number_->text();
-    order.partnerId = *customerId;
-    order.partnerName = chooser_->customerName();
-    order.orderDate = orderDate_;
-    if (deliveryDate_) order.deliveryDate = QDateTime(*deliveryDate_, orderDate_.time());
-    order.stage = QString::fromLatin1(SaleOrder::kQuotation);
-    for (const auto& l : lines_) order.lines.push_back(*l);
-    order.sumLines();
-    const QString notes = notes_->toPlainText().trimmed();
-    if (!notes.isEmpty()) order.notes = notes;
-    const int method = paymentMethod_->currentIndex();
-    if (method >= 0 && static_cast<std::size_t>(method) < choices_.paymentMethods.size()) {
-        order.paymentMethodId = choices_.paymentMethods[static_cast<std::size_t>(method)].id;
-        order.paymentMethodName = choices_.paymentMethods[static_cast<std::size_t>(method)].name;
-    }
-    // A suggestion left as it was is taken anew as the order is stored.
-    const auto numbering =
-        number_->text() == suggested_ ? SaleOrderService::Numbering::TakeNext : SaleOrderService::Numbering::AsGiven;
-    saving_ = true;
-    save_->setEnabled(false);
-    savingRing_->show();
-    SaleOrderService* orders = &services_.orders;
-    work_.push_back(AsyncRun::run(
-        this, [orders, order, numbering] { return orders->createOrder(order, numbering); },
-        [this](long long) {
-            saving_ = false;
-            SnackBar::showMessage(this, L::in(this).orderSaved());
-            dirty_ = false;
-            finish(true);
-        },
-        [this](const QString& message) {
-            saving_ = false;
-            savingRing_->hide();
-            save_->setEnabled(true);
-            SnackBar::showColored(this, L::in(this).errorSavingOrder(message), kRed);
-            Q_EMIT saveFailed();
-        }));
+    if (isSaving() || isLoading()) return;
+    const DocumentFormState::Check check = state_.check();
+    showNumberCheck(check);
+    customerChooser()->showRequired(check.partnerMissing);
+    if (check.numberMissing || check.partnerMissing)
+        return refuseSave(check.numberMissing ? QString() : L::in(this).pleaseSelectCustomer());
+    if (check.noLines) return refuseSave(L::in(this).poAddProducts());
+    state_.save(whenSaved([this](const QString& message) { return L::in(this).errorSavingOrder(message); },
+                          [this] { return L::in(this).orderSaved(); }));
 }
 
 void SaleOrderFormScreen::leave()
 {
-    if (!dirty_) {
+    if (!state_.hasChanges()) {
         finish(false);
         return;
     }
     if (leaveQuestion_) return;
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("unsavedChangesQuestion"));
-    dialog->setWindowTitle(L::in(this).unsavedChanges());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QVBoxLayout* column = dialogColumn(dialog);
-    auto* message = new QHBoxLayout;
-    message->addWidget(MaterialIcons::label(dialog, QStringLiteral("warning"), 40, kOrange), 0, Qt::AlignTop);
-    auto* words = text(dialog, L::in(this).unsavedChangesSaveOrDiscard());
-    words->setWordWrap(true);
-    message->addWidget(words, 1);
-    column->addLayout(message);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* discard = new QPushButton(L::in(this).discard(), dialog);
-    discard->setObjectName(QStringLiteral("discardChanges"));
-    auto* keep = new QPushButton(L::in(this).paymentMethodFormSave(), dialog);
-    keep->setObjectName(QStringLiteral("saveChanges"));
-    keep->setDefault(true);
-    buttons->addWidget(discard);
-    buttons->addWidget(keep);
-    column->addLayout(buttons);
+    QPushButton* discard = nullptr;
+    QPushButton* keep = nullptr;
+    QDialog* dialog = unsavedQuestion(this, discard, keep);
     connect(discard, &QPushButton::clicked, dialog, [this, dialog] {
         dialog->accept();
         finish(false);
@@ -465,12 +221,4 @@ void SaleOrderFormScreen::leave()
     });
     leaveQuestion_ = dialog;
     dialog->open();
-}
-
-void SaleOrderFormScreen::finish(bool saved)
-{
-    if (finished_) return;
-    finished_ = true;
-    Q_EMIT closed(saved);
-    if (Navigator* navigator = Navigator::of(this)) navigator->pop();
 }

@@ -4,7 +4,8 @@
 #include "core/l10n/app_localizations.h"
 #include "core/sales/sale_order_lines.h"
 #include "core/settings/currency_format.h"
-#include "ui/sales/invoice_look.h"
+#include "ui/documents/document_look.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QComboBox>
@@ -19,7 +20,8 @@
 namespace {
 
 using L = AppLocalizations;
-using namespace InvoiceLook;
+using namespace DocumentLook;
+using namespace LayoutBuilder;
 
 constexpr int kRemoveWidth = 32;
 
@@ -94,9 +96,38 @@ SaleOrderLineRow::SaleOrderLineRow(std::shared_ptr<SaleOrderLine> line, const st
     setObjectName(QStringLiteral("saleOrderLineRow"));
     setProperty("surface", QStringLiteral("card"));
     setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 6, 8, 6);
+    makeLeadingFields();
+    makeTrailingFields();
+    Row{Stretched{product_, kProductStretch},
+        Stretched{quantity_, 1},
+        Stretched{unit_, 1},
+        Stretched{price_, 1},
+        Stretched{tax_, 1},
+        Stretched{total_, 1},
+        remove_}
+        .margins(8, 6, 8, 6)
+        .attachTo(this);
+    for (QWidget* w : {static_cast<QWidget*>(quantity_), static_cast<QWidget*>(unit_), static_cast<QWidget*>(price_),
+                       static_cast<QWidget*>(tax_), static_cast<QWidget*>(total_)}) {
+        w->setMinimumWidth(60);
+    }
+    fillUnits();
+    refresh();
+}
 
+QLineEdit* SaleOrderLineRow::numberField(const char* name, const QString& shown, Qt::Alignment alignment)
+{
+    auto* field = new QLineEdit(shown, this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAlignment(alignment);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setEnabled(editable_);
+    return field;
+}
+
+// The fields are made in the order Tab walks them.
+void SaleOrderLineRow::makeLeadingFields()
+{
     product_ = new QPushButton(this);
     product_->setObjectName(QStringLiteral("lineProduct"));
     product_->setFlat(true);
@@ -105,15 +136,9 @@ SaleOrderLineRow::SaleOrderLineRow(std::shared_ptr<SaleOrderLine> line, const st
     connect(product_, &QPushButton::clicked, this, [this] {
         if (editable_) Q_EMIT productTapped();
     });
-
-    quantity_ = new QLineEdit(InvoiceLook::plainNumber(line_->quantity), this);
-    quantity_->setObjectName(QStringLiteral("lineQuantity"));
-    quantity_->setAlignment(Qt::AlignCenter);
-    quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    quantity_->setEnabled(editable_);
+    quantity_ = numberField("lineQuantity", DocumentLook::plainNumber(line_->quantity), Qt::AlignCenter);
     quantity_->installEventFilter(this);
     connect(quantity_, &QLineEdit::textEdited, this, &SaleOrderLineRow::quantityEdited);
-
     unit_ = new QComboBox(this);
     unit_->setObjectName(QStringLiteral("lineUnit"));
     unit_->setEnabled(editable_);
@@ -122,14 +147,12 @@ SaleOrderLineRow::SaleOrderLineRow(std::shared_ptr<SaleOrderLine> line, const st
         const QVariant id = unit_->itemData(index);
         if (id.isValid()) Q_EMIT unitChosen(id.toLongLong());
     });
+}
 
-    price_ = new QLineEdit(priceText(line_->priceUnit), this);
-    price_->setObjectName(QStringLiteral("linePrice"));
-    price_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    price_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    price_->setEnabled(editable_);
+void SaleOrderLineRow::makeTrailingFields()
+{
+    price_ = numberField("linePrice", priceText(line_->priceUnit), Qt::AlignRight | Qt::AlignVCenter);
     connect(price_, &QLineEdit::textEdited, this, &SaleOrderLineRow::priceEdited);
-
     tax_ = new QComboBox(this);
     tax_->setObjectName(QStringLiteral("lineTax"));
     tax_->setEnabled(editable_);
@@ -140,12 +163,10 @@ SaleOrderLineRow::SaleOrderLineRow(std::shared_ptr<SaleOrderLine> line, const st
         showTotal();
         Q_EMIT changed();
     });
-
     total_ = text(this, {});
     total_->setObjectName(QStringLiteral("lineTotal"));
     total_->setStyleSheet(QStringLiteral("font-weight: 700;"));
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
     remove_ = new QToolButton(this);
     remove_->setObjectName(QStringLiteral("removeLine"));
     remove_->setAutoRaise(true);
@@ -155,20 +176,6 @@ SaleOrderLineRow::SaleOrderLineRow(std::shared_ptr<SaleOrderLine> line, const st
     connect(remove_, &QToolButton::clicked, this, [this] {
         if (editable_) Q_EMIT removeRequested();
     });
-
-    row->addWidget(product_, kProductStretch);
-    row->addWidget(quantity_, 1);
-    row->addWidget(unit_, 1);
-    row->addWidget(price_, 1);
-    row->addWidget(tax_, 1);
-    row->addWidget(total_, 1);
-    row->addWidget(remove_);
-    for (QWidget* w : {static_cast<QWidget*>(quantity_), static_cast<QWidget*>(unit_), static_cast<QWidget*>(price_),
-                       static_cast<QWidget*>(tax_), static_cast<QWidget*>(total_)}) {
-        w->setMinimumWidth(60);
-    }
-    fillUnits();
-    refresh();
 }
 
 void SaleOrderLineRow::fillUnits()
@@ -219,7 +226,7 @@ void SaleOrderLineRow::refresh()
     product_->setProperty("role", line_->productName.isEmpty() ? QStringLiteral("secondary") : QString());
     const auto shownQuantity = readNumber(quantity_->text());
     if (!quantity_->hasFocus() && shownQuantity != line_->quantity)
-        quantity_->setText(InvoiceLook::plainNumber(line_->quantity));
+        quantity_->setText(DocumentLook::plainNumber(line_->quantity));
     if (std::fabs(readNumber(price_->text()).value_or(0.0) - line_->priceUnit) > 0.001)
         price_->setText(priceText(line_->priceUnit));
     showUnit();
@@ -248,6 +255,6 @@ void SaleOrderLineRow::priceEdited(const QString& text)
 bool SaleOrderLineRow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == quantity_ && event->type() == QEvent::FocusOut)
-        quantity_->setText(InvoiceLook::plainNumber(line_->quantity));
+        quantity_->setText(DocumentLook::plainNumber(line_->quantity));
     return QWidget::eventFilter(watched, event);
 }

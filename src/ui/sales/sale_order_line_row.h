@@ -80,6 +80,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeLeadingFields();
+    void makeTrailingFields();
+    QLineEdit* numberField(const char* name, const QString& shown, Qt::Alignment alignment);
     void fillUnits();
     void showUnit();
     void showTax();

@@ -3,6 +3,7 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
+#include "ui/documents/document_look.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/sales/sale_order_details_screen.h"
 #include "ui/sales/sale_order_form_screen.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace DocumentLook;
 using namespace InvoiceLook;
 
 constexpr const char* kSalesApplicationId = "sales_app";

@@ -1,5 +1,5 @@
 #include "bill_screens_fixture.h"
-#include "ui/sales/register_payment_dialog.h"
+#include "ui/documents/register_payment_dialog.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 

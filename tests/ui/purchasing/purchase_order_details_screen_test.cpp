@@ -1,7 +1,7 @@
 #include "bill_screens_fixture.h"
 #include "core/purchasing/purchase_order_actions.h"
 #include "support/button_look.h"
-#include "ui/sales/register_payment_dialog.h"
+#include "ui/documents/register_payment_dialog.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/confirmation_dialog.h"

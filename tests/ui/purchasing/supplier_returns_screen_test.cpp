@@ -1,7 +1,7 @@
 #include "supplier_return_screens_fixture.h"
+#include "ui/documents/register_payment_dialog.h"
 #include "ui/purchasing/purchasing_screens_registration.h"
 #include "ui/purchasing/supplier_bill_picker_dialog.h"
-#include "ui/sales/register_payment_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
 
 #include <QComboBox>

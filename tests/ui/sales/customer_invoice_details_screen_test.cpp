@@ -2,7 +2,7 @@
 #include "core/payments/payment_service.h"
 #include "core/sales/invoice_pdf_input.h"
 #include "invoice_screens_fixture.h"
-#include "ui/sales/register_payment_dialog.h"
+#include "ui/documents/register_payment_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
 
 #include <QComboBox>

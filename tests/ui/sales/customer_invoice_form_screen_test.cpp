@@ -178,3 +178,35 @@ TEST_F(InvoiceFormTest, TheDatePickersFollowToday)
     form->setDueDate(QDate(2026, 4, 1));
     EXPECT_EQ(form->dueDateButton()->text(), "01/04/2026");
 }
+
+// A number of spaces is no number: the form stores nothing and stays.
+TEST_F(InvoiceFormTest, ANumberOfSpacesStopsTheSave)
+{
+    auto* form = open();
+    form->numberField()->setText(QStringLiteral("   "));
+    QTest::keyClicks(form->customerSearch(), QStringLiteral("mon"));
+    ASSERT_EQ(form->customerList()->count(), 1);
+    form->chooseCustomer(0);
+    form->addItems({item(kWrap, "Falafel wrap", 7.5, 10)});
+    QSignalSpy failed(form, &CustomerInvoiceFormScreen::saveFailed);
+    QSignalSpy closed(form, &CustomerInvoiceFormScreen::closed);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_FALSE(closed.wait(300));
+    EXPECT_TRUE(graph.customerInvoices.getAllInvoices().empty());
+}
+
+// A refresh reads the customers and the next number again: a number the user
+// typed stays; one left as suggested follows the store.
+TEST_F(InvoiceFormTest, ATypedNumberOutlastsARefresh)
+{
+    auto* form = open();
+    stored({line(kWrap, "Falafel wrap", 1, 7.5)});  // takes INV/2026/001
+    QTest::mouseClick(form->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
+    EXPECT_EQ(form->numberField()->text(), "INV/2026/002");
+    form->numberField()->setText(QStringLiteral("INV/HAND/7"));
+    QTest::mouseClick(form->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
+    EXPECT_EQ(form->numberField()->text(), "INV/HAND/7");
+}

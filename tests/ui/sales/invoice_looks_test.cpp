@@ -1,10 +1,10 @@
 #include "core/payments/payment_method.h"
 #include "invoice_screens_fixture.h"
+#include "ui/documents/register_payment_dialog.h"
 #include "ui/sales/customer_invoice_details_screen.h"
 #include "ui/sales/customer_invoice_form_screen.h"
 #include "ui/sales/customer_invoice_line_dialog.h"
 #include "ui/sales/customer_invoices_screen.h"
-#include "ui/sales/register_payment_dialog.h"
 
 namespace {
 

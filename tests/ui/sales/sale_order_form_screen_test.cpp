@@ -230,3 +230,30 @@ TEST_F(SaleOrderFormTest, TheDatesArePickedWithinRangesThatFollowToday)
     QTest::mouseClick(order->okButton(), Qt::LeftButton);
     EXPECT_EQ(form->orderDate().date(), now.date().addDays(30));
 }
+
+// A number of spaces is no number: "Required", and nothing is stored.
+TEST_F(SaleOrderFormTest, ANumberOfSpacesStopsTheSave)
+{
+    auto* form = open();
+    form->numberField()->setText(QStringLiteral("   "));
+    chooseCustomer(form, QStringLiteral("mona"));
+    form->addItems({pickItem(kWrap, "Falafel wrap", 7.5, 10)});
+    QSignalSpy failed(form, &SaleOrderFormScreen::saveFailed);
+    QSignalSpy closed(form, &SaleOrderFormScreen::closed);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(form->numberError()->isVisibleTo(form));
+    EXPECT_FALSE(closed.wait(300));
+    EXPECT_EQ(store.countRecords(SaleOrderService::kTable), 0u);
+}
+
+// Read again (as after a customer was made), the form keeps a number the
+// user typed.
+TEST_F(SaleOrderFormTest, ATypedNumberOutlastsAReload)
+{
+    auto* form = open();
+    form->numberField()->setText(QStringLiteral("SO/HAND/9"));
+    form->reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
+    EXPECT_EQ(form->numberField()->text(), "SO/HAND/9");
+}

@@ -1,6 +1,6 @@
 #include "ui/sales/sale_orders_screen.h"
 #include "sale_order_screens_fixture.h"
-#include "ui/sales/invoice_look.h"
+#include "ui/documents/document_look.h"
 #include "ui/sales/sale_order_details_screen.h"
 #include "ui/sales/sale_order_form_screen.h"
 #include "ui/widgets/bidi_text.h"
@@ -63,7 +63,7 @@ TEST_F(SaleOrdersScreenTest, TabsKeepTheSearchAndCancelledOrdersHaveTheirOwn)
     EXPECT_EQ(names(list), "SO/2026/003 SO/2026/002");
     auto* stage = list->cards().at(0)->findChild<QLabel*>(QStringLiteral("orderStage"));
     EXPECT_EQ(stage->text(), "Invoice Created");
-    EXPECT_TRUE(stage->styleSheet().contains(InvoiceLook::kGreen.name()));
+    EXPECT_TRUE(stage->styleSheet().contains(DocumentLook::kGreen.name()));
 
     list->searchField()->setText(QStringLiteral("so/2026/002"));
     list->applySearch();

@@ -2,8 +2,8 @@
 #include "sale_order_screens_fixture.h"
 #include "support/look_setup.h"
 #include "support/shown_text.h"
+#include "ui/documents/register_payment_dialog.h"
 #include "ui/sales/customer_invoice_details_screen.h"
-#include "ui/sales/register_payment_dialog.h"
 #include "ui/sales/sale_order_details_screen.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/sales/register_payment_dialog.h"
+#include "ui/documents/register_payment_dialog.h"
 
 #include "core/l10n/app_localizations.h"
 #include "core/payments/document_payment.h"
 #include "core/settings/currency_format.h"
-#include "ui/sales/invoice_look.h"
+#include "ui/documents/document_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -23,15 +23,6 @@ using L = AppLocalizations;
 
 }  // namespace
 
-RegisterPaymentDialog::RegisterPaymentDialog(const CustomerInvoice& invoice, std::vector<PaymentMethod> methods,
-                                             const CurrencyFormat& currency, Record record, QWidget* parent)
-    : RegisterPaymentDialog(
-          Due{invoice.amountTotal, invoice.amountPaid},
-          Wording{
-              QStringLiteral("Register Payment"), QStringLiteral("Confirm Payment"), L::in(parent).invalidAmount(), {}},
-          std::move(methods), currency, std::move(record), parent)
-{}
-
 RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, std::vector<PaymentMethod> methods,
                                              const CurrencyFormat& currency, Record record, QWidget* parent)
     : QDialog(parent),
@@ -43,15 +34,15 @@ RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, st
     setObjectName(QStringLiteral("registerPaymentDialog"));
     setWindowTitle(wording.title);
     setMinimumWidth(380);
-    QVBoxLayout* column = InvoiceLook::dialogColumn(this);
+    QVBoxLayout* column = DocumentLook::dialogColumn(this);
     const auto money = [&](double v) { return BidiText::leftToRightIn(this, currency.format(v)); };
-    column->addWidget(InvoiceLook::text(this, L::in(this).total() + QStringLiteral(": ") + money(due.total)));
-    auto* paid = InvoiceLook::text(this, L::in(this).paidLabel() + QLatin1Char(' ') + money(due.paid));
-    paid->setStyleSheet(QStringLiteral("color: %1;").arg(InvoiceLook::kGreen.name()));
+    column->addWidget(DocumentLook::text(this, L::in(this).total() + QStringLiteral(": ") + money(due.total)));
+    auto* paid = DocumentLook::text(this, L::in(this).paidLabel() + QLatin1Char(' ') + money(due.paid));
+    paid->setStyleSheet(QStringLiteral("color: %1;").arg(DocumentLook::kGreen.name()));
     column->addWidget(paid);
-    auto* remaining = InvoiceLook::text(this, L::in(this).remainingLabel() + QLatin1Char(' ') + money(residual_));
+    auto* remaining = DocumentLook::text(this, L::in(this).remainingLabel() + QLatin1Char(' ') + money(residual_));
     remaining->setObjectName(QStringLiteral("paymentRemaining"));
-    remaining->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(InvoiceLook::kOrange.name()));
+    remaining->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(DocumentLook::kOrange.name()));
     column->addWidget(remaining);
     if (!wording.note.isEmpty()) {
         auto* note = new QFrame(this);
@@ -60,26 +51,26 @@ RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, st
             QStringLiteral("QFrame#paymentNote { background: rgba(25, 118, 210, 30); border-radius: 6px; }"));
         auto* noteRow = new QHBoxLayout(note);
         noteRow->setContentsMargins(10, 8, 10, 8);
-        noteRow->addWidget(MaterialIcons::label(note, QStringLiteral("check_circle"), 18, InvoiceLook::kGreen));
-        auto* noteText = InvoiceLook::text(note, wording.note);
+        noteRow->addWidget(MaterialIcons::label(note, QStringLiteral("check_circle"), 18, DocumentLook::kGreen));
+        auto* noteText = DocumentLook::text(note, wording.note);
         noteText->setWordWrap(true);
         noteRow->addWidget(noteText, 1);
         column->addWidget(note);
     }
-    column->addWidget(InvoiceLook::text(this, L::in(this).paymentMethod(), "secondary"));
+    column->addWidget(DocumentLook::text(this, L::in(this).paymentMethod(), "secondary"));
     method_ = new QComboBox(this);
     method_->setObjectName(QStringLiteral("paymentMethod"));
     for (const PaymentMethod& m : methods_) method_->addItem(m.name);
     column->addWidget(method_);
-    column->addWidget(InvoiceLook::text(this, L::in(this).paymentAmount(), "secondary"));
+    column->addWidget(DocumentLook::text(this, L::in(this).paymentAmount(), "secondary"));
     auto* amountRow = new QHBoxLayout;
     amount_ = new QLineEdit(CurrencyFormat::amountText(residual_), this);
     amount_->setObjectName(QStringLiteral("paymentAmount"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     amountRow->addWidget(amount_, 1);
-    amountRow->addWidget(InvoiceLook::text(this, L::in(this).currencyEGP()));
+    amountRow->addWidget(DocumentLook::text(this, L::in(this).currencyEGP()));
     column->addLayout(amountRow);
-    error_ = InvoiceLook::text(this, {}, "error");
+    error_ = DocumentLook::text(this, {}, "error");
     error_->setObjectName(QStringLiteral("paymentError"));
     error_->hide();
     column->addWidget(error_);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/payments/payment_method.h"
-#include "core/sales/customer_invoice.h"
 
 #include <QDialog>
 #include <functional>
@@ -40,9 +39,6 @@ public:
         QString note;           // under the figures; none when empty
     };
 
-    // An invoice's payment, in the invoice's words.
-    RegisterPaymentDialog(const CustomerInvoice& invoice, std::vector<PaymentMethod> methods,
-                          const CurrencyFormat& currency, Record record, QWidget* parent = nullptr);
     RegisterPaymentDialog(Due due, const Wording& wording, std::vector<PaymentMethod> methods,
                           const CurrencyFormat& currency, Record record, QWidget* parent = nullptr);
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <utility>
+
+// Starts a step that tells how it ended to the callback it is given (the
+// steps of the screens' states), and waits up to five seconds for it: what
+// it was told, or nothing when it was not told in time (or never is).
+//
+//     const auto outcome = stepEnd<DocumentScreenState::Outcome>([&](auto ended) { form.save(ended); });
+template <typename Told, typename Start>
+std::optional<Told> stepEnd(Start&& start, int timeoutMs = 5000)
+{
+    // Shared with the callback, which may still be told after the wait.
+    auto told = std::make_shared<std::optional<Told>>();
+    std::forward<Start>(start)([told](const Told& t) { *told = t; });
+    // Not told in time: nothing is given.
+    if (!QTest::qWaitFor([&] { return told->has_value(); }, timeoutMs)) return std::nullopt;
+    return *told;
+}
