@@ -13,6 +13,7 @@ class FormField;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QVBoxLayout;
 class SignedInUser;
@@ -74,6 +75,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* buildForm();
+    QLayout* buildLanguageField(QWidget* form);
+    void showInput(const PartnerFormState::Input& in);
     QWidget* buildAddressesCard();
     QWidget* buildActiveCard();
     QWidget* buildContractorCard();

@@ -12,6 +12,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/date_pick_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -121,11 +122,25 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     barRow->addStretch(1);
     barRow->addWidget(refresh_);
 
+    outer->addWidget(buildFilters());
+    body_ = new QStackedWidget(this);
+    body_->addWidget(ListPages::loading(PartnerLook::blue(), body_));
+    noData_ = new QLabel(body_);
+    noData_->setObjectName(QStringLiteral("noDataLabel"));
+    noData_->setAlignment(Qt::AlignCenter);
+    noData_->setProperty("role", QStringLiteral("secondary"));
+    body_->addWidget(noData_);
+    body_->addWidget(buildContent());
+    outer->addWidget(body_, 1);
+
+    retranslate();
+    loadReport();
+}
+
+QWidget* PartnerStatementScreen::buildFilters()
+{
     // The filters, scrolling sideways in a narrow window.
     auto* filters = new QWidget;
-    auto* filterRow = new QHBoxLayout(filters);
-    filterRow->setContentsMargins(16, 8, 16, 8);
-    filterRow->setSpacing(12);
     search_ = new QLineEdit(filters);
     search_->setObjectName(QStringLiteral("searchField"));
     search_->setMinimumWidth(200);
@@ -134,43 +149,53 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, PartnerLook::grey()),
                        QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, &PartnerStatementScreen::applySearch);
-    filterRow->addWidget(search_);
-    const auto dateField = [&](QLabel*& caption, QPushButton*& button, QToolButton*& clear, const QString& name,
-                               bool start) {
-        auto* column = new QVBoxLayout;
-        column->setSpacing(2);
-        caption = new QLabel(filters);
-        caption->setProperty("role", QStringLiteral("secondary"));
-        auto* row = new QHBoxLayout;
-        row->setSpacing(2);
-        button = new QPushButton(filters);
-        button->setObjectName(name);
-        button->setProperty("flat", true);
-        button->setIcon(MaterialIcons::icon(QStringLiteral("event"), 18, PartnerLook::blue()));
-        button->setMinimumWidth(130);
-        button->setAutoDefault(false);
-        clear = statementToolButton(QStringLiteral("clear"), name + QStringLiteral("Clear"), filters);
-        clear->hide();
-        row->addWidget(button);
-        row->addWidget(clear);
-        column->addWidget(caption);
-        column->addLayout(row);
-        filterRow->addLayout(column);
-        connect(button, &QPushButton::clicked, this, [this, start] { pickDate(start); });
-        connect(clear, &QToolButton::clicked, this, [this, start] {
-            if (start)
-                setStartDate(std::nullopt);
-            else
-                setEndDate(std::nullopt);
-        });
-    };
-    dateField(startCaption_, startButton_, startClear_, QStringLiteral("startDateButton"), true);
-    dateField(endCaption_, endButton_, endClear_, QStringLiteral("endDateButton"), false);
+    QLayout* start = dateField(filters, true);
+    QLayout* end = dateField(filters, false);
+    QLayout* partner = partnerField(filters);
+    using namespace LayoutBuilder;
+    Row{search_, start, end, partner, Stretch{}}.margins(16, 8, 16, 8).spacing(12).attachTo(filters);
 
+    auto* filterScroll = new QScrollArea(this);
+    filterScroll->setProperty("plain", true);
+    filterScroll->setWidget(filters);
+    filterScroll->setWidgetResizable(true);
+    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    filterScroll->setFrameShape(QFrame::NoFrame);
+    filterScroll->setFixedHeight(filters->sizeHint().height() + 16);
+    return filterScroll;
+}
+
+QLayout* PartnerStatementScreen::dateField(QWidget* filters, bool start)
+{
+    QLabel*& caption = start ? startCaption_ : endCaption_;
+    QPushButton*& button = start ? startButton_ : endButton_;
+    QToolButton*& clear = start ? startClear_ : endClear_;
+    const QString name = start ? QStringLiteral("startDateButton") : QStringLiteral("endDateButton");
+    caption = new QLabel(filters);
+    caption->setProperty("role", QStringLiteral("secondary"));
+    button = new QPushButton(filters);
+    button->setObjectName(name);
+    button->setProperty("flat", true);
+    button->setIcon(MaterialIcons::icon(QStringLiteral("event"), 18, PartnerLook::blue()));
+    button->setMinimumWidth(130);
+    button->setAutoDefault(false);
+    clear = statementToolButton(QStringLiteral("clear"), name + QStringLiteral("Clear"), filters);
+    clear->hide();
+    connect(button, &QPushButton::clicked, this, [this, start] { pickDate(start); });
+    connect(clear, &QToolButton::clicked, this, [this, start] {
+        if (start)
+            setStartDate(std::nullopt);
+        else
+            setEndDate(std::nullopt);
+    });
+    using namespace LayoutBuilder;
+    return Column{caption, Row{button, clear}.spacing(2)}.spacing(2).make();
+}
+
+QLayout* PartnerStatementScreen::partnerField(QWidget* filters)
+{
     // The partner filter: a search over the screen's partners, offered as
     // the user types (never a list of all of them); the first offer is all.
-    auto* partnerColumn = new QVBoxLayout;
-    partnerColumn->setSpacing(2);
     partnerCaption_ = new QLabel(filters);
     partnerCaption_->setProperty("role", QStringLiteral("secondary"));
     partnerFilter_ = new QLineEdit(filters);
@@ -183,10 +208,6 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer_->setCaseSensitivity(Qt::CaseInsensitive);
     partnerFilter_->setCompleter(completer_);
-    partnerColumn->addWidget(partnerCaption_);
-    partnerColumn->addWidget(partnerFilter_);
-    filterRow->addLayout(partnerColumn);
-    filterRow->addStretch(1);
     connect(partnerFilter_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.isEmpty() && selected_) selectPartner(std::nullopt);
         findPartners(text);
@@ -204,50 +225,13 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
             }
         }
     });
-    auto* filterScroll = new QScrollArea(this);
-    filterScroll->setProperty("plain", true);
-    filterScroll->setWidget(filters);
-    filterScroll->setWidgetResizable(true);
-    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    filterScroll->setFrameShape(QFrame::NoFrame);
-    filterScroll->setFixedHeight(filters->sizeHint().height() + 16);
-    outer->addWidget(filterScroll);
+    return LayoutBuilder::Column{partnerCaption_, partnerFilter_}.spacing(2).make();
+}
 
-    body_ = new QStackedWidget(this);
-    body_->addWidget(ListPages::loading(PartnerLook::blue(), body_));
-    noData_ = new QLabel(body_);
-    noData_->setObjectName(QStringLiteral("noDataLabel"));
-    noData_->setAlignment(Qt::AlignCenter);
-    noData_->setProperty("role", QStringLiteral("secondary"));
-    body_->addWidget(noData_);
+QWidget* PartnerStatementScreen::buildContent()
+{
     auto* content = new QWidget(body_);
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(16, 4, 16, 16);
-    contentColumn->setSpacing(10);
-    auto* totalCard = new QFrame(content);
-    totalCard->setObjectName(QStringLiteral("totalCard"));
-    totalCard->setProperty("surface", QStringLiteral("card"));
-    const QColor tone = isSuppliers() ? PartnerLook::red() : PartnerLook::green();
-    totalCard->setStyleSheet(QStringLiteral("#totalCard { border: 1px solid %1; }").arg(tone.name()));
-    auto* totalRow = new QHBoxLayout(totalCard);
-    totalRow->setContentsMargins(16, 12, 16, 12);
-    totalIcon_ = PartnerLook::iconLabel(
-        isSuppliers() ? QStringLiteral("assignment_return") : QStringLiteral("account_balance_wallet"), 28, tone,
-        totalCard);
-    totalCaption_ = new QLabel(totalCard);
-    QFont bold = totalCaption_->font();
-    bold.setWeight(QFont::Bold);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    totalCaption_->setFont(bold);
-    totalValue_ = new QLabel(totalCard);
-    totalValue_->setObjectName(QStringLiteral("totalValue"));
-    totalValue_->setFont(bold);
-    totalValue_->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
-    totalRow->addWidget(totalIcon_);
-    totalRow->addWidget(totalCaption_);
-    totalRow->addStretch(1);
-    totalRow->addWidget(totalValue_);
-    contentColumn->addWidget(totalCard);
+    QWidget* totalCard = buildTotalCard(content);
     model_ = new QStandardItemModel(0, 6, this);
     tree_ = new QTreeView(content);
     tree_->setObjectName(QStringLiteral("statementTree"));
@@ -260,12 +244,33 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree_->header()->setMinimumSectionSize(90);
     tree_->header()->setSectionResizeMode(3, QHeaderView::Stretch);
-    contentColumn->addWidget(tree_, 1);
-    body_->addWidget(content);
-    outer->addWidget(body_, 1);
+    using namespace LayoutBuilder;
+    Column{totalCard, Stretched{tree_, 1}}.margins(16, 4, 16, 16).spacing(10).attachTo(content);
+    return content;
+}
 
-    retranslate();
-    loadReport();
+QWidget* PartnerStatementScreen::buildTotalCard(QWidget* content)
+{
+    auto* totalCard = new QFrame(content);
+    totalCard->setObjectName(QStringLiteral("totalCard"));
+    totalCard->setProperty("surface", QStringLiteral("card"));
+    const QColor tone = isSuppliers() ? PartnerLook::red() : PartnerLook::green();
+    totalCard->setStyleSheet(QStringLiteral("#totalCard { border: 1px solid %1; }").arg(tone.name()));
+    totalIcon_ = PartnerLook::iconLabel(
+        isSuppliers() ? QStringLiteral("assignment_return") : QStringLiteral("account_balance_wallet"), 28, tone,
+        totalCard);
+    totalCaption_ = new QLabel(totalCard);
+    QFont bold = totalCaption_->font();
+    bold.setWeight(QFont::Bold);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    totalCaption_->setFont(bold);
+    totalValue_ = new QLabel(totalCard);
+    totalValue_->setObjectName(QStringLiteral("totalValue"));
+    totalValue_->setFont(bold);
+    totalValue_->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
+    using namespace LayoutBuilder;
+    Row{totalIcon_, totalCaption_, Stretch{}, totalValue_}.margins(16, 12, 16, 12).attachTo(totalCard);
+    return totalCard;
 }
 
 PartnerStatementScreen::~PartnerStatementScreen() = default;

@@ -13,6 +13,7 @@
 
 class QCompleter;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -80,6 +81,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* buildFilters();
+    QLayout* dateField(QWidget* filters, bool start);
+    QLayout* partnerField(QWidget* filters);
+    QWidget* buildContent();
+    QWidget* buildTotalCard(QWidget* content);
     void fillModel();
     void applySearch();
     void findPartners(const QString& text);

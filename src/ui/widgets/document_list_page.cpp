@@ -1,5 +1,6 @@
 #include "ui/widgets/document_list_page.h"
 
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -8,7 +9,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,15 +34,47 @@ DocumentListPage::~DocumentListPage()
 
 void DocumentListPage::build(QLayout* belowBar)
 {
+    using namespace LayoutBuilder;
+    QFrame* barHost = buildActionBar();
+    QLayout* bar = barHost ? barHost->layout() : Row{new_, Stretch{}, refresh_}.margins(16, 12, 16, 4).make();
+
+    search_ = ListPages::searchField(
+        this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
+    search_->setObjectName(look_.searchFieldName);
+    QScrollArea* chipsScroll = nullptr;
+    if (!look_.filterKeys.empty()) {
+        chipsScroll = ListPages::filterChips(this, look_.filterKeys, filter_, look_.accent, chips_,
+                                             [this](const QString& key) { chooseFilter(key); });
+    }
+
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(ListPages::loading(look_.accent, pages_));
+    pages_->addWidget(buildEmptyPage());
+    pages_->addWidget(buildListPage());
+
+    Column{
+        barHost ? Item(barHost) : Item(bar),
+        belowBar ? Item(belowBar) : Item(nullptr),
+        Row{search_}.margins(16, 8, 16, look_.filterKeys.empty() ? 8 : 4),
+        chipsScroll,
+        Stretched{pages_, 1},
+    }
+        .noMargins()
+        .spacing(0)
+        .attachTo(this);
+}
+
+QFrame* DocumentListPage::buildActionBar()
+{
+    // On a card of its own when the look names one; else the buttons lie on the page.
     const bool onCard = !look_.actionBarName.isEmpty();
     QFrame* barHost = nullptr;
-    QWidget* barParent = this;
     if (onCard) {
         barHost = new QFrame(this);
         barHost->setObjectName(look_.actionBarName);
         barHost->setProperty("surface", QStringLiteral("card"));
-        barParent = barHost;
     }
+    QWidget* barParent = onCard ? static_cast<QWidget*>(barHost) : this;
     new_ = new QPushButton(barParent);
     new_->setObjectName(look_.newButtonName);
     new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
@@ -56,31 +88,19 @@ void DocumentListPage::build(QLayout* belowBar)
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, look_.iconColor));
     refresh_->setAutoRaise(true);
     connect(refresh_, &QToolButton::clicked, this, &DocumentListPage::reload);
-    auto* bar = onCard ? new QHBoxLayout(barHost) : new QHBoxLayout;
-    bar->setContentsMargins(16, onCard ? 8 : 12, 16, onCard ? 8 : 4);
-    bar->addWidget(new_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
-
-    search_ = ListPages::searchField(
-        this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
-    search_->setObjectName(look_.searchFieldName);
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 8, 16, look_.filterKeys.empty() ? 8 : 4);
-    searchRow->addWidget(search_);
-    QScrollArea* chipsScroll = nullptr;
-    if (!look_.filterKeys.empty()) {
-        chipsScroll = ListPages::filterChips(this, look_.filterKeys, filter_, look_.accent, chips_,
-                                             [this](const QString& key) { chooseFilter(key); });
+    if (barHost) {
+        using namespace LayoutBuilder;
+        Row{new_, Stretch{}, refresh_}.margins(16, 8, 16, 8).attachTo(barHost);
     }
+    return barHost;
+}
 
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(ListPages::loading(look_.accent, pages_));
+QWidget* DocumentListPage::buildEmptyPage()
+{
+    using namespace LayoutBuilder;
     empty_ = new QWidget(pages_);
     empty_->setObjectName(look_.emptyName);
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, look_.emptyIcon, 72, look_.iconColor), 0, Qt::AlignHCenter);
+    QLabel* icon = MaterialIcons::label(empty_, look_.emptyIcon, 72, look_.iconColor);
     // The hint is made first: the text is the state's last label, as lists without a hint have it.
     emptyHint_ = PlainLabel::make({}, empty_, {}, true);
     emptyHint_->setProperty("role", QStringLiteral("secondary"));
@@ -88,39 +108,29 @@ void DocumentListPage::build(QLayout* belowBar)
     emptyHint_->hide();
     emptyText_ = PlainLabel::make({}, empty_, QStringLiteral("font-size: 16px;"), true);
     emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    emptyColumn->addWidget(emptyHint_);
-    emptyColumn->addStretch(2);
-    pages_->addWidget(empty_);
+    Column{Stretch{}, Aligned{icon, Qt::AlignHCenter}, emptyText_, emptyHint_, Stretch{2}}.attachTo(empty_);
+    return empty_;
+}
+
+QWidget* DocumentListPage::buildListPage()
+{
     auto* scroll = ListPages::scrollArea(pages_);
     auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 0, 16, 16);
-    list_->setSpacing(8);
     more_ = new QPushButton(content);
     more_->setObjectName(look_.moreButtonName);
     more_->setFlat(true);
     more_->hide();
     connect(more_, &QPushButton::clicked, this, &DocumentListPage::loadMore);
-    list_->addWidget(more_, 0, Qt::AlignHCenter);
-    list_->addStretch(1);
+    list_ = static_cast<QVBoxLayout*>(
+        LayoutBuilder::Column{LayoutBuilder::Aligned{more_, Qt::AlignHCenter}, LayoutBuilder::Stretch{}}
+            .margins(16, 0, 16, 16)
+            .spacing(8)
+            .attachTo(content));
     scroll->setWidget(content);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
         if (value > 0 && value >= scroll->verticalScrollBar()->maximum() - 40 && hasMore_ && !loading_) loadMore();
     });
-    pages_->addWidget(scroll);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    if (barHost)
-        outer->addWidget(barHost);
-    else
-        outer->addLayout(bar);
-    if (belowBar) outer->addLayout(belowBar);
-    outer->addLayout(searchRow);
-    if (chipsScroll) outer->addWidget(chipsScroll);
-    outer->addWidget(pages_, 1);
+    return scroll;
 }
 
 void DocumentListPage::start()
