@@ -18,6 +18,71 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// New and Refresh, on a card of their own when the look names one, else
+// lying on the page.
+struct DocumentListBar {
+    QFrame* host = nullptr;
+    QLayout* row = nullptr;
+    QPushButton* add = nullptr;
+    QToolButton* refresh = nullptr;
+};
+
+DocumentListBar documentListBar(const DocumentListPage::Look& look, QWidget* page)
+{
+    using namespace LayoutBuilder;
+    DocumentListBar bar;
+    const bool onCard = !look.actionBarName.isEmpty();
+    if (onCard) {
+        bar.host = new QFrame(page);
+        bar.host->setObjectName(look.actionBarName);
+        bar.host->setProperty("surface", QStringLiteral("card"));
+    }
+    QWidget* parent = onCard ? static_cast<QWidget*>(bar.host) : page;
+    bar.add = new QPushButton(parent);
+    bar.add->setObjectName(look.newButtonName);
+    bar.add->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
+    if (onCard) {
+        bar.add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                              " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
+                                   .arg(look.accent.name()));
+    }
+    bar.refresh = new QToolButton(parent);
+    bar.refresh->setObjectName(QStringLiteral("refreshButton"));
+    bar.refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, look.iconColor));
+    bar.refresh->setAutoRaise(true);
+    bar.row = Row{bar.add, Stretch{}, bar.refresh}.margins(16, onCard ? 8 : 12, 16, onCard ? 8 : 4).attachTo(bar.host);
+    return bar;
+}
+
+// The icon and texts of a list with no cards.
+struct DocumentListEmptyPage {
+    QWidget* page = nullptr;
+    QLabel* text = nullptr;
+    QLabel* hint = nullptr;
+};
+
+DocumentListEmptyPage documentListEmptyPage(const DocumentListPage::Look& look, QWidget* parent)
+{
+    using namespace LayoutBuilder;
+    DocumentListEmptyPage empty;
+    empty.page = new QWidget(parent);
+    empty.page->setObjectName(look.emptyName);
+    QLabel* icon = MaterialIcons::label(empty.page, look.emptyIcon, 72, look.iconColor);
+    // The hint is made first: the text is the state's last label, as lists without a hint have it.
+    empty.hint = PlainLabel::make({}, empty.page, {}, true);
+    empty.hint->setProperty("role", QStringLiteral("secondary"));
+    empty.hint->setAlignment(Qt::AlignCenter);
+    empty.hint->hide();
+    empty.text = PlainLabel::make({}, empty.page, QStringLiteral("font-size: 16px;"), true);
+    empty.text->setAlignment(Qt::AlignCenter);
+    Column{Stretch{}, Aligned{icon, Qt::AlignHCenter}, empty.text, empty.hint, Stretch{2}}.attachTo(empty.page);
+    return empty;
+}
+
+}  // namespace
+
 DocumentListPage::DocumentListPage(Look look, QWidget* parent)
     : QWidget(parent),
       look_(std::move(look)),
@@ -35,8 +100,10 @@ DocumentListPage::~DocumentListPage()
 void DocumentListPage::build(QLayout* belowBar)
 {
     using namespace LayoutBuilder;
-    QFrame* barHost = buildActionBar();
-    QLayout* bar = barHost ? barHost->layout() : Row{new_, Stretch{}, refresh_}.margins(16, 12, 16, 4).make();
+    const DocumentListBar bar = documentListBar(look_, this);
+    new_ = bar.add;
+    refresh_ = bar.refresh;
+    connect(refresh_, &QToolButton::clicked, this, &DocumentListPage::reload);
 
     search_ = ListPages::searchField(
         this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
@@ -49,71 +116,11 @@ void DocumentListPage::build(QLayout* belowBar)
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(look_.accent, pages_));
-    pages_->addWidget(buildEmptyPage());
-    pages_->addWidget(buildListPage());
-
-    Column{
-        barHost ? Item(barHost) : Item(bar),
-        belowBar ? Item(belowBar) : Item(nullptr),
-        Row{search_}.margins(16, 8, 16, look_.filterKeys.empty() ? 8 : 4),
-        chipsScroll,
-        Stretched{pages_, 1},
-    }
-        .noMargins()
-        .spacing(0)
-        .attachTo(this);
-}
-
-QFrame* DocumentListPage::buildActionBar()
-{
-    // On a card of its own when the look names one; else the buttons lie on the page.
-    const bool onCard = !look_.actionBarName.isEmpty();
-    QFrame* barHost = nullptr;
-    if (onCard) {
-        barHost = new QFrame(this);
-        barHost->setObjectName(look_.actionBarName);
-        barHost->setProperty("surface", QStringLiteral("card"));
-    }
-    QWidget* barParent = onCard ? static_cast<QWidget*>(barHost) : this;
-    new_ = new QPushButton(barParent);
-    new_->setObjectName(look_.newButtonName);
-    new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    if (onCard) {
-        new_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                           " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
-                                .arg(look_.accent.name()));
-    }
-    refresh_ = new QToolButton(barParent);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, look_.iconColor));
-    refresh_->setAutoRaise(true);
-    connect(refresh_, &QToolButton::clicked, this, &DocumentListPage::reload);
-    if (barHost) {
-        using namespace LayoutBuilder;
-        Row{new_, Stretch{}, refresh_}.margins(16, 8, 16, 8).attachTo(barHost);
-    }
-    return barHost;
-}
-
-QWidget* DocumentListPage::buildEmptyPage()
-{
-    using namespace LayoutBuilder;
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(look_.emptyName);
-    QLabel* icon = MaterialIcons::label(empty_, look_.emptyIcon, 72, look_.iconColor);
-    // The hint is made first: the text is the state's last label, as lists without a hint have it.
-    emptyHint_ = PlainLabel::make({}, empty_, {}, true);
-    emptyHint_->setProperty("role", QStringLiteral("secondary"));
-    emptyHint_->setAlignment(Qt::AlignCenter);
-    emptyHint_->hide();
-    emptyText_ = PlainLabel::make({}, empty_, QStringLiteral("font-size: 16px;"), true);
-    emptyText_->setAlignment(Qt::AlignCenter);
-    Column{Stretch{}, Aligned{icon, Qt::AlignHCenter}, emptyText_, emptyHint_, Stretch{2}}.attachTo(empty_);
-    return empty_;
-}
-
-QWidget* DocumentListPage::buildListPage()
-{
+    const DocumentListEmptyPage empty = documentListEmptyPage(look_, pages_);
+    empty_ = empty.page;
+    emptyText_ = empty.text;
+    emptyHint_ = empty.hint;
+    pages_->addWidget(empty_);
     auto* scroll = ListPages::scrollArea(pages_);
     auto* content = new QWidget;
     more_ = new QPushButton(content);
@@ -122,15 +129,23 @@ QWidget* DocumentListPage::buildListPage()
     more_->hide();
     connect(more_, &QPushButton::clicked, this, &DocumentListPage::loadMore);
     list_ = static_cast<QVBoxLayout*>(
-        LayoutBuilder::Column{LayoutBuilder::Aligned{more_, Qt::AlignHCenter}, LayoutBuilder::Stretch{}}
-            .margins(16, 0, 16, 16)
-            .spacing(8)
-            .attachTo(content));
+        Column{Aligned{more_, Qt::AlignHCenter}, Stretch{}}.margins(16, 0, 16, 16).spacing(8).attachTo(content));
     scroll->setWidget(content);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
         if (value > 0 && value >= scroll->verticalScrollBar()->maximum() - 40 && hasMore_ && !loading_) loadMore();
     });
-    return scroll;
+    pages_->addWidget(scroll);
+
+    Column{
+        bar.host ? Item(bar.host) : Item(bar.row),
+        belowBar ? Item(belowBar) : Item(nullptr),
+        Row{search_}.margins(16, 8, 16, look_.filterKeys.empty() ? 8 : 4),
+        chipsScroll,
+        Stretched{pages_, 1},
+    }
+        .noMargins()
+        .spacing(0)
+        .attachTo(this);
 }
 
 void DocumentListPage::start()

@@ -133,9 +133,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QFrame* buildActionBar();
-    QWidget* buildEmptyPage();
-    QWidget* buildListPage();
     void retranslate();
     int beginLoad();
     void clearCards();
