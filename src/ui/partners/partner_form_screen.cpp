@@ -106,27 +106,6 @@ QWidget* PartnerFormScreen::buildForm()
     notes_ = new FormField(QString(), QString(), 3, form);
     name_->lineEdit()->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, PartnerLook::grey()),
                                  QLineEdit::LeadingPosition);
-    QLayout* language = buildLanguageField(form);
-    QWidget* addresses = buildAddressesCard();
-    QWidget* contractor = isSupplier() ? buildContractorCard() : nullptr;
-    QWidget* active = buildActiveCard();
-
-    using namespace LayoutBuilder;
-    Column{
-        name_,     email_,     phone_,
-        website_,  address_,   Row{Stretched{city_, 1}, Stretched{country_, 1}}.spacing(12),
-        taxId_,    notes_,     language,
-        addresses, contractor, active,
-        Stretch{},
-    }
-        .margins(24, 8, 24, 24)
-        .spacing(12)
-        .attachTo(form);
-    return form;
-}
-
-QLayout* PartnerFormScreen::buildLanguageField(QWidget* form)
-{
     // The report language: English or Arabic, named alike in both languages.
     languageCaption_ = new QLabel(form);
     languageCaption_->setProperty("role", QStringLiteral("secondary"));
@@ -135,7 +114,22 @@ QLayout* PartnerFormScreen::buildLanguageField(QWidget* form)
     language_->setMinimumHeight(38);
     language_->addItem(L::in(this).languageEnglish(), QStringLiteral("en"));
     language_->addItem(L::in(this).languageArabic(), QStringLiteral("ar"));
-    return LayoutBuilder::Column{languageCaption_, language_}.spacing(3).make();
+    QWidget* addresses = buildAddressesCard();
+    QWidget* contractor = isSupplier() ? buildContractorCard() : nullptr;
+    QWidget* active = buildActiveCard();
+
+    using namespace LayoutBuilder;
+    Column{
+        name_,     email_,     phone_,
+        website_,  address_,   Row{Stretched{city_, 1}, Stretched{country_, 1}}.spacing(12),
+        taxId_,    notes_,     Column{languageCaption_, language_}.spacing(3),
+        addresses, contractor, active,
+        Stretch{},
+    }
+        .margins(24, 8, 24, 24)
+        .spacing(12)
+        .attachTo(form);
+    return form;
 }
 
 void PartnerFormScreen::showInput(const PartnerFormState::Input& in)

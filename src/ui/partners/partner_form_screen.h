@@ -13,7 +13,6 @@ class FormField;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLayout;
 class QPushButton;
 class QVBoxLayout;
 class SignedInUser;
@@ -76,7 +75,6 @@ protected:
 
 private:
     QWidget* buildForm();
-    QLayout* buildLanguageField(QWidget* form);
     void showInput(const PartnerFormState::Input& in);
     QWidget* buildAddressesCard();
     QWidget* buildActiveCard();

@@ -199,32 +199,12 @@ QLayout* PartnerStatementScreen::partnerField(QWidget* filters)
 QWidget* PartnerStatementScreen::buildContent()
 {
     auto* content = new QWidget(body_);
-    QWidget* totalCard = buildTotalCard(content);
-    model_ = new QStandardItemModel(0, 6, this);
-    tree_ = new QTreeView(content);
-    tree_->setObjectName(QStringLiteral("statementTree"));
-    tree_->setModel(model_);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setSelectionMode(QAbstractItemView::NoSelection);
-    tree_->setUniformRowHeights(true);
-    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tree_->header()->setStretchLastSection(false);
-    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    tree_->header()->setMinimumSectionSize(90);
-    tree_->header()->setSectionResizeMode(3, QHeaderView::Stretch);
-    using namespace LayoutBuilder;
-    Column{totalCard, Stretched{tree_, 1}}.margins(16, 4, 16, 16).spacing(10).attachTo(content);
-    return content;
-}
-
-QWidget* PartnerStatementScreen::buildTotalCard(QWidget* content)
-{
     auto* totalCard = new QFrame(content);
     totalCard->setObjectName(QStringLiteral("totalCard"));
     totalCard->setProperty("surface", QStringLiteral("card"));
     const QColor tone = isSuppliers() ? PartnerLook::red() : PartnerLook::green();
     totalCard->setStyleSheet(QStringLiteral("#totalCard { border: 1px solid %1; }").arg(tone.name()));
-    totalIcon_ = PartnerLook::iconLabel(
+    QLabel* totalIcon = PartnerLook::iconLabel(
         isSuppliers() ? QStringLiteral("assignment_return") : QStringLiteral("account_balance_wallet"), 28, tone,
         totalCard);
     totalCaption_ = new QLabel(totalCard);
@@ -237,8 +217,22 @@ QWidget* PartnerStatementScreen::buildTotalCard(QWidget* content)
     totalValue_->setFont(bold);
     totalValue_->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
     using namespace LayoutBuilder;
-    Row{totalIcon_, totalCaption_, Stretch{}, totalValue_}.margins(16, 12, 16, 12).attachTo(totalCard);
-    return totalCard;
+    Row{totalIcon, totalCaption_, Stretch{}, totalValue_}.margins(16, 12, 16, 12).attachTo(totalCard);
+
+    model_ = new QStandardItemModel(0, 6, this);
+    tree_ = new QTreeView(content);
+    tree_->setObjectName(QStringLiteral("statementTree"));
+    tree_->setModel(model_);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setSelectionMode(QAbstractItemView::NoSelection);
+    tree_->setUniformRowHeights(true);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    tree_->header()->setMinimumSectionSize(90);
+    tree_->header()->setSectionResizeMode(3, QHeaderView::Stretch);
+    Column{totalCard, Stretched{tree_, 1}}.margins(16, 4, 16, 16).spacing(10).attachTo(content);
+    return content;
 }
 
 PartnerStatementScreen::~PartnerStatementScreen() = default;

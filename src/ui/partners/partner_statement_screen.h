@@ -86,7 +86,6 @@ private:
     QLayout* dateField(QWidget* filters, bool start);
     QLayout* partnerField(QWidget* filters);
     QWidget* buildContent();
-    QWidget* buildTotalCard(QWidget* content);
     void fillModel();
     void applySearch();
     void findPartners(const QString& text);
@@ -119,7 +118,6 @@ private:
     QStandardItemModel* partnerModel_;
     QStackedWidget* body_;
     QLabel* noData_;
-    QLabel* totalIcon_;
     QLabel* totalCaption_;
     QLabel* totalValue_;
     QTreeView* tree_;
