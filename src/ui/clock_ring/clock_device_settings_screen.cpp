@@ -50,9 +50,7 @@ ClockDeviceSettingsScreen::ClockDeviceSettingsScreen(CardDeviceService& pad, Set
     pages_ = new QStackedWidget(this);
     pages_->addWidget(BusyRing::loadingPage(W::kBlue, 36, pages_));
     pages_->addWidget(buildPage());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(pages_);
+    LayoutBuilder::Column{pages_}.noMargins().attachTo(this);
 
     connect(&pad_, &CardDeviceService::statusChanged, this, [this](const ClockDeviceStatus& status) {
         status_ = status;
