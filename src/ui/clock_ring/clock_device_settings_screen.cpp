@@ -10,6 +10,7 @@
 #include "ui/settings/settings_widgets.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -49,9 +50,7 @@ ClockDeviceSettingsScreen::ClockDeviceSettingsScreen(CardDeviceService& pad, Set
     pages_ = new QStackedWidget(this);
     pages_->addWidget(BusyRing::loadingPage(W::kBlue, 36, pages_));
     pages_->addWidget(buildPage());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(pages_);
+    LayoutBuilder::Column{pages_}.noMargins().attachTo(this);
 
     connect(&pad_, &CardDeviceService::statusChanged, this, [this](const ClockDeviceStatus& status) {
         status_ = status;
@@ -128,120 +127,12 @@ QLineEdit* ClockDeviceSettingsScreen::minutesField(const QString& name, const QC
 QWidget* ClockDeviceSettingsScreen::buildPage()
 {
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 20, 24, 24);
-    column->setSpacing(16);
-
-    // The device switch.
-    QFrame* deviceCard = card();
-    device_ = new QCheckBox;
-    device_->setObjectName(QStringLiteral("enableClockDevice"));
-    deviceCard->layout()->addWidget(switchRow(QStringLiteral("schedule"),
-                                              AppLocalizations::in(this).clockEnableDevice(),
-                                              AppLocalizations::in(this).clockEnableDeviceHint(), device_));
-    connect(device_, &QCheckBox::toggled, this, &ClockDeviceSettingsScreen::deviceToggled);
-    column->addWidget(deviceCard);
-
-    // The connection card.
-    QFrame* connection = card();
-    auto* lampRow = new QHBoxLayout;
-    lampRow->setSpacing(16);
-    lamp_ = new ClockLampView(18, true, connection);
-    lampRow->addWidget(lamp_, 0, Qt::AlignVCenter);
-    auto* lampTexts = new QVBoxLayout;
-    lampTexts->setSpacing(2);
-    lampTitle_ = W::heading(connection, QString(), 15);
-    lampTitle_->setObjectName(QStringLiteral("clockLampTitle"));
-    lampDetail_ = W::label(connection, QString(), "secondary");
-    lampDetail_->setObjectName(QStringLiteral("clockLampDetail"));
-    lampTexts->addWidget(lampTitle_);
-    lampTexts->addWidget(lampDetail_);
-    lampRow->addLayout(lampTexts, 1);
-    static_cast<QVBoxLayout*>(connection->layout())->addLayout(lampRow);
-    column->addWidget(connection);
-
-    // The phases and the hand write.
-    phaseCard_ = card();
-    phaseCard_->setObjectName(QStringLiteral("clockPhaseCard"));
-    auto* phases = static_cast<QVBoxLayout*>(phaseCard_->layout());
-    phases->addWidget(W::heading(phaseCard_, AppLocalizations::in(this).clockPhaseDurations(), 15));
-    phases->addWidget(W::label(phaseCard_,
-                               BidiText::ownDirection(QStringLiteral(
-                                   "The ring runs Green → Blue → Red, each for its minutes, then alarms. "
-                                   "Set a phase to 0 to skip it. Place the ring on the pad before writing.")),
-                               "secondary"));
-    auto* fields = new QHBoxLayout;
-    fields->setSpacing(12);
-    const struct {
-        const char* label;
-        const char* name;
-        QColor colour;
-        QLineEdit** field;
-    } phaseFields[] = {{"Green", "greenMinutes", kPadGreen, &green_},
-                       {"Blue", "blueMinutes", kPadBlue, &blue_},
-                       {"Red", "redMinutes", kPadRed, &red_}};
-    for (const auto& p : phaseFields) {
-        auto* box = new QVBoxLayout;
-        box->setSpacing(4);
-        QLabel* caption = W::label(phaseCard_, QString::fromLatin1(p.label));
-        caption->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(p.colour.name()));
-        box->addWidget(caption);
-        auto* fieldLine = new QHBoxLayout;
-        fieldLine->setSpacing(6);
-        *p.field = minutesField(QString::fromLatin1(p.name), p.colour);
-        fieldLine->addWidget(*p.field, 1);
-        fieldLine->addWidget(W::label(phaseCard_, QStringLiteral("min"), "secondary"));
-        box->addLayout(fieldLine);
-        fields->addLayout(box, 1);
-    }
-    phases->addLayout(fields);
-    auto* writeRow = new QHBoxLayout;
-    write_ = new QPushButton(AppLocalizations::in(this).clockWriteToRing(), phaseCard_);
-    write_->setObjectName(QStringLiteral("writeToRing"));
-    write_->setMinimumHeight(40);
-    connect(write_, &QPushButton::clicked, this, &ClockDeviceSettingsScreen::writeTime);
-    writingSpinner_ = new BusyRing(W::kBlue, 20, phaseCard_);
-    writeRow->addWidget(writingSpinner_);
-    writeRow->addWidget(write_, 1);
-    phases->addLayout(writeRow);
-    connectHint_ = W::label(phaseCard_, BidiText::ownDirection(AppLocalizations::in(this).clockConnectPadHint()));
-    connectHint_->setObjectName(QStringLiteral("connectPadHint"));
-    connectHint_->setProperty("role", QStringLiteral("error"));
-    phases->addWidget(connectHint_);
-    column->addWidget(phaseCard_);
-
-    // Timed selling.
-    QFrame* timedCard = card();
-    auto* timed = static_cast<QVBoxLayout*>(timedCard->layout());
-    timedProduct_ = new QCheckBox;
-    timedProduct_->setObjectName(QStringLiteral("enableClockTimeProduct"));
-    timed->addWidget(switchRow(QStringLiteral("groups"), AppLocalizations::in(this).clockTimedProduct(),
-                               AppLocalizations::in(this).clockTimedProductHint(), timedProduct_));
-    connect(timedProduct_, &QCheckBox::toggled, this, &ClockDeviceSettingsScreen::timedProductToggled);
-    warningBox_ = new QWidget(timedCard);
-    auto* warning = new QVBoxLayout(warningBox_);
-    warning->setContentsMargins(0, 0, 0, 0);
-    warning->setSpacing(8);
-    warning->addWidget(W::divider(warningBox_));
-    warning->addWidget(W::heading(warningBox_, AppLocalizations::in(this).clockWarningWindow(), 15));
-    warning->addWidget(W::label(
-        warningBox_,
-        BidiText::ownDirection(QStringLiteral("The last minutes of each session run as the Red warning phase before "
-                                              "the alarm; the rest is Green.")),
-        "secondary"));
-    auto* warningLine = new QHBoxLayout;
-    warningLine->setSpacing(8);
-    warningLine->addWidget(W::label(warningBox_, AppLocalizations::in(this).clockWarningRed()));
-    warning_ = minutesField(QStringLiteral("warningMinutes"), kPadRed);
-    warning_->setFixedWidth(90);
-    warningLine->addWidget(warning_);
-    warningLine->addWidget(W::label(warningBox_, QStringLiteral("min"), "secondary"));
-    warningLine->addStretch(1);
-    warning->addLayout(warningLine);
-    timed->addWidget(warningBox_);
-    connect(warning_, &QLineEdit::textEdited, this, &ClockDeviceSettingsScreen::warningEdited);
-    column->addWidget(timedCard);
-    column->addStretch(1);
+    QWidget* device = buildDeviceCard();
+    QWidget* connection = buildConnectionCard();
+    QWidget* phases = buildPhaseCard();
+    QWidget* timed = buildTimedCard();
+    using namespace LayoutBuilder;
+    Column{device, connection, phases, timed, Stretch{}}.margins(24, 20, 24, 24).spacing(16).attachTo(body);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("clockDeviceScroll"));
@@ -249,6 +140,114 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
     return scroll;
+}
+
+QWidget* ClockDeviceSettingsScreen::buildDeviceCard()
+{
+    QFrame* deviceCard = card();
+    device_ = new QCheckBox;
+    device_->setObjectName(QStringLiteral("enableClockDevice"));
+    deviceCard->layout()->addWidget(switchRow(QStringLiteral("schedule"),
+                                              AppLocalizations::in(this).clockEnableDevice(),
+                                              AppLocalizations::in(this).clockEnableDeviceHint(), device_));
+    connect(device_, &QCheckBox::toggled, this, &ClockDeviceSettingsScreen::deviceToggled);
+    return deviceCard;
+}
+
+QWidget* ClockDeviceSettingsScreen::buildConnectionCard()
+{
+    QFrame* connection = card();
+    lamp_ = new ClockLampView(18, true, connection);
+    lampTitle_ = W::heading(connection, QString(), 15);
+    lampTitle_->setObjectName(QStringLiteral("clockLampTitle"));
+    lampDetail_ = W::label(connection, QString(), "secondary");
+    lampDetail_->setObjectName(QStringLiteral("clockLampDetail"));
+    using namespace LayoutBuilder;
+    static_cast<QVBoxLayout*>(connection->layout())
+        ->addLayout(Row{Aligned{lamp_, Qt::AlignVCenter}, Stretched{Column{lampTitle_, lampDetail_}.spacing(2), 1}}
+                        .spacing(16)
+                        .make());
+    return connection;
+}
+
+QWidget* ClockDeviceSettingsScreen::buildPhaseCard()
+{
+    // The phases and the hand write.
+    phaseCard_ = card();
+    phaseCard_->setObjectName(QStringLiteral("clockPhaseCard"));
+    const AppLocalizations& texts = AppLocalizations::in(this);
+    auto* phases = static_cast<QVBoxLayout*>(phaseCard_->layout());
+    phases->addWidget(W::heading(phaseCard_, texts.clockPhaseDurations(), 15));
+    phases->addWidget(W::label(phaseCard_, BidiText::ownDirection(texts.clockPhasesHint()), "secondary"));
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(12);
+    const struct {
+        QString label;
+        const char* name;
+        QColor colour;
+        QLineEdit** field;
+    } phaseFields[] = {{texts.clockPhaseGreen(), "greenMinutes", kPadGreen, &green_},
+                       {texts.clockPhaseBlue(), "blueMinutes", kPadBlue, &blue_},
+                       {texts.clockPhaseRed(), "redMinutes", kPadRed, &red_}};
+    for (const auto& p : phaseFields) {
+        QLabel* caption = W::label(phaseCard_, p.label);
+        caption->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(p.colour.name()));
+        *p.field = minutesField(QString::fromLatin1(p.name), p.colour);
+        using namespace LayoutBuilder;
+        fields->addLayout(
+            Column{
+                caption,
+                Row{Stretched{*p.field, 1}, W::label(phaseCard_, texts.clockMinutesUnit(), "secondary")}.spacing(6),
+            }
+                .spacing(4)
+                .make(),
+            1);
+    }
+    phases->addLayout(fields);
+    write_ = new QPushButton(texts.clockWriteToRing(), phaseCard_);
+    write_->setObjectName(QStringLiteral("writeToRing"));
+    write_->setMinimumHeight(40);
+    connect(write_, &QPushButton::clicked, this, &ClockDeviceSettingsScreen::writeTime);
+    writingSpinner_ = new BusyRing(W::kBlue, 20, phaseCard_);
+    phases->addLayout(LayoutBuilder::Row{writingSpinner_, LayoutBuilder::Stretched{write_, 1}}.make());
+    connectHint_ = W::label(phaseCard_, BidiText::ownDirection(texts.clockConnectPadHint()));
+    connectHint_->setObjectName(QStringLiteral("connectPadHint"));
+    connectHint_->setProperty("role", QStringLiteral("error"));
+    phases->addWidget(connectHint_);
+    return phaseCard_;
+}
+
+QWidget* ClockDeviceSettingsScreen::buildTimedCard()
+{
+    // Timed selling.
+    QFrame* timedCard = card();
+    const AppLocalizations& texts = AppLocalizations::in(this);
+    auto* timed = static_cast<QVBoxLayout*>(timedCard->layout());
+    timedProduct_ = new QCheckBox;
+    timedProduct_->setObjectName(QStringLiteral("enableClockTimeProduct"));
+    timed->addWidget(
+        switchRow(QStringLiteral("groups"), texts.clockTimedProduct(), texts.clockTimedProductHint(), timedProduct_));
+    connect(timedProduct_, &QCheckBox::toggled, this, &ClockDeviceSettingsScreen::timedProductToggled);
+    warningBox_ = new QWidget(timedCard);
+    QWidget* divider = W::divider(warningBox_);
+    QLabel* heading = W::heading(warningBox_, texts.clockWarningWindow(), 15);
+    QLabel* hint = W::label(warningBox_, BidiText::ownDirection(texts.clockWarningHint()), "secondary");
+    QLabel* caption = W::label(warningBox_, texts.clockWarningRed());
+    warning_ = minutesField(QStringLiteral("warningMinutes"), kPadRed);
+    warning_->setFixedWidth(90);
+    using namespace LayoutBuilder;
+    Column{
+        divider,
+        heading,
+        hint,
+        Row{caption, warning_, W::label(warningBox_, texts.clockMinutesUnit(), "secondary"), Stretch{}}.spacing(8),
+    }
+        .noMargins()
+        .spacing(8)
+        .attachTo(warningBox_);
+    timed->addWidget(warningBox_);
+    connect(warning_, &QLineEdit::textEdited, this, &ClockDeviceSettingsScreen::warningEdited);
+    return timedCard;
 }
 
 QLineEdit* ClockDeviceSettingsScreen::phaseField(Phase phase) const

@@ -58,6 +58,10 @@ private:
         qint64 warning = 5;
     };
     QWidget* buildPage();
+    QWidget* buildDeviceCard();
+    QWidget* buildConnectionCard();
+    QWidget* buildPhaseCard();
+    QWidget* buildTimedCard();
     QFrame* card();
     QWidget* switchRow(const QString& icon, const QString& title, const QString& line, QCheckBox* box);
     QLineEdit* minutesField(const QString& name, const QColor& colour);

@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/settings/settings_widgets.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
@@ -44,69 +45,88 @@ ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& p
     setModal(true);
     setWindowTitle(productName);
 
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(10);
-    titleRow->addWidget(MaterialIcons::label(this, QStringLiteral("schedule"), 26, kSessionAccent));
+    QLabel* icon = MaterialIcons::label(this, QStringLiteral("schedule"), 26, kSessionAccent);
     QLabel* title = SettingsWidgets::heading(this, productName, 20);
     title->setObjectName(QStringLiteral("clockTimeTitle"));
-    titleRow->addWidget(title, 1);
+    QLayout* unitRow = buildUnitRow();
+    durationLabel_ = PlainLabel::make(AppLocalizations::in(this).clockHours(), this);
+    durationLabel_->setObjectName(QStringLiteral("durationLabel"));
+    QWidget* durationRow = stepperRow(Row::duration, durationLabel_);
+    QLabel* personsLabel = PlainLabel::make(AppLocalizations::in(this).clockPersons(), this);
+    QWidget* personsRow = stepperRow(Row::persons, personsLabel);
+    auto* divider = new QFrame(this);
+    divider->setProperty("surface", QStringLiteral("divider"));
+    QLayout* totalRow = buildTotalRow();
+    summary_ = SettingsWidgets::label(this, QString(), "secondary");
+    summary_->setObjectName(QStringLiteral("clockTimeSummary"));
+    QLayout* actions = buildActions();
 
+    using LayoutBuilder::Stretched;
+    LayoutBuilder::Column{
+        LayoutBuilder::Row{icon, Stretched{title, 1}}.spacing(10),
+        unitRow,
+        durationRow,
+        personsRow,
+        divider,
+        totalRow,
+        summary_,
+        LayoutBuilder::Space{4},
+        actions,
+    }
+        .margins(24, 20, 24, 16)
+        .spacing(14)
+        .attachTo(this);
+    setMinimumWidth(420);
+    refresh();
+    LeadingAlignment::apply(this);
+}
+
+QLayout* ClockTimeDialog::buildUnitRow()
+{
     // The rate, and the unit as two segments of which one is chosen.
-    auto* rateRow = new QHBoxLayout;
     QLabel* rate = SettingsWidgets::label(this, ClockTimeChoice::rateLine(symbol_, rate_), "secondary");
     rate->setObjectName(QStringLiteral("clockTimeRate"));
-    rateRow->addWidget(rate, 1);
     auto* segments = new QButtonGroup(this);
     segments->setExclusive(true);
     hours_ = new QPushButton(AppLocalizations::in(this).clockHours(), this);
     hours_->setObjectName(QStringLiteral("hoursSegment"));
     minutes_ = new QPushButton(AppLocalizations::in(this).clockMinutes(), this);
     minutes_->setObjectName(QStringLiteral("minutesSegment"));
-    for (QPushButton* segment : {hours_, minutes_}) {
-        segment->setCheckable(true);
-        segment->setMinimumWidth(84);
-        segments->addButton(segment);
-        rateRow->addWidget(segment);
-    }
-    rateRow->setSpacing(0);
-    hours_->setChecked(true);
-    connect(hours_, &QPushButton::clicked, this, [this] { chooseUnit(ClockTimeChoice::Unit::hours); });
-    connect(minutes_, &QPushButton::clicked, this, [this] { chooseUnit(ClockTimeChoice::Unit::minutes); });
     const QString segmentStyle =
         QStringLiteral(
             "QPushButton { background: transparent; color: palette(text); border: 1px solid %1;"
             " border-radius: 0; padding: 6px 12px; }"
             "QPushButton:checked { background: %1; color: white; }")
             .arg(kSessionAccent.name());
-    hours_->setStyleSheet(segmentStyle);
-    minutes_->setStyleSheet(segmentStyle);
+    for (QPushButton* segment : {hours_, minutes_}) {
+        segment->setCheckable(true);
+        segment->setMinimumWidth(84);
+        segment->setStyleSheet(segmentStyle);
+        segments->addButton(segment);
+    }
+    hours_->setChecked(true);
+    connect(hours_, &QPushButton::clicked, this, [this] { chooseUnit(ClockTimeChoice::Unit::hours); });
+    connect(minutes_, &QPushButton::clicked, this, [this] { chooseUnit(ClockTimeChoice::Unit::minutes); });
+    return LayoutBuilder::Row{LayoutBuilder::Stretched{rate, 1}, hours_, minutes_}.spacing(0).make();
+}
 
-    durationLabel_ = PlainLabel::make(AppLocalizations::in(this).clockHours(), this);
-    durationLabel_->setObjectName(QStringLiteral("durationLabel"));
-    QWidget* durationRow = stepperRow(Row::duration, durationLabel_);
-    QLabel* personsLabel = PlainLabel::make(AppLocalizations::in(this).clockPersons(), this);
-    QWidget* personsRow = stepperRow(Row::persons, personsLabel);
-
-    auto* divider = new QFrame(this);
-    divider->setProperty("surface", QStringLiteral("divider"));
-
-    auto* totalRow = new QHBoxLayout;
-    QLabel* totalCaption = PlainLabel::make(AppLocalizations::in(this).total(), this);
-    QFont captionFont = totalCaption->font();
+QLayout* ClockTimeDialog::buildTotalRow()
+{
+    QLabel* caption = PlainLabel::make(AppLocalizations::in(this).total(), this);
+    QFont captionFont = caption->font();
     captionFont.setPixelSize(16);
-    totalCaption->setFont(captionFont);
-    totalRow->addWidget(totalCaption, 1);
+    caption->setFont(captionFont);
     total_ = PlainLabel::make(QString(), this);
     total_->setObjectName(QStringLiteral("clockTimeTotal"));
     QFont big = total_->font();
     big.setBold(true);
     big.setPixelSize(24);
     total_->setFont(big);
-    totalRow->addWidget(total_);
+    return LayoutBuilder::Row{LayoutBuilder::Stretched{caption, 1}, total_}.make();
+}
 
-    summary_ = SettingsWidgets::label(this, QString(), "secondary");
-    summary_->setObjectName(QStringLiteral("clockTimeSummary"));
-
+QLayout* ClockTimeDialog::buildActions()
+{
     cancel_ = new QPushButton(AppLocalizations::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
@@ -120,26 +140,7 @@ ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& p
         selection_ = choice_.selection();
         accept();
     });
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(cancel_);
-    actions->addWidget(confirm_);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(14);
-    column->addLayout(titleRow);
-    column->addLayout(rateRow);
-    column->addWidget(durationRow);
-    column->addWidget(personsRow);
-    column->addWidget(divider);
-    column->addLayout(totalRow);
-    column->addWidget(summary_);
-    column->addSpacing(4);
-    column->addLayout(actions);
-    setMinimumWidth(420);
-    refresh();
-    LeadingAlignment::apply(this);
+    return LayoutBuilder::Row{LayoutBuilder::Stretch{}, cancel_, confirm_}.make();
 }
 
 QWidget* ClockTimeDialog::stepperRow(Row row, QLabel* label)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -49,6 +50,9 @@ private:
         QLineEdit* field = nullptr;
         QPushButton* plus = nullptr;
     };
+    QLayout* buildUnitRow();
+    QLayout* buildTotalRow();
+    QLayout* buildActions();
     QWidget* stepperRow(Row row, QLabel* label);
     const Stepper& stepper(Row row) const { return row == Row::duration ? duration_ : persons_; }
     void step(Row row, int by);

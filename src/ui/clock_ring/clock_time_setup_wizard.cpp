@@ -6,6 +6,7 @@
 #include "ui/clock_ring/clock_lamp_view.h"
 #include "ui/settings/settings_widgets.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -40,34 +41,62 @@ ClockTimeSetupWizard::ClockTimeSetupWizard(CardDeviceService& pad, int totalMinu
     setModal(true);
     setWindowTitle(AppLocalizations::in(this).clockSetUpRings());
 
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(10);
-    titleRow->addWidget(MaterialIcons::label(this, QStringLiteral("watch"), 26, kRingAccent));
-    titleRow->addWidget(SettingsWidgets::heading(this, AppLocalizations::in(this).clockSetUpRings(), 20), 1);
+    QLabel* icon = MaterialIcons::label(this, QStringLiteral("watch"), 26, kRingAccent);
+    QLabel* title = SettingsWidgets::heading(this, AppLocalizations::in(this).clockSetUpRings(), 20);
     lamp_ = new ClockLampView(12, false, this);
-    titleRow->addWidget(lamp_);
-
     session_ = PlainLabel::make(RingSetup::sessionLine(totalMinutes, setup_->time(), productName), this, {}, true);
     session_->setObjectName(QStringLiteral("ringSessionLine"));
     session_->setProperty("role", QStringLiteral("secondary"));
+    buildBanner();
+    QWidget* list = buildPersons(persons);
+    count_ = PlainLabel::make(QString(), this);
+    count_->setObjectName(QStringLiteral("ringDoneCount"));
+    count_->setProperty("role", QStringLiteral("secondary"));
+    close_ = new QPushButton(this);
+    close_->setObjectName(QStringLiteral("ringCloseButton"));
+    connect(close_, &QPushButton::clicked, this, [this] {
+        result_ = setup_->issuances();
+        accept();
+    });
 
+    using namespace LayoutBuilder;
+    Column{
+        Row{icon, Stretched{title, 1}, lamp_}.spacing(10),
+        session_,
+        banner_,
+        Stretched{list, 1},
+        Row{Stretched{count_, 1}, close_},
+    }
+        .margins(24, 20, 24, 16)
+        .spacing(12)
+        .attachTo(this);
+    setMinimumWidth(500);
+
+    connect(setup_, &RingSetup::changed, this, &ClockTimeSetupWizard::refresh);
+    connect(&pad_, &CardDeviceService::statusChanged, this, &ClockTimeSetupWizard::statusArrived);
+    pad_.startMonitoring();
+    refresh();
+    LeadingAlignment::apply(this);
+}
+
+void ClockTimeSetupWizard::buildBanner()
+{
     banner_ = new QFrame(this);
     banner_->setObjectName(QStringLiteral("ringPadBanner"));
     banner_->setStyleSheet(
         QStringLiteral("QFrame#ringPadBanner { background: rgba(251, 140, 0, 0.16);"
                        " border: 1px solid #FB8C00; border-radius: 8px; }"
                        "QFrame#ringPadBanner QLabel { color: palette(text); }"));
-    auto* bannerLine = new QHBoxLayout(banner_);
-    bannerLine->setContentsMargins(12, 8, 12, 8);
-    bannerLine->addWidget(MaterialIcons::label(banner_, QStringLiteral("usb_off"), 20, QColor(0xFFFB8C00)));
+    QLabel* icon = MaterialIcons::label(banner_, QStringLiteral("usb_off"), 20, QColor(0xFFFB8C00));
     bannerText_ = PlainLabel::make(QString(), banner_, {}, true);
     bannerText_->setObjectName(QStringLiteral("ringPadBannerText"));
-    bannerLine->addWidget(bannerText_, 1);
+    LayoutBuilder::Row{icon, LayoutBuilder::Stretched{bannerText_, 1}}.margins(12, 8, 12, 8).attachTo(banner_);
+}
 
+QWidget* ClockTimeSetupWizard::buildPersons(int persons)
+{
     auto* list = new QWidget;
-    auto* listColumn = new QVBoxLayout(list);
-    listColumn->setContentsMargins(0, 0, 0, 0);
-    listColumn->setSpacing(0);
+    auto* listColumn = LayoutBuilder::Column{}.noMargins().spacing(0).attachTo(list);
     rows_.resize(static_cast<std::size_t>(persons));
     for (int person = 1; person <= persons; ++person) {
         if (person > 1) {
@@ -87,35 +116,7 @@ ClockTimeSetupWizard::ClockTimeSetupWizard(CardDeviceService& pad, int totalMinu
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
     scroll->setMinimumHeight(std::min(persons, 4) * 60);
-
-    auto* bottom = new QHBoxLayout;
-    count_ = PlainLabel::make(QString(), this);
-    count_->setObjectName(QStringLiteral("ringDoneCount"));
-    count_->setProperty("role", QStringLiteral("secondary"));
-    bottom->addWidget(count_, 1);
-    close_ = new QPushButton(this);
-    close_->setObjectName(QStringLiteral("ringCloseButton"));
-    connect(close_, &QPushButton::clicked, this, [this] {
-        result_ = setup_->issuances();
-        accept();
-    });
-    bottom->addWidget(close_);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(12);
-    column->addLayout(titleRow);
-    column->addWidget(session_);
-    column->addWidget(banner_);
-    column->addWidget(scroll, 1);
-    column->addLayout(bottom);
-    setMinimumWidth(500);
-
-    connect(setup_, &RingSetup::changed, this, &ClockTimeSetupWizard::refresh);
-    connect(&pad_, &CardDeviceService::statusChanged, this, &ClockTimeSetupWizard::statusArrived);
-    pad_.startMonitoring();
-    refresh();
-    LeadingAlignment::apply(this);
+    return scroll;
 }
 
 QWidget* ClockTimeSetupWizard::personRow(int person, PersonRow& row)

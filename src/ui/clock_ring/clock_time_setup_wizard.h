@@ -61,6 +61,8 @@ private:
         QStackedWidget* control = nullptr;
         QPushButton* button = nullptr;
     };
+    void buildBanner();
+    QWidget* buildPersons(int persons);
     QWidget* personRow(int person, PersonRow& row);
     void statusArrived(const ClockDeviceStatus& status);
     void refresh();

@@ -5,12 +5,12 @@
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
@@ -28,13 +28,29 @@ AnalyticsPage::AnalyticsPage(const QString& objectName, bool withBack, QWidget* 
 {
     setObjectName(objectName);
     setAttribute(Qt::WA_StyledBackground);
+    buildBar(withBack);
+    bodies_ = new QStackedWidget(this);
+    bodies_->addWidget(buildLoadingBody());
+    bodies_->addWidget(buildMessageBody());
+    bodies_->addWidget(buildContentBody());
+    LayoutBuilder::Column{bar_, LayoutBuilder::Stretched{bodies_, 1}}.noMargins().spacing(0).attachTo(this);
 
+    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, &AnalyticsPage::refreshRequested);
+
+    applyTheme();
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, this, [this] {
+        applyTheme();
+        restyle();
+    });
+}
+
+void AnalyticsPage::buildBar(bool withBack)
+{
     bar_ = new QFrame(this);
     bar_->setObjectName(QStringLiteral("analyticsBar"));
     bar_->setAttribute(Qt::WA_StyledBackground);
-    auto* barRow = new QHBoxLayout(bar_);
-    barRow->setContentsMargins(8, 6, 8, 6);
-    barRow->setSpacing(6);
     back_ = new QToolButton(bar_);
     back_->setObjectName(QStringLiteral("backButton"));
     back_->setCursor(Qt::PointingHandCursor);
@@ -47,39 +63,48 @@ AnalyticsPage::AnalyticsPage(const QString& objectName, bool withBack, QWidget* 
     title_->setObjectName(QStringLiteral("analyticsTitle"));
     title_->setTextFormat(Qt::PlainText);
     actions_ = new QWidget(bar_);
-    auto* actionRow = new QHBoxLayout(actions_);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(4);
+    LayoutBuilder::Row{}.noMargins().spacing(4).attachTo(actions_);
     refresh_ = new QToolButton(bar_);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setCursor(Qt::PointingHandCursor);
     refresh_->setAutoRaise(true);
     connect(refresh_, &QToolButton::clicked, this, &AnalyticsPage::refreshRequested);
-    barRow->addWidget(back_);
-    barRow->addWidget(title_);
-    barRow->addStretch(1);
-    barRow->addWidget(actions_);
-    barRow->addWidget(refresh_);
+    LayoutBuilder::Row{back_, title_, LayoutBuilder::Stretch{}, actions_, refresh_}
+        .margins(8, 6, 8, 6)
+        .spacing(6)
+        .attachTo(bar_);
+}
 
-    bodies_ = new QStackedWidget(this);
+QWidget* AnalyticsPage::buildLoadingBody()
+{
+    using namespace LayoutBuilder;
     auto* loading = new QWidget(bodies_);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new BusyRing(OdooTheme::lightTheme().primary, 36, loading), 0, Qt::AlignCenter);
-    loadingColumn->addStretch(1);
-    auto* messagePage = new QWidget(bodies_);
-    auto* messageColumn = new QVBoxLayout(messagePage);
-    messageIcon_ = new QLabel(messagePage);
+    Column{
+        Stretch{},
+        Aligned{new BusyRing(OdooTheme::lightTheme().primary, 36, loading), Qt::AlignCenter},
+        Stretch{},
+    }
+        .attachTo(loading);
+    return loading;
+}
+
+QWidget* AnalyticsPage::buildMessageBody()
+{
+    using namespace LayoutBuilder;
+    auto* page = new QWidget(bodies_);
+    messageIcon_ = new QLabel(page);
     messageIcon_->setAlignment(Qt::AlignCenter);
-    message_ = new QLabel(messagePage);
+    message_ = new QLabel(page);
     message_->setObjectName(QStringLiteral("analyticsMessage"));
     message_->setTextFormat(Qt::PlainText);
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
-    messageColumn->addStretch(1);
-    messageColumn->addWidget(messageIcon_);
-    messageColumn->addWidget(message_);
-    messageColumn->addStretch(1);
+    Column{Stretch{}, messageIcon_, message_, Stretch{}}.attachTo(page);
+    return page;
+}
+
+QWidget* AnalyticsPage::buildContentBody()
+{
     scroll_ = new QScrollArea(bodies_);
     scroll_->setObjectName(QStringLiteral("analyticsScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -91,25 +116,7 @@ AnalyticsPage::AnalyticsPage(const QString& objectName, bool withBack, QWidget* 
     column_->setContentsMargins(16, 16, 16, 16);
     column_->setSpacing(12);
     scroll_->setWidget(contentHost_);
-    bodies_->addWidget(loading);
-    bodies_->addWidget(messagePage);
-    bodies_->addWidget(scroll_);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(bar_);
-    page->addWidget(bodies_, 1);
-
-    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, &AnalyticsPage::refreshRequested);
-
-    applyTheme();
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, this, [this] {
-        applyTheme();
-        restyle();
-    });
+    return scroll_;
 }
 
 QColor AnalyticsPage::barColor() { return OdooTheme::of(ThemeNotifier::instance().mode()).primary; }

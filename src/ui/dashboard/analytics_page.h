@@ -89,6 +89,10 @@ protected:
     virtual void restyle() {}
 
 private:
+    void buildBar(bool withBack);
+    QWidget* buildLoadingBody();
+    QWidget* buildMessageBody();
+    QWidget* buildContentBody();
     void applyTheme();
     void placeBackIcon();
 

@@ -13,6 +13,7 @@
 #include "ui/dashboard/reports_screen.h"
 #include "ui/dashboard/session_history_screen.h"
 #include "ui/shell/navigator.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QGridLayout>
@@ -241,16 +242,23 @@ void DashboardScreen::showSummary()
         offline->setObjectName(QStringLiteral("offlineChip"));
         column->addWidget(offline, 0, Qt::AlignLeading);
     }
-    auto* updatedRow = new QHBoxLayout;
-    updatedRow->setSpacing(4);
     QLabel* updated = AnalyticsLook::text(L::in(this).lastUpdated() + QStringLiteral(":"), host);
-    updatedRow->addWidget(updated);
     QLabel* when = AnalyticsLook::figure(ReportPeriod::milliseconds(summary.computedAt), host);
     when->setObjectName(QStringLiteral("lastUpdated"));
-    updatedRow->addWidget(when);
-    updatedRow->addStretch(1);
-    column->addLayout(updatedRow);
+    column->addLayout(LayoutBuilder::Row{updated, when, LayoutBuilder::Stretch{}}.spacing(4).make());
+    column->addWidget(buildTiles(summary, host));
+    arrangeTiles();
+    column->addWidget(AnalyticsLook::heading(L::in(this).topProducts(), host));
+    QFrame* card = AnalyticsLook::card(host);
+    LayoutBuilder::Column{new ProductRankList(summary.topProducts, kTopRows, card)}.margins(0, 4, 0, 4).attachTo(card);
+    column->addWidget(card);
+    column->addLayout(buildButtons(host));
+    column->addStretch(1);
+    showContent();
+}
 
+QWidget* DashboardScreen::buildTiles(const DailySummary& summary, QWidget* host)
+{
     tileHost_ = new QWidget(host);
     tileGrid_ = new QGridLayout(tileHost_);
     tileGrid_->setContentsMargins(0, 0, 0, 0);
@@ -265,18 +273,11 @@ void DashboardScreen::showSummary()
                           QStringLiteral("trending_up"), AnalyticsLook::kPurple, tileHost_),
               new KpiTile(L::in(this).grossMargin(), margin, QStringLiteral("show_chart"), AnalyticsLook::kOrange,
                           tileHost_)};
-    column->addWidget(tileHost_);
-    arrangeTiles();
+    return tileHost_;
+}
 
-    column->addWidget(AnalyticsLook::heading(L::in(this).topProducts(), host));
-    QFrame* card = AnalyticsLook::card(host);
-    auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(0, 4, 0, 4);
-    cardColumn->addWidget(new ProductRankList(summary.topProducts, kTopRows, card));
-    column->addWidget(card);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+QLayout* DashboardScreen::buildButtons(QWidget* host)
+{
     const auto button = [this, host](const QString& text, const QString& icon, const char* name) {
         auto* b = new QPushButton(text, host);
         b->setObjectName(QString::fromLatin1(name));
@@ -289,11 +290,8 @@ void DashboardScreen::showSummary()
     sessions_ = button(L::in(this).viewSessions(), QStringLiteral("history"), "viewSessionsButton");
     connect(reports_, &QPushButton::clicked, this, &DashboardScreen::openReports);
     connect(sessions_, &QPushButton::clicked, this, &DashboardScreen::openSessions);
-    buttons->addWidget(reports_, 1);
-    buttons->addWidget(sessions_, 1);
-    column->addLayout(buttons);
-    column->addStretch(1);
-    showContent();
+    using LayoutBuilder::Stretched;
+    return LayoutBuilder::Row{Stretched{reports_, 1}, Stretched{sessions_, 1}}.spacing(12).make();
 }
 
 void DashboardScreen::arrangeTiles()

@@ -14,6 +14,7 @@ class AnalyticsService;
 class KpiTile;
 class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class SignedInUser;
@@ -83,6 +84,8 @@ protected:
 private:
     void load();
     void showSummary();
+    QWidget* buildTiles(const DailySummary& summary, QWidget* host);
+    QLayout* buildButtons(QWidget* host);
     void showAccountSignIn();
     void arrangeTiles();
     void push(QWidget* page);

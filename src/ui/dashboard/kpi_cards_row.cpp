@@ -119,7 +119,7 @@ void KpiCardsRow::load()
     retranslate();
     KpiFigures& kpis = services_.kpis;
     const QDateTime now = Clock::now();
-    const auto failed = [this](const char* what) {
+    const auto warnOf = [this](const char* what) {
         return [this, what](const QString& message) {
             Log::warn(QString::fromLatin1(what) + message);
             oneDone(false);
@@ -131,8 +131,8 @@ void KpiCardsRow::load()
             configuration_ = c;
             oneDone(true);
         },
-        failed("Error checking configuration: ")));
-    const auto figure = [this, &failed](double KpiFigures::Snapshot::*field, std::function<double()> read,
+        warnOf("Error checking configuration: ")));
+    const auto figure = [this, &warnOf](double KpiFigures::Snapshot::*field, std::function<double()> read,
                                         const char* what) {
         track(AsyncRun::run(
             this, std::move(read),
@@ -140,7 +140,7 @@ void KpiCardsRow::load()
                 figures_.*field = value;
                 oneDone(true);
             },
-            failed(what)));
+            warnOf(what)));
     };
     figure(
         &KpiFigures::Snapshot::cashBalance, [&kpis] { return kpis.cashBalance(); }, "Error loading cash balance: ");

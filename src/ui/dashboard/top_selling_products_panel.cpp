@@ -65,7 +65,7 @@ void TopSellingProductsPanel::retranslate()
 {
     panel_.title->setText(L::in(this).dashboardTopSellingProducts());
     panel_.refresh->setToolTip(L::in(this).refresh());
-    panel_.empty->setText(QStringLiteral("No sales data yet"));
+    panel_.empty->setText(L::in(this).noSalesDataYet());
     panel_.table->setHorizontalHeaderLabels(
         {L::in(this).productTemplatesTitle(), L::in(this).dashboardSoldQty(), L::in(this).dashboardRevenue()});
     showRows();

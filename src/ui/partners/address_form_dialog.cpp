@@ -45,7 +45,7 @@ AddressFormDialog::AddressFormDialog(std::optional<PartnerAddress> address, long
 {
     setObjectName(QStringLiteral("addressFormDialog"));
     setModal(true);
-    const QString title = address_ ? QStringLiteral("Edit Address") : QStringLiteral("Add Address");
+    const QString title = address_ ? L::in(this).addressFormEditTitle() : L::in(this).addressFormAddTitle();
     setWindowTitle(title);
 
     auto* outer = new QVBoxLayout(this);
@@ -59,12 +59,12 @@ AddressFormDialog::AddressFormDialog(std::optional<PartnerAddress> address, long
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    label_ = new FormField(QStringLiteral("Label *"), QStringLiteral("e.g., Home, Office, Warehouse"), 1, form);
-    street_ = new FormField(QStringLiteral("Street *"), QString(), 1, form);
-    street2_ = new FormField(QStringLiteral("Street 2"), QString(), 1, form);
+    label_ = new FormField(L::in(this).addressFormLabel(), L::in(this).addressFormLabelHint(), 1, form);
+    street_ = new FormField(L::in(this).addressFormStreet(), QString(), 1, form);
+    street2_ = new FormField(L::in(this).addressFormStreet2(), QString(), 1, form);
     city_ = new FormField(L::in(this).customerFormCity(), QString(), 1, form);
-    state_ = new FormField(QStringLiteral("State"), QString(), 1, form);
-    zip_ = new FormField(QStringLiteral("ZIP"), QString(), 1, form);
+    state_ = new FormField(L::in(this).addressFormState(), QString(), 1, form);
+    zip_ = new FormField(L::in(this).addressFormZip(), QString(), 1, form);
     country_ = new FormField(L::in(this).customerFormCountry(), QString(), 1, form);
     label_->setObjectName(QStringLiteral("labelField"));
     street_->setObjectName(QStringLiteral("streetField"));
@@ -73,7 +73,7 @@ AddressFormDialog::AddressFormDialog(std::optional<PartnerAddress> address, long
     column->addWidget(street2_);
     column->addLayout(sideBySide(city_, state_));
     column->addLayout(sideBySide(zip_, country_));
-    default_ = new QCheckBox(QStringLiteral("Set as default address"), form);
+    default_ = new QCheckBox(L::in(this).addressFormSetDefault(), form);
     default_->setObjectName(QStringLiteral("defaultBox"));
     column->addWidget(default_);
     column->addStretch(1);
@@ -122,8 +122,8 @@ void AddressFormDialog::showEvent(QShowEvent* event)
 
 bool AddressFormDialog::validate()
 {
-    label_->setError(label_->trimmed().isEmpty() ? QStringLiteral("Label is required") : QString());
-    street_->setError(street_->trimmed().isEmpty() ? QStringLiteral("Street is required") : QString());
+    label_->setError(label_->trimmed().isEmpty() ? L::in(this).addressFormLabelRequired() : QString());
+    street_->setError(street_->trimmed().isEmpty() ? L::in(this).addressFormStreetRequired() : QString());
     return label_->error().isEmpty() && street_->error().isEmpty();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/partners/address_selection_dialog.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/partners/clickable_row.h"
 #include "ui/partners/dialog_header.h"
 #include "ui/partners/partner_look.h"
@@ -18,12 +19,12 @@ AddressSelectionDialog::AddressSelectionDialog(std::vector<PartnerAddress> addre
 {
     setObjectName(QStringLiteral("addressSelectionDialog"));
     setModal(true);
-    setWindowTitle(QStringLiteral("Select Address"));
+    setWindowTitle(AppLocalizations::in(this).addressSelectTitle());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 16, 20, 16);
     outer->setSpacing(12);
-    auto* header = new DialogHeader(QStringLiteral("Select Address"), QStringLiteral("location_on"), this);
+    auto* header = new DialogHeader(windowTitle(), QStringLiteral("location_on"), this);
     closeButton_ = header->closeButton();
     outer->addWidget(header);
 
@@ -34,7 +35,7 @@ AddressSelectionDialog::AddressSelectionDialog(std::vector<PartnerAddress> addre
         column->addStretch(1);
         auto* icon = PartnerLook::iconLabel(QStringLiteral("location_off"), 48, PartnerLook::grey(), box);
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        empty_ = new QLabel(QStringLiteral("No addresses available"), box);
+        empty_ = new QLabel(AppLocalizations::in(this).addressNoneAvailable(), box);
         empty_->setObjectName(QStringLiteral("emptyLabel"));
         empty_->setProperty("role", QStringLiteral("secondary"));
         empty_->setAlignment(Qt::AlignCenter);

@@ -13,6 +13,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -79,11 +80,7 @@ PartnerDetailsScreen::PartnerDetailsScreen(Kind kind, Partner partner, PartnerSc
     connect(refresh_, &QToolButton::clicked, this, &PartnerDetailsScreen::loadOrders);
 
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 16, 24, 24);
-    column->setSpacing(10);
-    column->addWidget(PartnerLook::iconLabel(QStringLiteral("account_circle"), 72, PartnerLook::blue(), content), 0,
-                      Qt::AlignHCenter);
+    QWidget* icon = PartnerLook::iconLabel(QStringLiteral("account_circle"), 72, PartnerLook::blue(), content);
     name_ = detailsPlain(partner_.name, content);
     name_->setObjectName(QStringLiteral("partnerName"));
     QFont big = name_->font();
@@ -92,72 +89,79 @@ PartnerDetailsScreen::PartnerDetailsScreen(Kind kind, Partner partner, PartnerSc
     name_->setFont(big);
     name_->setAlignment(Qt::AlignCenter);
     name_->setWordWrap(true);
-    column->addWidget(name_);
     info_ = detailsPlain(partner_.displayInfo(), content);
     info_->setObjectName(QStringLiteral("displayInfo"));
     info_->setProperty("role", QStringLiteral("secondary"));
     info_->setAlignment(Qt::AlignCenter);
     info_->setVisible(!partner_.displayInfo().isEmpty());
-    column->addWidget(info_);
     inactive_ = new QLabel(content);
     inactive_->setObjectName(QStringLiteral("inactiveBadge"));
     inactive_->setStyleSheet(
         QStringLiteral("background: rgba(244,67,54,0.15); color: #F44336; border-radius: 10px; padding: 2px 12px;"));
     inactive_->setVisible(!partner_.isActive);
-    column->addWidget(inactive_, 0, Qt::AlignHCenter);
+    QWidget* figures = buildFigures(content);
+    sections_ = new QWidget(content);
+    LayoutBuilder::Column{}.noMargins().spacing(12).attachTo(sections_);
 
+    using namespace LayoutBuilder;
+    Column{
+        Aligned{icon, Qt::AlignHCenter},
+        name_,
+        info_,
+        Aligned{inactive_, Qt::AlignHCenter},
+        figures,
+        sections_,
+        Stretch{},
+    }
+        .margins(24, 16, 24, 24)
+        .spacing(10)
+        .attachTo(content);
+    outer->addWidget(PartnerLook::scrollArea(content, this, false), 1);
+
+    retranslate();
+    loadOrders();
+}
+
+QWidget* PartnerDetailsScreen::buildFigures(QWidget* content)
+{
     // The figures, or a ring while they load.
     figuresStack_ = new QStackedWidget(content);
     figuresStack_->addWidget(ListPages::loading(PartnerLook::blue(), figuresStack_));
     auto* tiles = new QWidget(figuresStack_);
-    auto* tileRow = new QHBoxLayout(tiles);
-    tileRow->setContentsMargins(0, 0, 0, 0);
-    tileRow->setSpacing(12);
-    const auto tile = [&](const QString& icon, const QColor& color, QLabel*& caption, QLabel*& value) {
-        auto* box = new ClickableRow(tiles);
-        box->setProperty("surface", QStringLiteral("card"));
-        box->setMinimumHeight(96);
-        auto* inner = new QHBoxLayout(box);
-        inner->setContentsMargins(16, 12, 16, 12);
-        inner->setSpacing(12);
-        inner->addWidget(PartnerLook::iconLabel(icon, 32, color, box));
-        auto* texts = new QVBoxLayout;
-        caption = new QLabel(box);
-        caption->setProperty("role", QStringLiteral("secondary"));
-        value = new QLabel(box);
-        QFont strong = value->font();
-        strong.setPointSizeF(strong.pointSizeF() * 1.4);
-        strong.setWeight(QFont::Bold);
-        value->setFont(strong);
-        texts->addWidget(caption);
-        texts->addWidget(value);
-        inner->addLayout(texts, 1);
-        tileRow->addWidget(box, 1);
-        return box;
-    };
-    ordersTile_ = tile(QStringLiteral("receipt"), PartnerLook::blue(), ordersCaption_, ordersValue_);
+    ordersTile_ = figureTile(tiles, QStringLiteral("receipt"), PartnerLook::blue(), ordersCaption_, ordersValue_);
     ordersTile_->setObjectName(QStringLiteral("ordersTile"));
-    ClickableRow* sales = tile(QStringLiteral("attach_money"), PartnerLook::green(), salesCaption_, salesValue_);
+    ClickableRow* sales =
+        figureTile(tiles, QStringLiteral("attach_money"), PartnerLook::green(), salesCaption_, salesValue_);
     sales->setObjectName(QStringLiteral("salesTile"));
     sales->setFocusPolicy(Qt::NoFocus);
     sales->setCursor(Qt::ArrowCursor);
     ordersValue_->setObjectName(QStringLiteral("ordersValue"));
     salesValue_->setObjectName(QStringLiteral("salesValue"));
     connect(ordersTile_, &ClickableRow::clicked, this, &PartnerDetailsScreen::openOrders);
+    using LayoutBuilder::Stretched;
+    LayoutBuilder::Row{Stretched{ordersTile_, 1}, Stretched{sales, 1}}.noMargins().spacing(12).attachTo(tiles);
     figuresStack_->addWidget(tiles);
     figuresStack_->setFixedHeight(110);
-    column->addWidget(figuresStack_);
+    return figuresStack_;
+}
 
-    sections_ = new QWidget(content);
-    auto* sectionColumn = new QVBoxLayout(sections_);
-    sectionColumn->setContentsMargins(0, 0, 0, 0);
-    sectionColumn->setSpacing(12);
-    column->addWidget(sections_);
-    column->addStretch(1);
-    outer->addWidget(PartnerLook::scrollArea(content, this, false), 1);
-
-    retranslate();
-    loadOrders();
+ClickableRow* PartnerDetailsScreen::figureTile(QWidget* tiles, const QString& icon, const QColor& color,
+                                               QLabel*& caption, QLabel*& value)
+{
+    auto* box = new ClickableRow(tiles);
+    box->setProperty("surface", QStringLiteral("card"));
+    box->setMinimumHeight(96);
+    QLabel* mark = PartnerLook::iconLabel(icon, 32, color, box);
+    caption = new QLabel(box);
+    caption->setProperty("role", QStringLiteral("secondary"));
+    value = new QLabel(box);
+    QFont strong = value->font();
+    strong.setPointSizeF(strong.pointSizeF() * 1.4);
+    strong.setWeight(QFont::Bold);
+    value->setFont(strong);
+    using namespace LayoutBuilder;
+    Row{mark, Stretched{Column{caption, value}, 1}}.margins(16, 12, 16, 12).spacing(12).attachTo(box);
+    return box;
 }
 
 void PartnerDetailsScreen::loadOrders()

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 
+class QColor;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -66,6 +67,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* buildFigures(QWidget* content);
+    ClickableRow* figureTile(QWidget* tiles, const QString& icon, const QColor& color, QLabel*& caption,
+                             QLabel*& value);
     void showFigures();
     void rebuildSections();
     void retranslate();

@@ -11,6 +11,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/navigator_pages.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -77,12 +78,17 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     connect(saveButton_, &QPushButton::clicked, this, &PartnerFormScreen::savePartner);
     connect(discardButton_, &QPushButton::clicked, this, [this] { finish(false); });
 
+    QScrollArea* scroll = PartnerLook::scrollArea(buildForm(), this, false);
+    outer->addWidget(scroll, 1);
+    showInput(state_.initialInput());
+    retranslate();
+    showAddresses();
+}
+
+QWidget* PartnerFormScreen::buildForm()
+{
     auto* form = new QWidget;
     form->setObjectName(isSupplier() ? QStringLiteral("supplierForm") : QStringLiteral("customerForm"));
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(24, 8, 24, 24);
-    column->setSpacing(12);
-
     name_ = new FormField(QString(), QString(), 1, form);
     name_->setObjectName(QStringLiteral("nameField"));
     email_ = new FormField(QString(), QString(), 1, form);
@@ -100,43 +106,34 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     notes_ = new FormField(QString(), QString(), 3, form);
     name_->lineEdit()->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, PartnerLook::grey()),
                                  QLineEdit::LeadingPosition);
-
-    column->addWidget(name_);
-    column->addWidget(email_);
-    column->addWidget(phone_);
-    if (website_) column->addWidget(website_);
-    column->addWidget(address_);
-    auto* place = new QHBoxLayout;
-    place->setSpacing(12);
-    place->addWidget(city_, 1);
-    place->addWidget(country_, 1);
-    column->addLayout(place);
-    column->addWidget(taxId_);
-    column->addWidget(notes_);
-
     // The report language: English or Arabic, named alike in both languages.
-    auto* languageColumn = new QVBoxLayout;
-    languageColumn->setSpacing(3);
     languageCaption_ = new QLabel(form);
     languageCaption_->setProperty("role", QStringLiteral("secondary"));
-    languageColumn->addWidget(languageCaption_);
     language_ = new QComboBox(form);
     language_->setObjectName(QStringLiteral("reportLanguageBox"));
     language_->setMinimumHeight(38);
     language_->addItem(L::in(this).languageEnglish(), QStringLiteral("en"));
     language_->addItem(L::in(this).languageArabic(), QStringLiteral("ar"));
-    languageColumn->addWidget(language_);
-    column->addLayout(languageColumn);
+    QWidget* addresses = buildAddressesCard();
+    QWidget* contractor = isSupplier() ? buildContractorCard() : nullptr;
+    QWidget* active = buildActiveCard();
 
-    column->addWidget(buildAddressesCard());
-    if (isSupplier()) column->addWidget(buildContractorCard());
-    column->addWidget(buildActiveCard());
-    column->addStretch(1);
+    using namespace LayoutBuilder;
+    Column{
+        name_,     email_,     phone_,
+        website_,  address_,   Row{Stretched{city_, 1}, Stretched{country_, 1}}.spacing(12),
+        taxId_,    notes_,     Column{languageCaption_, language_}.spacing(3),
+        addresses, contractor, active,
+        Stretch{},
+    }
+        .margins(24, 8, 24, 24)
+        .spacing(12)
+        .attachTo(form);
+    return form;
+}
 
-    QScrollArea* scroll = PartnerLook::scrollArea(form, this, false);
-    outer->addWidget(scroll, 1);
-
-    const PartnerFormState::Input in = state_.initialInput();
+void PartnerFormScreen::showInput(const PartnerFormState::Input& in)
+{
     name_->setText(in.name);
     email_->setText(in.email);
     phone_->setText(in.phone);
@@ -166,9 +163,6 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     }
     language_->setCurrentIndex(languageIndex);
     active_->setChecked(in.isActive);
-
-    retranslate();
-    showAddresses();
 }
 
 QWidget* PartnerFormScreen::buildAddressesCard()
@@ -265,9 +259,9 @@ QWidget* PartnerFormScreen::buildContractorCard()
     };
     identityNumber_ = compact(QStringLiteral("badge"), QString());
     identityNumber_->setObjectName(QStringLiteral("identityNumberField"));
-    motorcycleNumber_ = compact(QStringLiteral("two_wheeler"), QStringLiteral("e.g. 1234 ABC"));
+    motorcycleNumber_ = compact(QStringLiteral("two_wheeler"), L::in(this).motorcycleNumberHint());
     motorcycleNumber_->setObjectName(QStringLiteral("motorcycleNumberField"));
-    licensePlate_ = compact(QStringLiteral("credit_card"), QStringLiteral("e.g. 5678 XYZ"));
+    licensePlate_ = compact(QStringLiteral("credit_card"), L::in(this).licensePlateNumberHint());
     licensePlate_->setObjectName(QStringLiteral("licensePlateNumberField"));
     section->addWidget(identityNumber_);
     section->addWidget(motorcycleNumber_);
@@ -315,8 +309,8 @@ void PartnerFormScreen::retranslate()
                                                               : L::in(this).regularSupplier());
         contractorTitle_->setText(L::in(this).contractorInfo());
         label(identityNumber_, L::in(this).identityNumber(), L::in(this).nationalIdOrPassport());
-        label(motorcycleNumber_, L::in(this).motorcycleNumber(), QStringLiteral("e.g. 1234 ABC"));
-        label(licensePlate_, L::in(this).licensePlateNumber(), QStringLiteral("e.g. 5678 XYZ"));
+        label(motorcycleNumber_, L::in(this).motorcycleNumber(), L::in(this).motorcycleNumberHint());
+        label(licensePlate_, L::in(this).licensePlateNumber(), L::in(this).licensePlateNumberHint());
     }
     if (!name_->error().isEmpty()) name_->setError(L::in(this).paymentMethodFormNameRequired());
     languageCaption_->setText(L::in(this).reportLanguage());

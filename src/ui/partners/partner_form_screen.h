@@ -74,6 +74,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* buildForm();
+    void showInput(const PartnerFormState::Input& in);
     QWidget* buildAddressesCard();
     QWidget* buildActiveCard();
     QWidget* buildContractorCard();

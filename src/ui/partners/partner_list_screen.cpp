@@ -175,8 +175,8 @@ PartnerListing::Group PartnerListScreen::group() const
 
 void PartnerListScreen::showReadError(const QString& message)
 {
-    SnackBar::showMessage(this, isSuppliers() ? QStringLiteral("Error loading suppliers: ") + message
-                                              : QStringLiteral("Error loading customers: ") + message);
+    SnackBar::showMessage(
+        this, isSuppliers() ? L::in(this).errorLoadingSuppliers(message) : L::in(this).errorLoadingCustomers(message));
 }
 
 void PartnerListScreen::readFirstPage()
@@ -535,7 +535,7 @@ void PartnerListScreen::remove(const Partner& partner)
         },
         [this](const QString& message) {
             if (isSuppliers())
-                SnackBar::showMessage(this, QStringLiteral("Error deleting supplier: ") + message);
+                SnackBar::showMessage(this, L::in(this).supplierErrorDeleting(message));
             else
                 SnackBar::showColored(this, L::in(this).customerErrorDeleting(message), PartnerLook::red());
             Q_EMIT deleteFinished();

@@ -12,6 +12,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/date_pick_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -34,8 +35,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
-#include <set>
 
 namespace {
 
@@ -48,36 +47,6 @@ PartnerStatementScreen::PdfExport& statementPdfExport()
 {
     static PartnerStatementScreen::PdfExport exporter;
     return exporter;
-}
-
-QString statementText(const Json& map, const char* key)
-{
-    const Json& v = JsonFields::valueOf(map, key);
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    if (v.is_number_integer()) return QString::number(v.get<long long>());
-    if (v.is_number()) return QString::number(v.get<double>());
-    return {};
-}
-
-double statementNumber(const Json& map, const char* key)
-{
-    const Json& v = JsonFields::valueOf(map, key);
-    return v.is_number() ? v.get<double>() : 0.0;
-}
-
-// Whether the search (in lower case) finds the block: its partner's name, or
-// any line's entry, label or account code.
-bool statementBlockMatches(const Json& block, const QString& needle)
-{
-    if (needle.isEmpty()) return true;
-    if (statementText(block, "partner_name").toLower().contains(needle)) return true;
-    const Json& lines = JsonFields::valueOf(block, "lines");
-    if (!lines.is_array()) return false;
-    for (const Json& line : lines) {
-        for (const char* key : {"entry_name", "label", "account_code"})
-            if (statementText(line, key).toLower().contains(needle)) return true;
-    }
-    return false;
 }
 
 QToolButton* statementToolButton(const QString& icon, const QString& name, QWidget* parent)
@@ -96,7 +65,7 @@ void PartnerStatementScreen::registerPdfExport(PdfExport exporter) { statementPd
 
 PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices services, QWidget* parent)
     : QWidget(parent),
-      kind_(kind),
+      state_(kind),
       services_(services)
 {
     setObjectName(isSuppliers() ? QStringLiteral("supplierStatementScreen")
@@ -121,11 +90,25 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     barRow->addStretch(1);
     barRow->addWidget(refresh_);
 
+    outer->addWidget(buildFilters());
+    body_ = new QStackedWidget(this);
+    body_->addWidget(ListPages::loading(PartnerLook::blue(), body_));
+    noData_ = new QLabel(body_);
+    noData_->setObjectName(QStringLiteral("noDataLabel"));
+    noData_->setAlignment(Qt::AlignCenter);
+    noData_->setProperty("role", QStringLiteral("secondary"));
+    body_->addWidget(noData_);
+    body_->addWidget(buildContent());
+    outer->addWidget(body_, 1);
+
+    retranslate();
+    loadReport();
+}
+
+QWidget* PartnerStatementScreen::buildFilters()
+{
     // The filters, scrolling sideways in a narrow window.
     auto* filters = new QWidget;
-    auto* filterRow = new QHBoxLayout(filters);
-    filterRow->setContentsMargins(16, 8, 16, 8);
-    filterRow->setSpacing(12);
     search_ = new QLineEdit(filters);
     search_->setObjectName(QStringLiteral("searchField"));
     search_->setMinimumWidth(200);
@@ -134,43 +117,53 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, PartnerLook::grey()),
                        QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, &PartnerStatementScreen::applySearch);
-    filterRow->addWidget(search_);
-    const auto dateField = [&](QLabel*& caption, QPushButton*& button, QToolButton*& clear, const QString& name,
-                               bool start) {
-        auto* column = new QVBoxLayout;
-        column->setSpacing(2);
-        caption = new QLabel(filters);
-        caption->setProperty("role", QStringLiteral("secondary"));
-        auto* row = new QHBoxLayout;
-        row->setSpacing(2);
-        button = new QPushButton(filters);
-        button->setObjectName(name);
-        button->setProperty("flat", true);
-        button->setIcon(MaterialIcons::icon(QStringLiteral("event"), 18, PartnerLook::blue()));
-        button->setMinimumWidth(130);
-        button->setAutoDefault(false);
-        clear = statementToolButton(QStringLiteral("clear"), name + QStringLiteral("Clear"), filters);
-        clear->hide();
-        row->addWidget(button);
-        row->addWidget(clear);
-        column->addWidget(caption);
-        column->addLayout(row);
-        filterRow->addLayout(column);
-        connect(button, &QPushButton::clicked, this, [this, start] { pickDate(start); });
-        connect(clear, &QToolButton::clicked, this, [this, start] {
-            if (start)
-                setStartDate(std::nullopt);
-            else
-                setEndDate(std::nullopt);
-        });
-    };
-    dateField(startCaption_, startButton_, startClear_, QStringLiteral("startDateButton"), true);
-    dateField(endCaption_, endButton_, endClear_, QStringLiteral("endDateButton"), false);
+    QLayout* start = dateField(filters, true);
+    QLayout* end = dateField(filters, false);
+    QLayout* partner = partnerField(filters);
+    using namespace LayoutBuilder;
+    Row{search_, start, end, partner, Stretch{}}.margins(16, 8, 16, 8).spacing(12).attachTo(filters);
 
+    auto* filterScroll = new QScrollArea(this);
+    filterScroll->setProperty("plain", true);
+    filterScroll->setWidget(filters);
+    filterScroll->setWidgetResizable(true);
+    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    filterScroll->setFrameShape(QFrame::NoFrame);
+    filterScroll->setFixedHeight(filters->sizeHint().height() + 16);
+    return filterScroll;
+}
+
+QLayout* PartnerStatementScreen::dateField(QWidget* filters, bool start)
+{
+    QLabel*& caption = start ? startCaption_ : endCaption_;
+    QPushButton*& button = start ? startButton_ : endButton_;
+    QToolButton*& clear = start ? startClear_ : endClear_;
+    const QString name = start ? QStringLiteral("startDateButton") : QStringLiteral("endDateButton");
+    caption = new QLabel(filters);
+    caption->setProperty("role", QStringLiteral("secondary"));
+    button = new QPushButton(filters);
+    button->setObjectName(name);
+    button->setProperty("flat", true);
+    button->setIcon(MaterialIcons::icon(QStringLiteral("event"), 18, PartnerLook::blue()));
+    button->setMinimumWidth(130);
+    button->setAutoDefault(false);
+    clear = statementToolButton(QStringLiteral("clear"), name + QStringLiteral("Clear"), filters);
+    clear->hide();
+    connect(button, &QPushButton::clicked, this, [this, start] { pickDate(start); });
+    connect(clear, &QToolButton::clicked, this, [this, start] {
+        if (start)
+            setStartDate(std::nullopt);
+        else
+            setEndDate(std::nullopt);
+    });
+    using namespace LayoutBuilder;
+    return Column{caption, Row{button, clear}.spacing(2)}.spacing(2).make();
+}
+
+QLayout* PartnerStatementScreen::partnerField(QWidget* filters)
+{
     // The partner filter: a search over the screen's partners, offered as
     // the user types (never a list of all of them); the first offer is all.
-    auto* partnerColumn = new QVBoxLayout;
-    partnerColumn->setSpacing(2);
     partnerCaption_ = new QLabel(filters);
     partnerCaption_->setProperty("role", QStringLiteral("secondary"));
     partnerFilter_ = new QLineEdit(filters);
@@ -183,12 +176,8 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer_->setCaseSensitivity(Qt::CaseInsensitive);
     partnerFilter_->setCompleter(completer_);
-    partnerColumn->addWidget(partnerCaption_);
-    partnerColumn->addWidget(partnerFilter_);
-    filterRow->addLayout(partnerColumn);
-    filterRow->addStretch(1);
     connect(partnerFilter_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.isEmpty() && selected_) selectPartner(std::nullopt);
+        if (text.isEmpty() && state_.selected()) selectPartner(std::nullopt);
         findPartners(text);
     });
     connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& index) {
@@ -204,34 +193,18 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
             }
         }
     });
-    auto* filterScroll = new QScrollArea(this);
-    filterScroll->setProperty("plain", true);
-    filterScroll->setWidget(filters);
-    filterScroll->setWidgetResizable(true);
-    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    filterScroll->setFrameShape(QFrame::NoFrame);
-    filterScroll->setFixedHeight(filters->sizeHint().height() + 16);
-    outer->addWidget(filterScroll);
+    return LayoutBuilder::Column{partnerCaption_, partnerFilter_}.spacing(2).make();
+}
 
-    body_ = new QStackedWidget(this);
-    body_->addWidget(ListPages::loading(PartnerLook::blue(), body_));
-    noData_ = new QLabel(body_);
-    noData_->setObjectName(QStringLiteral("noDataLabel"));
-    noData_->setAlignment(Qt::AlignCenter);
-    noData_->setProperty("role", QStringLiteral("secondary"));
-    body_->addWidget(noData_);
+QWidget* PartnerStatementScreen::buildContent()
+{
     auto* content = new QWidget(body_);
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(16, 4, 16, 16);
-    contentColumn->setSpacing(10);
     auto* totalCard = new QFrame(content);
     totalCard->setObjectName(QStringLiteral("totalCard"));
     totalCard->setProperty("surface", QStringLiteral("card"));
     const QColor tone = isSuppliers() ? PartnerLook::red() : PartnerLook::green();
     totalCard->setStyleSheet(QStringLiteral("#totalCard { border: 1px solid %1; }").arg(tone.name()));
-    auto* totalRow = new QHBoxLayout(totalCard);
-    totalRow->setContentsMargins(16, 12, 16, 12);
-    totalIcon_ = PartnerLook::iconLabel(
+    QLabel* totalIcon = PartnerLook::iconLabel(
         isSuppliers() ? QStringLiteral("assignment_return") : QStringLiteral("account_balance_wallet"), 28, tone,
         totalCard);
     totalCaption_ = new QLabel(totalCard);
@@ -243,11 +216,9 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     totalValue_->setObjectName(QStringLiteral("totalValue"));
     totalValue_->setFont(bold);
     totalValue_->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
-    totalRow->addWidget(totalIcon_);
-    totalRow->addWidget(totalCaption_);
-    totalRow->addStretch(1);
-    totalRow->addWidget(totalValue_);
-    contentColumn->addWidget(totalCard);
+    using namespace LayoutBuilder;
+    Row{totalIcon, totalCaption_, Stretch{}, totalValue_}.margins(16, 12, 16, 12).attachTo(totalCard);
+
     model_ = new QStandardItemModel(0, 6, this);
     tree_ = new QTreeView(content);
     tree_->setObjectName(QStringLiteral("statementTree"));
@@ -260,33 +231,29 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree_->header()->setMinimumSectionSize(90);
     tree_->header()->setSectionResizeMode(3, QHeaderView::Stretch);
-    contentColumn->addWidget(tree_, 1);
-    body_->addWidget(content);
-    outer->addWidget(body_, 1);
-
-    retranslate();
-    loadReport();
+    Column{totalCard, Stretched{tree_, 1}}.margins(16, 4, 16, 16).spacing(10).attachTo(content);
+    return content;
 }
 
 PartnerStatementScreen::~PartnerStatementScreen() = default;
 
 void PartnerStatementScreen::setStartDate(const std::optional<QDate>& date)
 {
-    start_ = date;
+    state_.setStart(date);
     retranslate();
     loadReport();
 }
 
 void PartnerStatementScreen::setEndDate(const std::optional<QDate>& date)
 {
-    end_ = date;
+    state_.setEnd(date);
     retranslate();
     loadReport();
 }
 
 void PartnerStatementScreen::selectPartner(const std::optional<Partner>& partner)
 {
-    selected_ = partner;
+    state_.select(partner);
     partnerFilter_->setText(partner ? partner->name : QString());
     loadReport();
 }
@@ -294,7 +261,7 @@ void PartnerStatementScreen::selectPartner(const std::optional<Partner>& partner
 void PartnerStatementScreen::pickDate(bool start)
 {
     const QDate today = QDate::currentDate();
-    const std::optional<QDate>& current = start ? start_ : end_;
+    const std::optional<QDate>& current = start ? state_.start() : state_.end();
     auto* dialog = DatePickDialog::pick(this, QStringLiteral("statementDatePicker"),
                                         {.selected = current.value_or(today),
                                          .first = QDate(2020, 1, 1),
@@ -312,11 +279,9 @@ void PartnerStatementScreen::pickDate(bool start)
 void PartnerStatementScreen::findPartners(const QString& text)
 {
     const int generation = ++partnerGeneration_;
-    const PartnerListing::Group group =
-        isSuppliers() ? PartnerListing::Group::SuppliersAndContractors : PartnerListing::Group::Customers;
     work_.add(AsyncRun::run(
         this,
-        [&store = services_.store, group, text] {
+        [&store = services_.store, group = state_.group(), text] {
             return PartnerListing(store).firstMatches(group, text, kStatementPartnerMatches);
         },
         [this, generation](const std::vector<Partner>& found) {
@@ -340,42 +305,20 @@ void PartnerStatementScreen::loadReport()
     const int generation = ++generation_;
     loading_ = true;
     body_->setCurrentIndex(0);
-    std::optional<QDateTime> from;
-    std::optional<QDateTime> to;
-    if (start_) from = QDateTime(*start_, QTime(0, 0));
-    // The end date covers its whole day.
-    if (end_) to = QDateTime(*end_, QTime(23, 59, 59, 999));
-    std::optional<long long> partnerId;
-    if (selected_ && selected_->id) partnerId = *selected_->id;
-    const PartnerListing::Group group =
-        isSuppliers() ? PartnerListing::Group::SuppliersAndContractors : PartnerListing::Group::Customers;
     if (isSuppliers())
         Log::debug(QStringLiteral("Loading report for ") +
-                   (selected_ ? selected_->name : QStringLiteral("All Suppliers")));
+                   (state_.selected() ? state_.selected()->name : QStringLiteral("All Suppliers")));
     work_.add(AsyncRun::run(
         this,
-        [&store = services_.store, &reports = services_.reports, from, to, partnerId, group] {
-            std::vector<Json> blocks = reports.getPartnerLedger(from, to, partnerId);
-            std::vector<long long> ids;
-            for (const Json& block : blocks) {
-                const Json& id = JsonFields::valueOf(block, "partner_id");
-                if (id.is_number_integer()) ids.push_back(id.get<long long>());
-            }
-            // Only the blocks of the screen's partners.
-            const std::vector<long long> members = PartnerListing(store).membersAmong(group, ids);
-            const std::set<long long> kept(members.begin(), members.end());
-            std::erase_if(blocks, [&](const Json& block) {
-                const Json& id = JsonFields::valueOf(block, "partner_id");
-                return !id.is_number_integer() || !kept.count(id.get<long long>());
-            });
-            return blocks;
+        [&store = services_.store, &reports = services_.reports, request = state_.request()] {
+            return PartnerStatementState::read(reports, store, request);
         },
-        [this, generation](const std::vector<Json>& blocks) {
+        [this, generation](std::vector<Json> blocks) {
             if (generation != generation_) return;
-            blocks_ = blocks;
+            state_.setBlocks(std::move(blocks));
             loading_ = false;
             if (isSuppliers())
-                Log::debug(QStringLiteral("Filtered for suppliers: ") + QString::number(blocks_.size()) +
+                Log::debug(QStringLiteral("Filtered for suppliers: ") + QString::number(state_.blocks().size()) +
                            QStringLiteral(" records"));
             fillModel();
             Q_EMIT reportLoaded();
@@ -402,14 +345,14 @@ void PartnerStatementScreen::fillModel()
     bold.setWeight(QFont::Bold);
     const QString unknown = L::in(this).unknownPartner();
     const QString balanceCaption = L::in(this).balance();
-    for (const Json& block : blocks_) {
+    for (const Json& block : state_.blocks()) {
         QList<QStandardItem*> head;
-        const QString name = statementText(block, "partner_name");
+        const QString name = PartnerStatementState::text(block, "partner_name");
         head << new QStandardItem(name.isEmpty() ? unknown : name);
         head.front()->setFont(bold);
         for (int c = 1; c < 4; ++c) head << new QStandardItem;
         head << new QStandardItem(balanceCaption);
-        const double balance = statementNumber(block, "balance");
+        const double balance = PartnerStatementState::number(block, "balance");
         auto* value = new QStandardItem(amountText(balance));
         value->setFont(bold);
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -422,15 +365,15 @@ void PartnerStatementScreen::fillModel()
         if (lines.is_array()) {
             for (const Json& line : lines) {
                 QList<QStandardItem*> row;
-                const QString dateText = statementText(line, "date");
+                const QString dateText = PartnerStatementState::text(line, "date");
                 QDateTime at = QDateTime::fromString(dateText, Qt::ISODateWithMs);
                 if (!at.isValid()) at = QDateTime::fromString(dateText, Qt::ISODate);
                 row << new QStandardItem(at.isValid() ? Time::localDay(at.date()) : dateText);
-                row << new QStandardItem(statementText(line, "entry_name"));
-                row << new QStandardItem(statementText(line, "account_code"));
-                row << new QStandardItem(statementText(line, "label"));
+                row << new QStandardItem(PartnerStatementState::text(line, "entry_name"));
+                row << new QStandardItem(PartnerStatementState::text(line, "account_code"));
+                row << new QStandardItem(PartnerStatementState::text(line, "label"));
                 for (const char* key : {"debit", "credit"}) {
-                    auto* amount = new QStandardItem(amountText(statementNumber(line, key)));
+                    auto* amount = new QStandardItem(amountText(PartnerStatementState::number(line, key)));
                     amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                     row << amount;
                 }
@@ -449,49 +392,29 @@ void PartnerStatementScreen::fillModel()
     applySearch();
 }
 
-std::vector<Json> PartnerStatementScreen::shownBlocks() const
-{
-    const QString needle = search_->text().toLower();
-    std::vector<Json> shown;
-    for (const Json& block : blocks_)
-        if (statementBlockMatches(block, needle)) shown.push_back(block);
-    return shown;
-}
-
-double PartnerStatementScreen::total() const
-{
-    double sum = 0;
-    for (const Json& block : shownBlocks()) sum += statementNumber(block, "balance");
-    return isSuppliers() ? std::abs(sum) : sum;
-}
-
 bool PartnerStatementScreen::showsNoData() const { return !loading_ && body_->currentWidget() == noData_; }
 
 void PartnerStatementScreen::applySearch()
 {
-    const QString needle = search_->text().toLower();
+    state_.setSearch(search_->text());
+    const std::vector<Json>& blocks = state_.blocks();
     bool any = false;
-    for (int row = 0; row < model_->rowCount() && row < static_cast<int>(blocks_.size()); ++row) {
-        const bool keep = statementBlockMatches(blocks_[static_cast<std::size_t>(row)], needle);
+    for (int row = 0; row < model_->rowCount() && row < static_cast<int>(blocks.size()); ++row) {
+        const bool keep = state_.keeps(blocks[static_cast<std::size_t>(row)]);
         tree_->setRowHidden(row, QModelIndex(), !keep);
         any = any || keep;
     }
-    totalValue_->setText(amountText(total()));
+    totalValue_->setText(amountText(state_.total()));
     if (!loading_) body_->setCurrentIndex(any ? 2 : 1);
 }
 
 void PartnerStatementScreen::exportPdf()
 {
     if (!statementPdfExport()) return;
-    // The partner's report language when one is chosen and it is one the
-    // documents know; else the interface's.
-    const AppLocalizations* texts = &AppLocalizations::in(this);
-    QString language = texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
-    if (selected_ &&
-        (selected_->reportLanguage == QLatin1String("en") || selected_->reportLanguage == QLatin1String("ar")))
-        language = selected_->reportLanguage;
+    const bool arabic = AppLocalizations::in(this).locale().language() == QLocale::Arabic;
     const QString title = isSuppliers() ? L::in(this).supplierStatement() : L::in(this).customerStatement();
-    statementPdfExport()(this, shownBlocks(), start_, end_, language, title);
+    statementPdfExport()(this, state_.shownBlocks(), state_.start(), state_.end(), state_.exportLanguage(arabic),
+                         title);
 }
 
 void PartnerStatementScreen::retranslate()
@@ -507,10 +430,10 @@ void PartnerStatementScreen::retranslate()
     const auto dateText = [this](const std::optional<QDate>& date) {
         return date ? BidiText::leftToRightIn(this, Time::localDay(*date)) : QString();
     };
-    startButton_->setText(dateText(start_));
-    endButton_->setText(dateText(end_));
-    startClear_->setVisible(start_.has_value());
-    endClear_->setVisible(end_.has_value());
+    startButton_->setText(dateText(state_.start()));
+    endButton_->setText(dateText(state_.end()));
+    startClear_->setVisible(state_.start().has_value());
+    endClear_->setVisible(state_.end().has_value());
     partnerCaption_->setText(isSuppliers() ? L::in(this).filterSupplier() : L::in(this).filterCustomer());
     partnerFilter_->setPlaceholderText(isSuppliers() ? L::in(this).allSuppliers() : L::in(this).allCustomers());
     noData_->setText(L::in(this).noData());

@@ -3,6 +3,7 @@
 #include "core/common/json.h"
 #include "core/partners/partner.h"
 #include "ui/partners/partner_screen_services.h"
+#include "ui/partners/partner_statement_state.h"
 #include "ui/partners/pending_work.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 
 class QCompleter;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -31,7 +33,7 @@ class QTreeView;
 class PartnerStatementScreen : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { Customers, Suppliers };
+    using Kind = PartnerStatementState::Kind;
     // Makes the statement document of the blocks shown, in `language` ("en"
     // or "ar"), titled `title`, and says over the screen how its print went;
     // called on the UI thread without being waited for, so it does its work
@@ -45,13 +47,13 @@ public:
     PartnerStatementScreen(Kind kind, PartnerScreenServices services, QWidget* parent = nullptr);
     ~PartnerStatementScreen() override;
 
-    Kind kind() const { return kind_; }
+    Kind kind() const { return state_.kind(); }
     bool isLoading() const { return loading_; }
     // The blocks of the last load (limited to the screen's partners) and those the search keeps.
-    const std::vector<Json>& blocks() const { return blocks_; }
-    std::vector<Json> shownBlocks() const;
+    const std::vector<Json>& blocks() const { return state_.blocks(); }
+    std::vector<Json> shownBlocks() const { return state_.shownBlocks(); }
     // The total card's figure: the sum of the shown balances (the suppliers': its absolute value).
-    double total() const;
+    double total() const { return state_.total(); }
 
     QPushButton* exportButton() const { return export_; }
     QToolButton* refreshButton() const { return refresh_; }
@@ -80,21 +82,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* buildFilters();
+    QLayout* dateField(QWidget* filters, bool start);
+    QLayout* partnerField(QWidget* filters);
+    QWidget* buildContent();
     void fillModel();
     void applySearch();
     void findPartners(const QString& text);
     void pickDate(bool start);
     void retranslate();
-    bool isSuppliers() const { return kind_ == Kind::Suppliers; }
+    bool isSuppliers() const { return state_.isSuppliers(); }
     QString amountText(double amount) const;
 
-    Kind kind_;
+    PartnerStatementState state_;
     PartnerScreenServices services_;
     PendingWork work_;  // reads of the store still running
-    std::vector<Json> blocks_;
-    std::optional<Partner> selected_;
-    std::optional<QDate> start_;
-    std::optional<QDate> end_;
     std::vector<Partner> matches_;
     bool loading_ = true;
     int generation_ = 0;
@@ -116,7 +118,6 @@ private:
     QStandardItemModel* partnerModel_;
     QStackedWidget* body_;
     QLabel* noData_;
-    QLabel* totalIcon_;
     QLabel* totalCaption_;
     QLabel* totalValue_;
     QTreeView* tree_;

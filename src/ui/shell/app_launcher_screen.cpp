@@ -101,7 +101,7 @@ AppLauncherScreen::AppLauncherScreen(FrameServices frame, SettingsService& setti
     column->addWidget(tileBlock_, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    footer_ = new QLabel(QStringLiteral("Powered by Vaxel"), this);
+    footer_ = new QLabel(AppLocalizations::in(this).poweredByVaxel(), this);
     footer_->setObjectName(QStringLiteral("launcherFooter"));
     footer_->setAlignment(Qt::AlignCenter);
     column->addWidget(footer_);
@@ -350,7 +350,10 @@ void AppLauncherScreen::showEvent(QShowEvent* event)
 
 void AppLauncherScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && time_) tick();
+    if (event->type() == QEvent::LanguageChange) {
+        footer_->setText(AppLocalizations::in(this).poweredByVaxel());
+        if (time_) tick();
+    }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) update();
     QWidget::changeEvent(event);
 }

@@ -2,16 +2,16 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/shell/version_check_service.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/line_icons.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -49,7 +49,6 @@ MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidg
         "#exitButton { background: transparent; color: white; border: none; font-size: 14px; padding: 8px; }"));
 
     const VersionCheckState state = service_.state();
-
     auto* iconCircle = new QLabel(this);
     iconCircle->setObjectName(QStringLiteral("iconCircle"));
     iconCircle->setFixedSize(120, 120);
@@ -57,43 +56,15 @@ MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidg
     iconCircle->setStyleSheet(
         QStringLiteral("#iconCircle { background: rgba(255, 255, 255, 0.2); border-radius: 60px; }"));
     iconCircle->setPixmap(LineIcons::pixmap(LineIcons::Kind::systemUpdate, 64, Qt::white, devicePixelRatioF()));
-
-    auto* column = new QVBoxLayout;
-    column->setSpacing(14);
-    column->addWidget(iconCircle, 0, Qt::AlignHCenter);
-    column->addSpacing(8);
-    column->addWidget(plainLabel(AppLocalizations::in(this).updateRequired(), this, QStringLiteral("updateTitle")));
-    column->addWidget(
-        plainLabel(AppLocalizations::in(this).updateMandatoryAvailable(), this, QStringLiteral("updateSubtitle")));
-    if (state.latestVersion)
-        column->addWidget(plainLabel(AppLocalizations::in(this).updateNewVersion(*state.latestVersion), this,
-                                     QStringLiteral("newVersion")));
-    if (state.releaseNotes && !state.releaseNotes->isEmpty()) {
-        auto* panel = new QFrame(this);
-        panel->setObjectName(QStringLiteral("notesPanel"));
-        auto* panelColumn = new QVBoxLayout(panel);
-        panelColumn->setContentsMargins(16, 12, 16, 12);
-        auto* heading = plainLabel(AppLocalizations::in(this).updateWhatsNew(), panel, QStringLiteral("whatsNew"));
-        heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        auto* notes = plainLabel(*state.releaseNotes, panel, QStringLiteral("releaseNotes"));
-        notes->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        panelColumn->addWidget(heading);
-        panelColumn->addWidget(notes);
-        column->addWidget(panel);
-    }
-    auto* warning = new QFrame(this);
-    warning->setObjectName(QStringLiteral("warningPanel"));
-    auto* warningRow = new QHBoxLayout(warning);
-    warningRow->setContentsMargins(14, 10, 14, 10);
-    auto* infoIcon = new QLabel(warning);
-    infoIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::info, 22, Qt::white, devicePixelRatioF()));
-    auto* warningText =
-        plainLabel(AppLocalizations::in(this).updateMustUpdate(), warning, QStringLiteral("warningText"));
-    warningText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    warningRow->addWidget(infoIcon);
-    warningRow->addWidget(warningText, 1);
-    column->addWidget(warning);
-    column->addSpacing(8);
+    QLabel* title = plainLabel(AppLocalizations::in(this).updateRequired(), this, QStringLiteral("updateTitle"));
+    QLabel* subtitle =
+        plainLabel(AppLocalizations::in(this).updateMandatoryAvailable(), this, QStringLiteral("updateSubtitle"));
+    QLabel* newVersion = state.latestVersion
+                             ? plainLabel(AppLocalizations::in(this).updateNewVersion(*state.latestVersion), this,
+                                          QStringLiteral("newVersion"))
+                             : nullptr;
+    QWidget* notes = state.releaseNotes && !state.releaseNotes->isEmpty() ? notesPanel(*state.releaseNotes) : nullptr;
+    QWidget* warning = warningPanel();
 
     download_->setObjectName(QStringLiteral("downloadButton"));
     download_->setIcon(LineIcons::icon(LineIcons::Kind::download, 22, QColor(0x15, 0x65, 0xC0)));
@@ -106,22 +77,50 @@ MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidg
     connect(exit_, &QPushButton::clicked, this, [this] {
         if (exitHandler_) exitHandler_();
     });
-    column->addWidget(download_);
-    column->addWidget(exit_, 0, Qt::AlignHCenter);
 
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
+    using namespace LayoutBuilder;
     auto* holder = new QWidget(this);
-    holder->setLayout(column);
     holder->setMaximumWidth(520);
     holder->setMinimumWidth(360);
-    centred->addWidget(holder, 2);
-    centred->addStretch(1);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->addStretch(1);
-    outer->addLayout(centred);
-    outer->addStretch(1);
+    Column{
+        Aligned{iconCircle, Qt::AlignHCenter},
+        Space{8},
+        title,
+        subtitle,
+        newVersion,
+        notes,
+        warning,
+        Space{8},
+        download_,
+        Aligned{exit_, Qt::AlignHCenter},
+    }
+        .spacing(14)
+        .attachTo(holder);
+    Column{Stretch{}, Row{Stretch{}, Stretched{holder, 2}, Stretch{}}, Stretch{}}.margins(24).attachTo(this);
+}
+
+QWidget* MandatoryUpdateScreen::notesPanel(const QString& releaseNotes)
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("notesPanel"));
+    auto* heading = plainLabel(AppLocalizations::in(this).updateWhatsNew(), panel, QStringLiteral("whatsNew"));
+    heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    auto* notes = plainLabel(releaseNotes, panel, QStringLiteral("releaseNotes"));
+    notes->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    LayoutBuilder::Column{heading, notes}.margins(16, 12, 16, 12).attachTo(panel);
+    return panel;
+}
+
+QWidget* MandatoryUpdateScreen::warningPanel()
+{
+    auto* warning = new QFrame(this);
+    warning->setObjectName(QStringLiteral("warningPanel"));
+    auto* infoIcon = new QLabel(warning);
+    infoIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::info, 22, Qt::white, devicePixelRatioF()));
+    auto* text = plainLabel(AppLocalizations::in(this).updateMustUpdate(), warning, QStringLiteral("warningText"));
+    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    LayoutBuilder::Row{infoIcon, LayoutBuilder::Stretched{text, 1}}.margins(14, 10, 14, 10).attachTo(warning);
+    return warning;
 }
 
 void MandatoryUpdateScreen::keyPressEvent(QKeyEvent* event)

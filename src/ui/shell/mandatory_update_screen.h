@@ -24,6 +24,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* notesPanel(const QString& releaseNotes);
+    QWidget* warningPanel();
+
     VersionCheckService& service_;
     QPushButton* download_;
     QPushButton* exit_;

@@ -16,12 +16,6 @@ MenuItem::TitleBuilder label(Getter getter)
     return [getter](const QObject* context) { return (AppLocalizations::in(context).*getter)(); };
 }
 
-MenuItem::TitleBuilder fixed(const char* text)
-{
-    const QString value = QString::fromUtf8(text);
-    return [value](const QObject*) { return value; };
-}
-
 std::optional<QString> keyOf(const char* key)
 {
     return key ? std::optional<QString>(QString::fromLatin1(key)) : std::nullopt;
@@ -71,13 +65,10 @@ using L = AppLocalizations;
 // The delivery men's list shows personal data: for those who may manage them.
 constexpr const char* kDeliveryMenRight = "partners.suppliers";
 
-}  // namespace
-
-std::vector<MenuItem> MenuConfig::mainMenu()
+// The applications of the launcher, in its order, each with its entries.
+MenuItem pointOfSaleApp()
 {
-    std::vector<MenuItem> tree;
-
-    tree.push_back(app(
+    return app(
         "pos_app", label(&L::menuPointOfSale), nullptr, kDeepOrange, "shopping_cart", "SessionSelectionScreen",
         {
             leaf("pos_sessions", label(&L::menuSessions), "PosSessionScreen"),
@@ -101,125 +92,153 @@ std::vector<MenuItem> MenuConfig::mainMenu()
             leaf("pos_payment_methods", label(&L::menuPaymentMethods), "PaymentMethodsScreen"),
             leaf("bi_analytics", label(&L::biAnalytics), "BiAnalyticsScreen", "pos.reports"),
             leaf("cloud_analytics", label(&L::cloudAnalytics), "DashboardScreen", "analytics.view"),
-        }));
+        });
+}
 
-    tree.push_back(app("sales_app", label(&L::productFormSales), "sales.access", kPurple, "point_of_sale", "",
-                       {
-                           leaf("sale_orders", label(&L::saleOrders), "SaleOrdersScreen"),
-                           leaf("customer_invoices", label(&L::menuCustomerInvoices), "CustomerInvoicesScreen"),
-                       }));
+MenuItem salesApp()
+{
+    return app("sales_app", label(&L::productFormSales), "sales.access", kPurple, "point_of_sale", "",
+               {
+                   leaf("sale_orders", label(&L::saleOrders), "SaleOrdersScreen"),
+                   leaf("customer_invoices", label(&L::menuCustomerInvoices), "CustomerInvoicesScreen"),
+               });
+}
 
-    tree.push_back(app(
-        "inventory_app", label(&L::menuInventory), "inventory.access", kGreen, "inventory", "",
-        {
-            leaf("inventory_dashboard", label(&L::menuDashboard), "InventoryDashboardScreen"),
-            group("products_group", label(&L::menuProducts),
-                  {
-                      leaf("product_templates", label(&L::menuProductTemplates), "ProductTemplateListScreen"),
-                      leaf("product_variants", label(&L::menuProductVariants), "ProductVariantListScreen"),
-                      leaf("categories", label(&L::menuCategories), "CategoryScreen"),
-                      leaf("attributes", label(&L::menuAttributes), "AttributesScreen"),
-                      leaf("uom", label(&L::menuUnitOfMeasure), "UomScreen"),
-                      leaf("uom_categories", label(&L::uomCategories), "UomCategoryScreen"),
-                  }),
-            group("operations_group", label(&L::operations),
-                  {
-                      leaf("stock_adjustment", label(&L::menuStockAdjustment), "StockAdjustmentScreen"),
-                      leaf("move_history", label(&L::inventoryMoveHistory), "ProductMoveHistoryScreen"),
-                      leaf("manufacturing", label(&L::menuMakeToOrder), "ManufacturingOrdersScreen"),
-                      leaf("recipes", label(&L::menuRecipes), "RecipeListScreen"),
-                  }),
-            group(
-                "reports_group", label(&L::menuReports),
-                {
-                    leaf("expiration_report", label(&L::expirationReport), "ExpirationReportScreen"),
-                    leaf("stock_adjustment_reports", label(&L::stockAdjustmentReports), "StockAdjustmentReportsScreen"),
-                }),
-        }));
+MenuItem inventoryApp()
+{
+    return app("inventory_app", label(&L::menuInventory), "inventory.access", kGreen, "inventory", "",
+               {
+                   leaf("inventory_dashboard", label(&L::menuDashboard), "InventoryDashboardScreen"),
+                   group("products_group", label(&L::menuProducts),
+                         {
+                             leaf("product_templates", label(&L::menuProductTemplates), "ProductTemplateListScreen"),
+                             leaf("product_variants", label(&L::menuProductVariants), "ProductVariantListScreen"),
+                             leaf("categories", label(&L::menuCategories), "CategoryScreen"),
+                             leaf("attributes", label(&L::menuAttributes), "AttributesScreen"),
+                             leaf("uom", label(&L::menuUnitOfMeasure), "UomScreen"),
+                             leaf("uom_categories", label(&L::uomCategories), "UomCategoryScreen"),
+                         }),
+                   group("operations_group", label(&L::operations),
+                         {
+                             leaf("stock_adjustment", label(&L::menuStockAdjustment), "StockAdjustmentScreen"),
+                             leaf("move_history", label(&L::inventoryMoveHistory), "ProductMoveHistoryScreen"),
+                             leaf("manufacturing", label(&L::menuMakeToOrder), "ManufacturingOrdersScreen"),
+                             leaf("recipes", label(&L::menuRecipes), "RecipeListScreen"),
+                         }),
+                   group("reports_group", label(&L::menuReports),
+                         {
+                             leaf("expiration_report", label(&L::expirationReport), "ExpirationReportScreen"),
+                             leaf("stock_adjustment_reports", label(&L::stockAdjustmentReports),
+                                  "StockAdjustmentReportsScreen"),
+                         }),
+               });
+}
 
-    tree.push_back(
-        app("accounting_app", label(&L::productFormAccounting), "accounting.access", kBlue, "account_balance", "",
-            {
-                leaf("accounting_dashboard", label(&L::menuDashboard), "AccountingDashboardScreen"),
-                group("customers_accounting", label(&L::menuCustomers),
-                      {
-                          leaf("customer_invoices", label(&L::menuCustomerInvoices), "CustomerInvoicesScreen"),
-                          leaf("customers", label(&L::menuCustomers), "CustomersScreen"),
-                          leaf("customer_payments", label(&L::orderDetailsPaymentsTitle), "PaymentsScreen"),
-                          leaf("products_customers", label(&L::menuProducts), "ProductTemplateListScreen"),
-                          leaf("customer_statement", label(&L::menuCustomerStatement), "CustomerStatementScreen"),
-                      }),
-                group("suppliers_accounting", label(&L::menuSuppliers),
-                      {
-                          leaf("vendor_bills", label(&L::menuSupplierBills), "PurchaseOrdersScreen"),
-                          leaf("suppliers", label(&L::menuSuppliers), "SuppliersScreen"),
-                          leaf("vendor_payments", label(&L::orderDetailsPaymentsTitle), "PaymentsScreen"),
-                          leaf("products_suppliers", label(&L::menuProducts), "ProductTemplateListScreen"),
-                          leaf("supplier_statement", label(&L::menuSupplierStatement), "SupplierStatementScreen"),
-                      }),
-                group("accounting_reports", label(&L::menuReports),
-                      {
-                          leaf("general_ledger", label(&L::generalLedger), "GeneralLedgerScreen"),
-                          leaf("partner_ledger", label(&L::partnerLedger), "PartnerLedgerScreen"),
-                          leaf("balance_sheet", label(&L::balanceSheet), "BalanceSheetScreen"),
-                          leaf("profit_loss", label(&L::profitAndLoss), "ProfitLossScreen"),
-                      }),
-                group("accounting_config", label(&L::menuSettings),
-                      {
-                          leaf("chart_of_accounts", label(&L::chartOfAccounts), "AccountListScreen"),
-                          leaf("journals", label(&L::menuJournals), "JournalListScreen"),
-                          leaf("journal_entries", label(&L::journalEntries), "JournalEntryListScreen"),
-                          leaf("payment_methods", label(&L::menuPaymentMethods), "PaymentMethodsScreen"),
-                      }),
-            }));
+MenuItem accountingApp()
+{
+    return app("accounting_app", label(&L::productFormAccounting), "accounting.access", kBlue, "account_balance", "",
+               {
+                   leaf("accounting_dashboard", label(&L::menuDashboard), "AccountingDashboardScreen"),
+                   group("customers_accounting", label(&L::menuCustomers),
+                         {
+                             leaf("customer_invoices", label(&L::menuCustomerInvoices), "CustomerInvoicesScreen"),
+                             leaf("customers", label(&L::menuCustomers), "CustomersScreen"),
+                             leaf("customer_payments", label(&L::orderDetailsPaymentsTitle), "PaymentsScreen"),
+                             leaf("products_customers", label(&L::menuProducts), "ProductTemplateListScreen"),
+                             leaf("customer_statement", label(&L::menuCustomerStatement), "CustomerStatementScreen"),
+                         }),
+                   group("suppliers_accounting", label(&L::menuSuppliers),
+                         {
+                             leaf("vendor_bills", label(&L::menuSupplierBills), "PurchaseOrdersScreen"),
+                             leaf("suppliers", label(&L::menuSuppliers), "SuppliersScreen"),
+                             leaf("vendor_payments", label(&L::orderDetailsPaymentsTitle), "PaymentsScreen"),
+                             leaf("products_suppliers", label(&L::menuProducts), "ProductTemplateListScreen"),
+                             leaf("supplier_statement", label(&L::menuSupplierStatement), "SupplierStatementScreen"),
+                         }),
+                   group("accounting_reports", label(&L::menuReports),
+                         {
+                             leaf("general_ledger", label(&L::generalLedger), "GeneralLedgerScreen"),
+                             leaf("partner_ledger", label(&L::partnerLedger), "PartnerLedgerScreen"),
+                             leaf("balance_sheet", label(&L::balanceSheet), "BalanceSheetScreen"),
+                             leaf("profit_loss", label(&L::profitAndLoss), "ProfitLossScreen"),
+                         }),
+                   group("accounting_config", label(&L::menuSettings),
+                         {
+                             leaf("chart_of_accounts", label(&L::chartOfAccounts), "AccountListScreen"),
+                             leaf("journals", label(&L::menuJournals), "JournalListScreen"),
+                             leaf("journal_entries", label(&L::journalEntries), "JournalEntryListScreen"),
+                             leaf("payment_methods", label(&L::menuPaymentMethods), "PaymentMethodsScreen"),
+                         }),
+               });
+}
 
-    tree.push_back(
-        app("purchases_app", label(&L::purchases), "purchasing.access", kPurple, "shopping_bag", "",
-            {
-                group("purchase_operations", label(&L::purchase),
-                      {
-                          leaf("purchase_orders", label(&L::menuSupplierInvoices), "PurchaseOrdersScreen"),
-                          leaf("supplier_returns", label(&L::menuSupplierReturns), "SupplierReturnsScreen"),
-                      }),
-                group("purchase_configuration", label(&L::configuration),
-                      {
-                          leaf("purchase_orders", label(&L::menuPurchaseOrders), "PurchaseOrdersScreen"),
-                          leaf("products_purchase", label(&L::menuProducts), "ProductTemplateListScreen"),
-                          leaf("suppliers", label(&L::menuSuppliers), "SuppliersScreen"),
-                          leaf("delivery_men", label(&L::deliveryMen), "DeliveryMenScreen", kDeliveryMenRight),
-                      }),
-            }));
+MenuItem purchasesApp()
+{
+    return app("purchases_app", label(&L::purchases), "purchasing.access", kPurple, "shopping_bag", "",
+               {
+                   group("purchase_operations", label(&L::purchase),
+                         {
+                             leaf("purchase_orders", label(&L::menuSupplierInvoices), "PurchaseOrdersScreen"),
+                             leaf("supplier_returns", label(&L::menuSupplierReturns), "SupplierReturnsScreen"),
+                         }),
+                   group("purchase_configuration", label(&L::configuration),
+                         {
+                             leaf("purchase_orders", label(&L::menuPurchaseOrders), "PurchaseOrdersScreen"),
+                             leaf("products_purchase", label(&L::menuProducts), "ProductTemplateListScreen"),
+                             leaf("suppliers", label(&L::menuSuppliers), "SuppliersScreen"),
+                             leaf("delivery_men", label(&L::deliveryMen), "DeliveryMenScreen", kDeliveryMenRight),
+                         }),
+               });
+}
 
-    tree.push_back(app("cloud_analytics_app", label(&L::cloudAnalytics), "analytics.view", kTeal, "cloud_done",
-                       "DashboardScreen"));
+MenuItem cloudAnalyticsApp()
+{
+    return app("cloud_analytics_app", label(&L::cloudAnalytics), "analytics.view", kTeal, "cloud_done",
+               "DashboardScreen");
+}
 
-    tree.push_back(app("settings_app", label(&L::menuSettings), "system.settings", kGrey, "settings", "",
-                       {
-                           leaf("general_settings", label(&L::menuGeneralSettings), "SettingsScreen"),
-                           group("hardware_printing", label(&L::hardwareAndPrinting),
-                                 {
-                                     leaf("local_printer", label(&L::menuLocalPrinter), "LocalPrinterSettingsScreen"),
-                                     leaf("network_printers", label(&L::menuNetworkPrinters), "NetworkPrintersScreen"),
-                                 }),
-                           group("system_config", label(&L::systemConfiguration),
-                                 {
-                                     leaf("uom_init", label(&L::multiUomSetup), "UomInitializationScreen"),
-                                     // The same in both languages.
-                                     leaf("branch_server", fixed("Branch Server"), "BranchServerScreen"),
-                                 },
-                                 "settings.full_access"),
-                           group("users_security", label(&L::usersAndSecurity),
-                                 {
-                                     leaf("users_management", label(&L::usersManagement), "UsersScreen"),
-                                     leaf("roles_management", label(&L::rolesManagement), "RolesManagementScreen"),
-                                 },
-                                 "settings.users_management"),
-                       }));
+MenuItem settingsApp()
+{
+    return app("settings_app", label(&L::menuSettings), "system.settings", kGrey, "settings", "",
+               {
+                   leaf("general_settings", label(&L::menuGeneralSettings), "SettingsScreen"),
+                   group("hardware_printing", label(&L::hardwareAndPrinting),
+                         {
+                             leaf("local_printer", label(&L::menuLocalPrinter), "LocalPrinterSettingsScreen"),
+                             leaf("network_printers", label(&L::menuNetworkPrinters), "NetworkPrintersScreen"),
+                         }),
+                   group("system_config", label(&L::systemConfiguration),
+                         {
+                             leaf("uom_init", label(&L::multiUomSetup), "UomInitializationScreen"),
+                             leaf("branch_server", label(&L::menuBranchServer), "BranchServerScreen"),
+                         },
+                         "settings.full_access"),
+                   group("users_security", label(&L::usersAndSecurity),
+                         {
+                             leaf("users_management", label(&L::usersManagement), "UsersScreen"),
+                             leaf("roles_management", label(&L::rolesManagement), "RolesManagementScreen"),
+                         },
+                         "settings.users_management"),
+               });
+}
 
+MenuItem logoutEntry()
+{
     MenuItem logout = app("logout", label(&L::menuLogout), nullptr, kRed, "logout", "");
     // Signing out is the reader's work; the entry's own action does nothing.
     logout.onTap = [] {};
-    tree.push_back(std::move(logout));
+    return logout;
+}
+
+}  // namespace
+
+std::vector<MenuItem> MenuConfig::mainMenu()
+{
+    using Build = MenuItem (*)();
+    std::vector<MenuItem> tree;
+    for (Build entry : {pointOfSaleApp, salesApp, inventoryApp, accountingApp, purchasesApp, cloudAnalyticsApp,
+                        settingsApp, logoutEntry})
+        tree.push_back(entry());
     return tree;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/shell/navigator.h"
 
+#include "core/l10n/app_localizations.h"
+
 #include <QLabel>
 
 namespace {
@@ -84,7 +86,7 @@ void Navigator::setLauncherBuilder(PageBuilder builder) { launcherBuilder() = st
 QWidget* Navigator::buildLauncher()
 {
     if (launcherBuilder()) return launcherBuilder()();
-    auto* missing = new QLabel(QStringLiteral("VAXEL POS"));
+    auto* missing = new QLabel(AppLocalizations::in().appWindowTitle());
     missing->setAlignment(Qt::AlignCenter);
     return missing;
 }

@@ -1,15 +1,16 @@
 #include "ui/shell/notification_card.h"
 
 #include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/line_icons.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -38,15 +39,16 @@ QString NotificationCard::sourceEmoji(MessageSource source)
     return {};
 }
 
-QString NotificationCard::sourceLabel(MessageSource source)
+QString NotificationCard::sourceLabel(MessageSource source, const QObject* context)
 {
+    const AppLocalizations& texts = AppLocalizations::in(context);
     switch (source) {
         case MessageSource::system:
-            return QStringLiteral("System");
+            return texts.notificationSourceSystem();
         case MessageSource::teskNetwork:
-            return QStringLiteral("TESK Network");
+            return texts.notificationSourceNetwork();
         case MessageSource::teskAdmin:
-            return QStringLiteral("Admin");
+            return texts.notificationSourceAdmin();
     }
     return {};
 }
@@ -84,10 +86,7 @@ NotificationCard::NotificationCard(const NotificationMessage& message, QWidget* 
     background_->setAttribute(Qt::WA_StyledBackground);
     background_->setStyleSheet(QStringLiteral("#swipeBackground { background: #E53935; }"));
     deleteIcon_->setPixmap(LineIcons::pixmap(LineIcons::Kind::deleteBin, 24, Qt::white, devicePixelRatioF()));
-    auto* backRow = new QHBoxLayout(background_);
-    backRow->setContentsMargins(20, 0, 20, 0);
-    backRow->addStretch(1);
-    backRow->addWidget(deleteIcon_);
+    LayoutBuilder::Row{LayoutBuilder::Stretch{}, deleteIcon_}.margins(20, 0, 20, 0).attachTo(background_);
     background_->hide();
 
     const bool unread = !message.isRead;
@@ -103,9 +102,15 @@ NotificationCard::NotificationCard(const NotificationMessage& message, QWidget* 
         shadow->setColor(QColor(0, 0, 0, 60));
         content_->setGraphicsEffect(shadow);
     }
+    buildContent();
+}
 
-    const QColor color = sourceColor(message.source);
-    auto* mark = plainLabel(sourceEmoji(message.source), content_);
+void NotificationCard::buildContent()
+{
+    using namespace LayoutBuilder;
+    const bool unread = !message_.isRead;
+    const QColor color = sourceColor(message_.source);
+    auto* mark = plainLabel(sourceEmoji(message_.source), content_);
     mark->setObjectName(QStringLiteral("sourceMark"));
     mark->setAlignment(Qt::AlignCenter);
     mark->setFixedSize(44, 44);
@@ -115,24 +120,21 @@ NotificationCard::NotificationCard(const NotificationMessage& message, QWidget* 
                             .arg(color.green())
                             .arg(color.blue()));
 
-    auto* title = new ElidedLabel(message.title, 2, content_);
+    auto* title = new ElidedLabel(message_.title, 2, content_);
     title->setObjectName(QStringLiteral("cardTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(unread);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.05);
     title->setFont(titleFont);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(6);
-    titleRow->addWidget(title, 1);
+    QLabel* dot = nullptr;
     if (unread) {
-        auto* dot = new QLabel(content_);
+        dot = new QLabel(content_);
         dot->setObjectName(QStringLiteral("unreadDot"));
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("#unreadDot { background: #2196F3; border-radius: 4px; }"));
-        titleRow->addWidget(dot, 0, Qt::AlignVCenter);
     }
 
-    auto* body = new ElidedLabel(message.body, 3, content_);
+    auto* body = new ElidedLabel(message_.body, 3, content_);
     body->setObjectName(QStringLiteral("cardBody"));
     QPalette bodyPalette = body->palette();
     bodyPalette.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
@@ -140,30 +142,26 @@ NotificationCard::NotificationCard(const NotificationMessage& message, QWidget* 
 
     auto* clock = new QLabel(content_);
     clock->setPixmap(LineIcons::pixmap(LineIcons::Kind::clock, 14, QColor(0x88, 0x88, 0x88), devicePixelRatioF()));
-    auto* time = plainLabel(formatTimestamp(message.timestamp), content_);
+    auto* time = plainLabel(formatTimestamp(message_.timestamp), content_);
     time->setObjectName(QStringLiteral("cardTime"));
     time->setStyleSheet(QStringLiteral("color: #888888; font-size: 11px;"));
-    auto* source = plainLabel(sourceLabel(message.source), content_);
+    auto* source = plainLabel(sourceLabel(message_.source, this), content_);
     source->setObjectName(QStringLiteral("cardSource"));
     source->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(color.name()));
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(4);
-    bottom->addWidget(clock);
-    bottom->addWidget(time);
-    bottom->addStretch(1);
-    bottom->addWidget(source);
 
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addLayout(titleRow);
-    column->addWidget(body);
-    column->addLayout(bottom);
-
-    auto* row = new QHBoxLayout(content_);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(12);
-    row->addWidget(mark, 0, Qt::AlignTop);
-    row->addLayout(column, 1);
+    Row{
+        Aligned{mark, Qt::AlignTop},
+        Stretched{Column{
+                      Row{Stretched{title, 1}, Aligned{dot, Qt::AlignVCenter}}.spacing(6),
+                      body,
+                      Row{clock, time, Stretch{}, source}.spacing(4),
+                  }
+                      .spacing(4),
+                  1},
+    }
+        .margins(14, 12, 14, 12)
+        .spacing(12)
+        .attachTo(content_);
 }
 
 QSize NotificationCard::sizeHint() const

@@ -23,9 +23,10 @@ public:
     // How far the card has been dragged (negative toward the left).
     int dragOffset() const { return offset_; }
 
-    // The source's emoji, label and colour as the card shows them.
+    // The source's emoji, label (in the texts above `context`) and colour as
+    // the card shows them.
     static QString sourceEmoji(MessageSource source);
-    static QString sourceLabel(MessageSource source);
+    static QString sourceLabel(MessageSource source, const QObject* context);
     static QColor sourceColor(MessageSource source);
     // "MMM dd, yyyy • hh:mm a" in English.
     static QString formatTimestamp(const QDateTime& time);
@@ -46,6 +47,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildContent();
     void setOffset(int offset);
 
     NotificationMessage message_;

@@ -7,12 +7,12 @@
 #include "ui/shell/notification_card.h"
 #include "ui/shell/update_available_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -66,7 +66,23 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
         "#emptyText { color: #888888; font-size: 15px; }"
         "#divider { background: #E6E6E6; }"));
 
-    // Top bar.
+    QWidget* bar = buildBar();
+    QWidget* chips = buildChips();
+    pages_->addWidget(buildEmptyPage());
+    pages_->addWidget(buildList());
+    LayoutBuilder::Column{bar, chips, LayoutBuilder::Stretched{pages_, 1}}.noMargins().spacing(0).attachTo(this);
+
+    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
+    connect(refreshKey, &QShortcut::activated, this, [this] {
+        if (pages_->currentWidget() == scroll_) refresh();
+    });
+
+    connect(&service_, &NotificationService::changed, this, &NotificationCenterScreen::rebuild);
+    rebuild();
+}
+
+QWidget* NotificationCenterScreen::buildBar()
+{
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("topBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
@@ -99,20 +115,16 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     overflow_->setMenu(menu);
     connect(deleteAll_, &QAction::triggered, this, &NotificationCenterScreen::onDeleteAll);
 
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 10, 8, 10);
-    barRow->addWidget(back_);
-    barRow->addSpacing(8);
-    barRow->addWidget(title);
-    barRow->addStretch(1);
-    barRow->addWidget(markAllRead_);
-    barRow->addWidget(overflow_);
+    using namespace LayoutBuilder;
+    Row{back_, Space{8}, title, Stretch{}, markAllRead_, overflow_}.margins(8, 10, 8, 10).attachTo(bar);
+    return bar;
+}
 
+QWidget* NotificationCenterScreen::buildChips()
+{
     // Filter chips, scrolling sideways.
     auto* chipHost = new QWidget;
-    auto* chipRow = new QHBoxLayout(chipHost);
-    chipRow->setContentsMargins(12, 8, 12, 8);
-    chipRow->setSpacing(8);
+    auto* chipRow = LayoutBuilder::Row{}.margins(12, 8, 12, 8).spacing(8).attachTo(chipHost);
     const QStringList chips = chipTexts(AppLocalizations::in(this));
     for (int i = 0; i < chips.size(); ++i) {
         auto* chip = new QPushButton(chips[i], chipHost);
@@ -134,10 +146,12 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     chipScroll->setFixedHeight(chipHost->sizeHint().height() + 4);
     chipScroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    return chipScroll;
+}
 
-    // The empty view.
+QWidget* NotificationCenterScreen::buildEmptyPage()
+{
     auto* empty = new QWidget;
-    auto* emptyColumn = new QVBoxLayout(empty);
     auto* emptyIcon = new QLabel(empty);
     emptyIcon->setPixmap(
         LineIcons::pixmap(LineIcons::Kind::notificationsOff, 72, QColor(0xBD, 0xBD, 0xBD), devicePixelRatioF()));
@@ -146,12 +160,13 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     emptyLabel_->setObjectName(QStringLiteral("emptyText"));
     emptyLabel_->setTextFormat(Qt::PlainText);
     emptyLabel_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(emptyIcon);
-    emptyColumn->addWidget(emptyLabel_);
-    emptyColumn->addStretch(2);
+    using LayoutBuilder::Stretch;
+    LayoutBuilder::Column{Stretch{}, emptyIcon, emptyLabel_, Stretch{2}}.attachTo(empty);
+    return empty;
+}
 
-    // The list.
+QWidget* NotificationCenterScreen::buildList()
+{
     list_->setContentsMargins(12, 4, 12, 12);
     list_->setSpacing(0);
     scroll_->setWidget(listHost_);
@@ -160,24 +175,7 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll_->viewport()->installEventFilter(this);
-
-    pages_->addWidget(empty);
-    pages_->addWidget(scroll_);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(bar);
-    column->addWidget(chipScroll);
-    column->addWidget(pages_, 1);
-
-    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    connect(refreshKey, &QShortcut::activated, this, [this] {
-        if (pages_->currentWidget() == scroll_) refresh();
-    });
-
-    connect(&service_, &NotificationService::changed, this, &NotificationCenterScreen::rebuild);
-    rebuild();
+    return scroll_;
 }
 
 QList<NotificationCard*> NotificationCenterScreen::cards() const

@@ -51,6 +51,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* buildBar();
+    QWidget* buildChips();
+    QWidget* buildEmptyPage();
+    QWidget* buildList();
     void rebuild();
     void chooseChip(int index);
     void onTapped(const QString& id);

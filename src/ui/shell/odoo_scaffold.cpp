@@ -11,6 +11,7 @@
 #include "ui/shell/theme_notifier.h"
 #include "ui/shell/top_menu_button.h"
 #include "ui/shell/top_menu_dropdown.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QAction>
@@ -92,6 +93,22 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
     // The frame's sheet is set before the body comes in: set on a frame that
     // holds a large screen, it would restyle every widget of it once more.
     setStyleSheet(scaffoldSheet(OdooTheme::of(ThemeNotifier::instance().mode())));
+    QWidget* bar = buildBar();
+    auto* bodyHost = new QWidget(this);
+    bodyHost->setObjectName(QStringLiteral("frameBody"));
+    bodyHost->setAttribute(Qt::WA_StyledBackground);
+    body_->setParent(bodyHost);
+    LayoutBuilder::Column{body_}.noMargins().attachTo(bodyHost);
+    LayoutBuilder::Column{bar, LayoutBuilder::Stretched{bodyHost, 1}}.noMargins().spacing(0).attachTo(this);
+
+    showLogoutIcon(ThemeNotifier::instance().mode());
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, this, &OdooScaffold::followTheme);
+    retranslate();
+    rebuildMenus();
+}
+
+QWidget* OdooScaffold::buildBar()
+{
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("frameBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
@@ -129,39 +146,15 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
     connect(logout_, &QAction::triggered, this, &OdooScaffold::signOut);
     connect(userMenu_, &QMenu::aboutToShow, this, [this] { userMenu_->setLayoutDirection(layoutDirection()); });
 
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(0);
-    row->addWidget(launcher_);
-    row->addSpacing(8);
-    row->addWidget(titleLabel_);
-    row->addSpacing(16);
-    row->addWidget(strip_, 1);
-    row->addWidget(filler_, 1);
-    row->addWidget(sync);
-    row->addSpacing(4);
-    row->addWidget(bell);
-    row->addSpacing(4);
-    row->addWidget(userButton_);
-
-    auto* bodyHost = new QWidget(this);
-    bodyHost->setObjectName(QStringLiteral("frameBody"));
-    bodyHost->setAttribute(Qt::WA_StyledBackground);
-    auto* bodyColumn = new QVBoxLayout(bodyHost);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    body_->setParent(bodyHost);
-    bodyColumn->addWidget(body_);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(bar);
-    column->addWidget(bodyHost, 1);
-
-    showLogoutIcon(ThemeNotifier::instance().mode());
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, this, &OdooScaffold::followTheme);
-    retranslate();
-    rebuildMenus();
+    using namespace LayoutBuilder;
+    Row{
+        launcher_, Space{8}, titleLabel_, Space{16}, Stretched{strip_, 1}, Stretched{filler_, 1},
+        sync,      Space{4}, bell,        Space{4},  userButton_,
+    }
+        .margins(8, 0, 8, 0)
+        .spacing(0)
+        .attachTo(bar);
+    return bar;
 }
 
 void OdooScaffold::followTheme(ThemeMode mode)

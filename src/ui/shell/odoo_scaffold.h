@@ -62,6 +62,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildBar();
     void followTheme(ThemeMode mode);
     void showLogoutIcon(ThemeMode mode);
     void rebuildMenus();

@@ -14,6 +14,119 @@ QString css(const QColor& c)
 
 QColor white(double opacity) { return QColor(255, 255, 255, qRound(255 * opacity)); }
 
+QString fieldsSheet(const OdooTheme::Colors& t)
+{
+    const QString outline = t.fieldOutline.alpha() == 0 ? QStringLiteral("1px solid transparent")
+                                                        : QStringLiteral("1px solid ") + css(t.fieldOutline);
+    QString s;
+    // Text fields: filled, rounded, a thicker primary outline when focused.
+    s += QStringLiteral(
+             "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
+             " background: %1; color: %2; border: %3; border-radius: 8px; padding: 6px 10px; }")
+             .arg(css(t.fieldFill), css(t.text), outline);
+    s += QStringLiteral(
+             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus,"
+             " QDoubleSpinBox:focus, QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }")
+             .arg(css(t.primary));
+    s += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 20px; }");
+    s += QStringLiteral(
+             "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %3;"
+             " selection-color: %4; }")
+             .arg(css(t.dialog), css(t.text), css(t.primary), css(t.onPrimary));
+    return s;
+}
+
+QString buttonsSheet(const OdooTheme::Colors& t)
+{
+    QString s;
+    // Raised buttons in the primary colour; flat ones are text buttons. One
+    // that is off is a plain grey, so that it does not look ready to press.
+    // No text-align here nor on a screen's button that should be centred: a
+    // button with one set draws its words at one edge and its icon in the
+    // middle in right-to-left screens, while left unset it keeps both
+    // together in the middle.
+    s += QStringLiteral(
+             "QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+             " padding: 8px 16px; font-weight: 600; }"
+             "QPushButton:hover { background: %3; }"
+             "QPushButton:disabled { background: %4; color: %5; }")
+             .arg(css(t.primary), css(t.onPrimary), css(t.primary.lighter(110)),
+                  css(QColor::fromHsv(0, 0, t.divider.value())), css(t.smallLabel));
+    s += QStringLiteral(
+             "QPushButton[flat=\"true\"] { background: transparent; color: %1; padding: 6px 8px; }"
+             "QPushButton[flat=\"true\"]:hover { background: %2; }")
+             .arg(css(t.accent), css(t.divider));
+    return s;
+}
+
+QString menusAndDialogsSheet(const OdooTheme::Colors& t)
+{
+    QString s;
+    // Menus and dialogs.
+    s += QStringLiteral(
+             "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px; }"
+             "QMenu::item { padding: 8px 24px 8px 12px; border-radius: 4px; }"
+             "QMenu::item:selected { background: %4; color: %5; }"
+             "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }")
+             .arg(css(t.dialog), css(t.text), css(t.divider), css(t.primary), css(t.onPrimary));
+    s += QStringLiteral("QDialog { background: %1; }").arg(css(t.dialog));
+    // Where a field's fill is the dialog's own colour and it has no outline (dark), the fields of a
+    // dialog are set into it in the page's colour, so that they can be seen.
+    if (t.fieldFill == t.dialog && t.fieldOutline.alpha() == 0) {
+        s += QStringLiteral(
+                 "QDialog QLineEdit, QDialog QTextEdit, QDialog QPlainTextEdit, QDialog QSpinBox,"
+                 " QDialog QDoubleSpinBox, QDialog QComboBox { background: %1; }")
+                 .arg(css(t.page));
+    }
+    // In the dark look the style's own box of an unchecked check box is too
+    // faint on a card: it gets an edge that reads (a checked one keeps the
+    // style's box and mark).
+    if (t.dark) {
+        s += QStringLiteral(
+                 "QCheckBox::indicator:unchecked { border: 1px solid %1; background: %2; border-radius: 3px;"
+                 " width: 13px; height: 13px; }")
+                 .arg(css(t.secondaryText), css(t.fieldFill));
+    }
+    s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }")
+             .arg(css(t.dialog), css(t.text), css(t.divider));
+    return s;
+}
+
+QString scrollBarsSheet(const OdooTheme::Colors& t)
+{
+    QString s;
+    // Scroll bars: a thin handle in the text's colour, faint, over the page itself, so that no light
+    // groove stands out on a dark page.
+    const QColor handle(t.text.red(), t.text.green(), t.text.blue(), t.dark ? 80 : 70);
+    const QColor handleHover(t.text.red(), t.text.green(), t.text.blue(), t.dark ? 130 : 120);
+    s += QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 12px; margin: 0; border: none; }"
+             "QScrollBar:horizontal { background: transparent; height: 12px; margin: 0; border: none; }"
+             "QScrollBar::handle { background: %1; border-radius: 4px; margin: 2px; }"
+             "QScrollBar::handle:vertical { min-height: 32px; }"
+             "QScrollBar::handle:horizontal { min-width: 32px; }"
+             "QScrollBar::handle:hover { background: %2; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+             .arg(css(handle), css(handleHover));
+    return s;
+}
+
+QString surfacesSheet(const OdooTheme::Colors& t)
+{
+    QString s;
+    // Surfaces the screens mark by name.
+    s += QStringLiteral("QFrame[surface=\"card\"] { background: %1; border-radius: 12px; }").arg(css(t.card));
+    // A raised panel on a coloured page: its fields stand out in both modes.
+    s += QStringLiteral("QFrame[surface=\"panel\"] { background: %1; border-radius: 12px; }").arg(css(t.drawer));
+    s += QStringLiteral("QFrame[surface=\"divider\"] { background: %1; max-height: 1px; min-height: 1px; }")
+             .arg(css(t.divider));
+    s += QStringLiteral("QLabel[role=\"secondary\"] { color: %1; }").arg(css(t.secondaryText));
+    s += QStringLiteral("QLabel[role=\"small\"] { color: %1; }").arg(css(t.smallLabel));
+    s += QStringLiteral("QLabel[role=\"error\"] { color: %1; }").arg(css(t.error));
+    return s;
+}
+
 }  // namespace
 
 const OdooTheme::Colors& OdooTheme::lightTheme()
@@ -119,91 +232,7 @@ QPalette OdooTheme::palette(const Colors& t)
 
 QString OdooTheme::styleSheet(const Colors& t)
 {
-    const QString outline = t.fieldOutline.alpha() == 0 ? QStringLiteral("1px solid transparent")
-                                                        : QStringLiteral("1px solid ") + css(t.fieldOutline);
-    QString s;
-    // Text fields: filled, rounded, a thicker primary outline when focused.
-    s += QStringLiteral(
-             "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
-             " background: %1; color: %2; border: %3; border-radius: 8px; padding: 6px 10px; }")
-             .arg(css(t.fieldFill), css(t.text), outline);
-    s += QStringLiteral(
-             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus,"
-             " QDoubleSpinBox:focus, QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }")
-             .arg(css(t.primary));
-    s += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 20px; }");
-    s += QStringLiteral(
-             "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %3;"
-             " selection-color: %4; }")
-             .arg(css(t.dialog), css(t.text), css(t.primary), css(t.onPrimary));
-    // Raised buttons in the primary colour; flat ones are text buttons. One
-    // that is off is a plain grey, so that it does not look ready to press.
-    // No text-align here nor on a screen's button that should be centred: a
-    // button with one set draws its words at one edge and its icon in the
-    // middle in right-to-left screens, while left unset it keeps both
-    // together in the middle.
-    s += QStringLiteral(
-             "QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
-             " padding: 8px 16px; font-weight: 600; }"
-             "QPushButton:hover { background: %3; }"
-             "QPushButton:disabled { background: %4; color: %5; }")
-             .arg(css(t.primary), css(t.onPrimary), css(t.primary.lighter(110)),
-                  css(QColor::fromHsv(0, 0, t.divider.value())), css(t.smallLabel));
-    s += QStringLiteral(
-             "QPushButton[flat=\"true\"] { background: transparent; color: %1; padding: 6px 8px; }"
-             "QPushButton[flat=\"true\"]:hover { background: %2; }")
-             .arg(css(t.accent), css(t.divider));
-    // Menus and dialogs.
-    s += QStringLiteral(
-             "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px; }"
-             "QMenu::item { padding: 8px 24px 8px 12px; border-radius: 4px; }"
-             "QMenu::item:selected { background: %4; color: %5; }"
-             "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }")
-             .arg(css(t.dialog), css(t.text), css(t.divider), css(t.primary), css(t.onPrimary));
-    s += QStringLiteral("QDialog { background: %1; }").arg(css(t.dialog));
-    // Where a field's fill is the dialog's own colour and it has no outline (dark), the fields of a
-    // dialog are set into it in the page's colour, so that they can be seen.
-    if (t.fieldFill == t.dialog && t.fieldOutline.alpha() == 0) {
-        s += QStringLiteral(
-                 "QDialog QLineEdit, QDialog QTextEdit, QDialog QPlainTextEdit, QDialog QSpinBox,"
-                 " QDialog QDoubleSpinBox, QDialog QComboBox { background: %1; }")
-                 .arg(css(t.page));
-    }
-    // In the dark look the style's own box of an unchecked check box is too
-    // faint on a card: it gets an edge that reads (a checked one keeps the
-    // style's box and mark).
-    if (t.dark) {
-        s += QStringLiteral(
-                 "QCheckBox::indicator:unchecked { border: 1px solid %1; background: %2; border-radius: 3px;"
-                 " width: 13px; height: 13px; }")
-                 .arg(css(t.secondaryText), css(t.fieldFill));
-    }
-    s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }")
-             .arg(css(t.dialog), css(t.text), css(t.divider));
-    // Scroll bars: a thin handle in the text's colour, faint, over the page itself, so that no light
-    // groove stands out on a dark page.
-    const QColor handle(t.text.red(), t.text.green(), t.text.blue(), t.dark ? 80 : 70);
-    const QColor handleHover(t.text.red(), t.text.green(), t.text.blue(), t.dark ? 130 : 120);
-    s += QStringLiteral(
-             "QScrollBar:vertical { background: transparent; width: 12px; margin: 0; border: none; }"
-             "QScrollBar:horizontal { background: transparent; height: 12px; margin: 0; border: none; }"
-             "QScrollBar::handle { background: %1; border-radius: 4px; margin: 2px; }"
-             "QScrollBar::handle:vertical { min-height: 32px; }"
-             "QScrollBar::handle:horizontal { min-width: 32px; }"
-             "QScrollBar::handle:hover { background: %2; }"
-             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
-             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-             .arg(css(handle), css(handleHover));
-    // Surfaces the screens mark by name.
-    s += QStringLiteral("QFrame[surface=\"card\"] { background: %1; border-radius: 12px; }").arg(css(t.card));
-    // A raised panel on a coloured page: its fields stand out in both modes.
-    s += QStringLiteral("QFrame[surface=\"panel\"] { background: %1; border-radius: 12px; }").arg(css(t.drawer));
-    s += QStringLiteral("QFrame[surface=\"divider\"] { background: %1; max-height: 1px; min-height: 1px; }")
-             .arg(css(t.divider));
-    s += QStringLiteral("QLabel[role=\"secondary\"] { color: %1; }").arg(css(t.secondaryText));
-    s += QStringLiteral("QLabel[role=\"small\"] { color: %1; }").arg(css(t.smallLabel));
-    s += QStringLiteral("QLabel[role=\"error\"] { color: %1; }").arg(css(t.error));
-    return s;
+    return fieldsSheet(t) + buttonsSheet(t) + menusAndDialogsSheet(t) + scrollBarsSheet(t) + surfacesSheet(t);
 }
 
 void OdooTheme::apply(ThemeMode mode, bool arabic)

@@ -2,12 +2,11 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/shell/update_notice.h"
+#include "ui/widgets/layout_builder.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 UpdateAvailableDialog::UpdateAvailableDialog(const UpdateNotice& notice, QWidget* parent)
     : QDialog(parent),
@@ -29,23 +28,22 @@ UpdateAvailableDialog::UpdateAvailableDialog(const UpdateNotice& notice, QWidget
     heading->setFont(headingFont);
 
     auto* content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
+    QLabel* whatsNew = nullptr;
+    QLabel* text = nullptr;
     if (notice.releaseNotes) {
-        auto* whatsNew = new QLabel(AppLocalizations::in(this).updateWhatsNew(), content);
+        whatsNew = new QLabel(AppLocalizations::in(this).updateWhatsNew(), content);
         whatsNew->setObjectName(QStringLiteral("whatsNew"));
         whatsNew->setTextFormat(Qt::PlainText);
         QFont bold = whatsNew->font();
         bold.setBold(true);
         whatsNew->setFont(bold);
-        auto* text = new QLabel(*notice.releaseNotes, content);
+        text = new QLabel(*notice.releaseNotes, content);
         text->setObjectName(QStringLiteral("releaseNotes"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        contentColumn->addWidget(whatsNew);
-        contentColumn->addWidget(text);
     }
-    contentColumn->addStretch(1);
+    using namespace LayoutBuilder;
+    Column{whatsNew, text, Stretch{}}.noMargins().attachTo(content);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
@@ -57,16 +55,10 @@ UpdateAvailableDialog::UpdateAvailableDialog(const UpdateNotice& notice, QWidget
     download_->setDefault(true);
     connect(later_, &QPushButton::clicked, this, &QDialog::reject);
     connect(download_, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(later_);
-    buttons->addWidget(download_);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 16, 12);
-    column->setSpacing(12);
-    column->addWidget(heading);
-    column->addWidget(scroll, 1);
-    column->addLayout(buttons);
+    Column{heading, Stretched{scroll, 1}, Row{Stretch{}, later_, download_}}
+        .margins(24, 20, 16, 12)
+        .spacing(12)
+        .attachTo(this);
     setMinimumSize(380, 220);
 }

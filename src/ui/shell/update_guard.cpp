@@ -2,6 +2,7 @@
 
 #include "core/common/async_run.h"
 #include "core/common/log.h"
+#include "core/l10n/app_localizations.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/update_notice.h"
 #include "core/shell/version_check_service.h"
@@ -58,11 +59,12 @@ void UpdateGuard::onChecked(bool updateAvailable)
             Log::line(QStringLiteral("🔒 Update Guard: Mandatory update detected - BLOCKING UI"));
         } else {
             const UpdateNotice notice = UpdateNotice::of(state);
-            notifications_.addSystemNotification(QStringLiteral("Update Available"),
-                                                 QStringLiteral("Version ") + notice.version.value_or(QString()) +
-                                                     QStringLiteral(" is now available. ") +
-                                                     notice.releaseNotes.value_or(QString()),
-                                                 notice.toJson());
+            const AppLocalizations& texts = AppLocalizations::in(this);
+            notifications_.addSystemNotification(
+                texts.updateAvailableNotificationTitle(),
+                texts.updateAvailableNotificationBody(notice.version.value_or(QString()),
+                                                      notice.releaseNotes.value_or(QString())),
+                notice.toJson());
             showChild();
             Log::line(QString(QChar(0xFFFD)) + QStringLiteral(" Update Guard: Optional update notification created"));
         }

@@ -17,6 +17,7 @@
 #include "ui/users/restricted_shift_page.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -29,17 +30,13 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
 
@@ -53,19 +50,56 @@ constexpr int kLandingDelayMs = 300;
 const QColor kFailureColor(0xFFD32F2F);
 const QColor kSuccessColor(0xFF388E3C);
 
-QToolButton* windowButton(const QString& icon, const QString& tip, QWidget* parent)
+QToolButton* windowButton(const QString& icon, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setIcon(MaterialIcons::icon(icon, 18, Qt::white));
     button->setIconSize(QSize(18, 18));
     button->setFixedSize(36, 36);
-    button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
         QStringLiteral("QToolButton { background: rgba(255, 255, 255, 50); border: none;"
                        " border-radius: 18px; }"
                        "QToolButton:hover { background: rgba(255, 255, 255, 90); }"));
     return button;
+}
+
+// The two languages, each named in its own.
+QComboBox* makeLanguageBox(QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("languageBox"));
+    const QIcon globe = MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9));
+    box->addItem(globe, AppLocalizations::english().languageEnglish(), QStringLiteral("en"));
+    box->addItem(globe, AppLocalizations::arabic().languageArabic(), QStringLiteral("ar"));
+    // Arabic letters stand taller than Latin ones: every entry of the list is as tall as the
+    // taller of the two scripts needs, so that neither is cut (a list popup, which takes the
+    // entries' own heights).
+    box->setStyleSheet(QStringLiteral("QComboBox#languageBox { combobox-popup: 0; }"));
+    // The box follows the page's direction: forced left to right in an Arabic window, the
+    // styled box clipped the Arabic name to its last letters.
+    QFont arabic = box->font();
+    arabic.setFamily(QString::fromLatin1(OdooTheme::kArabicFamily));
+    const int entryHeight = std::max(QFontMetrics(box->font()).height(), QFontMetrics(arabic).height()) + 12;
+    for (int i = 0; i < box->count(); ++i) box->setItemData(i, QSize(0, entryHeight), Qt::SizeHintRole);
+    return box;
+}
+
+QLabel* secondaryLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setProperty("role", QStringLiteral("secondary"));
+    return label;
+}
+
+// A tall line edit with its icon at the start.
+QLineEdit* credentialField(const QString& name, const QString& icon, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setMinimumHeight(40);
+    field->addAction(MaterialIcons::icon(icon, 20, QColor(0xFF888888)), QLineEdit::LeadingPosition);
+    return field;
 }
 
 }  // namespace
@@ -115,152 +149,39 @@ LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget*
 
 void LoginScreen::build()
 {
-    pages_ = new QStackedLayout(this);
-
-    // While the texts of the language are not there: only a progress bar.
-    auto* waiting = new QWidget(this);
-    auto* waitingColumn = new QVBoxLayout(waiting);
-    auto* progress = new QProgressBar(waiting);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedWidth(160);
-    waitingColumn->addWidget(progress, 0, Qt::AlignCenter);
-    pages_->addWidget(waiting);
-
+    using namespace LayoutBuilder;
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    pages_->addWidget(scroll);
-
     auto* holder = new QWidget(scroll);
-    auto* centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(16, 12, 16, 12);
     column_ = new QWidget(holder);
-    centre->addWidget(column_, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    Row{Aligned{column_, Qt::AlignHCenter | Qt::AlignVCenter}}.margins(16, 12, 16, 12).attachTo(holder);
     scroll->setWidget(holder);
+    Column{scroll}.noMargins().attachTo(this);
 
-    auto* column = new QVBoxLayout(column_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-
-    auto* top = new QHBoxLayout;
-    minimize_ = windowButton(QStringLiteral("remove"), QStringLiteral("Minimize"), column_);
-    minimize_->setObjectName(QStringLiteral("minimizeButton"));
-    connect(minimize_, &QToolButton::clicked, this, [] { DesktopHelper::minimizeApp(); });
-    close_ = windowButton(QStringLiteral("close"), QStringLiteral("Close"), column_);
-    close_->setObjectName(QStringLiteral("closeButton"));
-    connect(close_, &QToolButton::clicked, this, [] { DesktopHelper::closeApp(); });
-    top->addWidget(minimize_);
-    top->addWidget(close_);
-    top->addStretch(1);
-    language_ = new QComboBox(column_);
-    language_->setObjectName(QStringLiteral("languageBox"));
-    language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
-                       QStringLiteral("English"), QStringLiteral("en"));
-    language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
-                       AppLocalizations::arabic().languageArabic(), QStringLiteral("ar"));
-    // Arabic letters stand taller than Latin ones: every entry of the list is as tall as the
-    // taller of the two scripts needs, so that neither is cut (a list popup, which takes the
-    // entries' own heights).
-    language_->setStyleSheet(QStringLiteral("QComboBox#languageBox { combobox-popup: 0; }"));
-    // The box follows the page's direction: forced left to right in an Arabic window, the
-    // styled box clipped the Arabic name to its last letters.
-    QFont arabic = language_->font();
-    arabic.setFamily(QString::fromLatin1(OdooTheme::kArabicFamily));
-    const int entryHeight = std::max(QFontMetrics(language_->font()).height(), QFontMetrics(arabic).height()) + 12;
-    for (int i = 0; i < language_->count(); ++i) language_->setItemData(i, QSize(0, entryHeight), Qt::SizeHintRole);
-    connect(language_, &QComboBox::activated, this, [this](int index) {
-        if (setLocale_) setLocale_(language_->itemData(index).toString());
-    });
-    top->addWidget(language_);
-    column->addLayout(top);
-
+    QLayout* windowRow = buildWindowRow();
     auto* logo = new QLabel(column_);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png"))
                         .scaledToHeight(100 * devicePixelRatioF(), Qt::SmoothTransformation));
     logo->setFixedHeight(100);
     logo->setAlignment(Qt::AlignCenter);
-    column->addWidget(logo);
-
-    auto* card = new QFrame(column_);
-    card->setObjectName(QStringLiteral("loginCard"));
-    card->setProperty("surface", QStringLiteral("panel"));
-    auto* form = new QVBoxLayout(card);
-    form->setContentsMargins(32, 22, 32, 22);
-    form->setSpacing(4);
-    title_ = new QLabel(card);
-    title_->setObjectName(QStringLiteral("loginTitle"));
-    title_->setAlignment(Qt::AlignCenter);
-    QFont titleFont = title_->font();
-    titleFont.setPixelSize(26);
-    titleFont.setWeight(QFont::DemiBold);
-    title_->setFont(titleFont);
-    form->addWidget(title_);
-    subtitle_ = new QLabel(card);
-    subtitle_->setProperty("role", QStringLiteral("secondary"));
-    subtitle_->setAlignment(Qt::AlignCenter);
-    subtitle_->setWordWrap(true);
-    form->addWidget(subtitle_);
-    form->addSpacing(10);
-
-    usernameLabel_ = new QLabel(card);
-    usernameLabel_->setProperty("role", QStringLiteral("secondary"));
-    form->addWidget(usernameLabel_);
-    username_ = new QLineEdit(card);
-    username_->setObjectName(QStringLiteral("usernameField"));
-    username_->setMinimumHeight(40);
-    username_->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, QColor(0xFF888888)),
-                         QLineEdit::LeadingPosition);
-    form->addWidget(username_);
-    usernameError_ = UsersLook::errorLabel(card);
-    usernameError_->setObjectName(QStringLiteral("usernameError"));
-    form->addWidget(usernameError_);
-    form->addSpacing(4);
-
-    passwordLabel_ = new QLabel(card);
-    passwordLabel_->setProperty("role", QStringLiteral("secondary"));
-    form->addWidget(passwordLabel_);
-    password_ = new QLineEdit(card);
-    password_->setObjectName(QStringLiteral("passwordField"));
-    password_->setMinimumHeight(40);
-    password_->setEchoMode(QLineEdit::Password);
-    password_->addAction(MaterialIcons::icon(QStringLiteral("lock"), 20, QColor(0xFF888888)),
-                         QLineEdit::LeadingPosition);
-    eye_ = password_->addAction(MaterialIcons::icon(QStringLiteral("visibility"), 20, QColor(0xFF888888)),
-                                QLineEdit::TrailingPosition);
-    eye_->setObjectName(QStringLiteral("passwordEye"));
-    connect(eye_, &QAction::triggered, this, &LoginScreen::togglePasswordShown);
-    form->addWidget(password_);
-    passwordError_ = UsersLook::errorLabel(card);
-    passwordError_->setObjectName(QStringLiteral("passwordError"));
-    form->addWidget(passwordError_);
-    form->addSpacing(4);
-
-    remember_ = new QCheckBox(card);
-    remember_->setObjectName(QStringLiteral("rememberBox"));
-    form->addWidget(remember_);
-    form->addSpacing(8);
-
-    login_ = new QPushButton(card);
-    login_->setObjectName(QStringLiteral("loginButton"));
-    login_->setFixedHeight(56);
-    login_->setCursor(Qt::PointingHandCursor);
-    auto* ringRow = new QHBoxLayout(login_);
-    ringRow->setContentsMargins(0, 0, 0, 0);
-    ring_ = new BusyRing(Qt::white, 22, login_);
-    ring_->hide();
-    ringRow->addWidget(ring_, 0, Qt::AlignCenter);
-    form->addWidget(login_);
-    column->addWidget(card);
-
+    QWidget* card = buildCard();
     version_ = new QLabel(column_);
     version_->setObjectName(QStringLiteral("versionLine"));
     version_->setAlignment(Qt::AlignCenter);
     version_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 180);"));
-    column->addWidget(version_);
-    column->addWidget(new AppFooter(QColor(255, 255, 255, 153), 13, column_), 0, Qt::AlignHCenter);
+    Column{
+        windowRow,
+        logo,
+        card,
+        version_,
+        Aligned{new AppFooter(QColor(255, 255, 255, 153), 13, column_), Qt::AlignHCenter},
+    }
+        .noMargins()
+        .spacing(10)
+        .attachTo(column_);
 
     // The username's next action moves on; Enter in the password signs in.
     connect(username_, &QLineEdit::returnPressed, password_, [this] { password_->setFocus(); });
@@ -269,10 +190,77 @@ void LoginScreen::build()
     fitColumn();
 }
 
+QLayout* LoginScreen::buildWindowRow()
+{
+    minimize_ = windowButton(QStringLiteral("remove"), column_);
+    minimize_->setObjectName(QStringLiteral("minimizeButton"));
+    connect(minimize_, &QToolButton::clicked, this, [] { DesktopHelper::minimizeApp(); });
+    close_ = windowButton(QStringLiteral("close"), column_);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    connect(close_, &QToolButton::clicked, this, [] { DesktopHelper::closeApp(); });
+    language_ = makeLanguageBox(column_);
+    connect(language_, &QComboBox::activated, this, [this](int index) {
+        if (setLocale_) setLocale_(language_->itemData(index).toString());
+    });
+    return LayoutBuilder::Row{minimize_, close_, LayoutBuilder::Stretch{}, language_}.make();
+}
+
+QWidget* LoginScreen::buildCard()
+{
+    auto* card = new QFrame(column_);
+    card->setObjectName(QStringLiteral("loginCard"));
+    card->setProperty("surface", QStringLiteral("panel"));
+    title_ = new QLabel(card);
+    title_->setObjectName(QStringLiteral("loginTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title_->font();
+    titleFont.setPixelSize(26);
+    titleFont.setWeight(QFont::DemiBold);
+    title_->setFont(titleFont);
+    subtitle_ = secondaryLabel(card);
+    subtitle_->setAlignment(Qt::AlignCenter);
+    subtitle_->setWordWrap(true);
+
+    usernameLabel_ = secondaryLabel(card);
+    username_ = credentialField(QStringLiteral("usernameField"), QStringLiteral("person"), card);
+    usernameError_ = UsersLook::errorLabel(card);
+    usernameError_->setObjectName(QStringLiteral("usernameError"));
+    passwordLabel_ = secondaryLabel(card);
+    password_ = credentialField(QStringLiteral("passwordField"), QStringLiteral("lock"), card);
+    password_->setEchoMode(QLineEdit::Password);
+    eye_ = password_->addAction(MaterialIcons::icon(QStringLiteral("visibility"), 20, QColor(0xFF888888)),
+                                QLineEdit::TrailingPosition);
+    eye_->setObjectName(QStringLiteral("passwordEye"));
+    connect(eye_, &QAction::triggered, this, &LoginScreen::togglePasswordShown);
+    passwordError_ = UsersLook::errorLabel(card);
+    passwordError_->setObjectName(QStringLiteral("passwordError"));
+
+    remember_ = new QCheckBox(card);
+    remember_->setObjectName(QStringLiteral("rememberBox"));
+    login_ = new QPushButton(card);
+    login_->setObjectName(QStringLiteral("loginButton"));
+    login_->setFixedHeight(56);
+    login_->setCursor(Qt::PointingHandCursor);
+    ring_ = new BusyRing(Qt::white, 22, login_);
+    ring_->hide();
+    LayoutBuilder::Row{LayoutBuilder::Aligned{ring_, Qt::AlignCenter}}.noMargins().attachTo(login_);
+
+    using LayoutBuilder::Space;
+    LayoutBuilder::Column{
+        title_,         subtitle_, Space{10},      usernameLabel_, username_, usernameError_, Space{4},
+        passwordLabel_, password_, passwordError_, Space{4},       remember_, Space{8},       login_,
+    }
+        .margins(32, 22, 32, 22)
+        .spacing(4)
+        .attachTo(card);
+    return card;
+}
+
 void LoginScreen::retranslate()
 {
     const AppLocalizations* texts = &AppLocalizations::in(this);
-    pages_->setCurrentIndex(1);
+    minimize_->setToolTip(texts->windowMinimize());
+    close_->setToolTip(texts->buttonClose());
     language_->setCurrentIndex(texts->locale().language() == QLocale::Arabic ? 1 : 0);
     title_->setText(texts->welcomeBack());
     subtitle_->setText(texts->welcomeBackSubtitle());
@@ -384,7 +372,7 @@ void LoginScreen::handleLogin()
             services_.preferences.remove(key);
     } catch (const std::exception& e) {
         setLoading(false);
-        SnackBar::showColored(this, QStringLiteral("Login error: ") + PosError::messageOf(e), kFailureColor);
+        SnackBar::showColored(this, AppLocalizations::in(this).loginError(PosError::messageOf(e)), kFailureColor);
         Q_EMIT signInFinished(false);
         return;
     }
@@ -418,7 +406,7 @@ void LoginScreen::finishLogin(Attempt attempt)
         }
     }
     if (!attempt.error.isEmpty()) {
-        SnackBar::showColored(this, QStringLiteral("Login error: ") + attempt.error, kFailureColor);
+        SnackBar::showColored(this, AppLocalizations::in(this).loginError(attempt.error), kFailureColor);
     } else if (attempt.wait.count() > 0) {
         const int seconds = static_cast<int>((attempt.wait.count() + 999) / 1000);
         const AppLocalizations* texts = &AppLocalizations::in(this);
@@ -426,8 +414,8 @@ void LoginScreen::finishLogin(Attempt attempt)
     } else if (!signedIn) {
         SnackBar::showColored(this, AppLocalizations::in(this).invalidCredentials(), kFailureColor);
     } else {
-        SnackBar::showColored(this, QStringLiteral("Welcome back, ") + signedIn->name + QStringLiteral("!"),
-                              kSuccessColor, kWelcomeMs);
+        SnackBar::showColored(this, AppLocalizations::in(this).welcomeBackNamed(signedIn->name), kSuccessColor,
+                              kWelcomeMs);
         // The page may be gone by then; the timer dies with it.
         QTimer::singleShot(kLandingDelayMs, this, &LoginScreen::land);
     }

@@ -15,9 +15,9 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class QToolButton;
 class QVariantAnimation;
 class RoleService;
@@ -79,6 +79,8 @@ private:
     };
 
     void build();
+    QLayout* buildWindowRow();
+    QWidget* buildCard();
     void retranslate();
     void fitColumn();
     void setEntrance(double progress);
@@ -94,7 +96,6 @@ private:
     bool loading_ = false;
     bool passwordHidden_ = true;
 
-    QStackedLayout* pages_ = nullptr;
     QWidget* column_ = nullptr;
     QToolButton* minimize_ = nullptr;
     QToolButton* close_ = nullptr;

@@ -4,11 +4,17 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/layout_builder.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
-#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+}  // namespace
 
 RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     : QFrame(parent),
@@ -19,6 +25,15 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
 {
     setObjectName(QStringLiteral("roleCard"));
     setProperty("card", true);
+    QLayout* top = buildTop(std::move(onEdit), std::move(onDelete));
+    auto* divider = new QFrame(this);
+    divider->setProperty("surface", QStringLiteral("divider"));
+    LayoutBuilder::Column{top, divider, buildFigures()}.margins(16, 14, 16, 12).spacing(10).attachTo(this);
+}
+
+QLayout* RoleCard::buildTop(Action onEdit, Action onDelete)
+{
+    using namespace LayoutBuilder;
     const UsersLook::Tone tone = role_.isSystem ? UsersLook::Tone::purple : UsersLook::Tone::blue;
     const QColor accent = UsersLook::tone(UsersLook::color(tone));
 
@@ -34,11 +49,8 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     name->setObjectName(QStringLiteral("roleName"));
     name->setTextFormat(Qt::PlainText);
     name->setProperty("role", QStringLiteral("title"));
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(8);
-    nameRow->addWidget(name);
-    if (role_.isSystem) nameRow->addWidget(UsersLook::chip(QStringLiteral("System"), UsersLook::Tone::purple, this));
-    nameRow->addStretch(1);
+    QLabel* system =
+        role_.isSystem ? UsersLook::chip(L::in(this).roleSystemChip(), UsersLook::Tone::purple, this) : nullptr;
 
     auto* description = new ElidedLabel(role_.description, 2, this);
     description->setObjectName(QStringLiteral("roleDescription"));
@@ -46,33 +58,28 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     grey.setColor(QPalette::WindowText, UsersLook::kGrey);
     description->setPalette(grey);
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addLayout(nameRow);
-    texts->addWidget(description);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(12);
-    top->addWidget(badge, 0, Qt::AlignTop);
-    top->addLayout(texts, 1);
-    edit_ = UsersLook::iconButton(QStringLiteral("edit"), 20, UsersLook::kBlue, AppLocalizations::in(this).editRole(),
-                                  this);
+    edit_ = UsersLook::iconButton(QStringLiteral("edit"), 20, UsersLook::kBlue, L::in(this).editRole(), this);
     edit_->setObjectName(QStringLiteral("editRoleButton"));
     connect(edit_, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] {
         if (onEdit) onEdit();
     });
-    top->addWidget(edit_, 0, Qt::AlignTop);
     if (onDelete && !role_.isSystem) {
-        delete_ =
-            UsersLook::iconButton(QStringLiteral("delete"), 20, UsersLook::kRed, QStringLiteral("Delete Role"), this);
+        delete_ = UsersLook::iconButton(QStringLiteral("delete"), 20, UsersLook::kRed, L::in(this).deleteRole(), this);
         delete_->setObjectName(QStringLiteral("deleteRoleButton"));
         connect(delete_, &QToolButton::clicked, this, [onDelete = std::move(onDelete)] { onDelete(); });
-        top->addWidget(delete_, 0, Qt::AlignTop);
     }
+    return Row{
+        Aligned{badge, Qt::AlignTop},
+        Stretched{Column{Row{name, system, Stretch{}}.spacing(8), description}.spacing(4), 1},
+        Aligned{edit_, Qt::AlignTop},
+        Aligned{delete_, Qt::AlignTop},
+    }
+        .spacing(12)
+        .make();
+}
 
-    auto* divider = new QFrame(this);
-    divider->setProperty("surface", QStringLiteral("divider"));
-
+QLayout* RoleCard::buildFigures()
+{
     // Keys outside the checklist count too.
     int granted = 0;
     for (const auto& [key, value] : role_.permissions) granted += value ? 1 : 0;
@@ -81,49 +88,38 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     count_->setObjectName(QStringLiteral("permissionCount"));
     // The built-in Administrator role stores no permissions: a user's administrator flag grants them all.
     const bool grantedByTheFlag = role_.isSystem && granted == 0 && role_.name == Role::createAdminRole().name;
-    count_->setText(grantedByTheFlag ? AppLocalizations::in(this).allPermissionsThroughAdminFlag()
-                                     : AppLocalizations::in(this).permissionsEnabledCount(granted));
+    count_->setText(grantedByTheFlag ? L::in(this).allPermissionsThroughAdminFlag()
+                                     : L::in(this).permissionsEnabledCount(granted));
     updated_->setObjectName(QStringLiteral("updatedAt"));
     updated_->setProperty("role", QStringLiteral("small"));
-    updated_->setText(QStringLiteral("Updated ") + formatDate(role_.updatedAt, Clock::now()));
+    updated_->setText(L::in(this).roleUpdatedAgo(formatDate(role_.updatedAt, Clock::now(), this)));
     for (QLabel* small : {count_, updated_}) {
         QFont font = small->font();
         font.setPointSizeF(font.pointSizeF() * 0.9);
         small->setFont(font);
     }
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(6);
-    bottom->addWidget(tick);
-    bottom->addWidget(count_);
-    bottom->addStretch(1);
-    bottom->addWidget(updated_);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 12);
-    column->setSpacing(10);
-    column->addLayout(top);
-    column->addWidget(divider);
-    column->addLayout(bottom);
+    return LayoutBuilder::Row{tick, count_, LayoutBuilder::Stretch{}, updated_}.spacing(6).make();
 }
 
 QString RoleCard::countText() const { return count_->text(); }
 
 QString RoleCard::updatedText() const { return updated_->text(); }
 
-QString RoleCard::formatDate(const QDateTime& time, const QDateTime& now)
+QString RoleCard::formatDate(const QDateTime& time, const QDateTime& now, const QObject* context)
 {
+    const AppLocalizations& texts = L::in(context);
     // Whole days, hours and minutes of the age, each cut toward zero.
     const qint64 ageMs = time.msecsTo(now);
     const qint64 minutes = ageMs / 60000;
     const qint64 hours = ageMs / 3600000;
     const qint64 days = ageMs / 86400000;
     if (days == 0) {
-        if (hours != 0) return QString::number(hours) + QStringLiteral("h ago");
-        if (minutes != 0) return QString::number(minutes) + QStringLiteral("m ago");
-        return QStringLiteral("just now");
+        if (hours != 0) return texts.ageHours(hours);
+        if (minutes != 0) return texts.ageMinutes(minutes);
+        return texts.ageJustNow();
     }
-    if (days == 1) return QStringLiteral("yesterday");
-    if (days < 7) return QString::number(days) + QStringLiteral("d ago");
+    if (days == 1) return texts.ageYesterday();
+    if (days < 7) return texts.ageDays(days);
     const QDate date = time.date();
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }

@@ -9,6 +9,7 @@
 
 class ElidedLabel;
 class QLabel;
+class QLayout;
 class QToolButton;
 
 // One role on the roles page: its badge, name, description, the number of
@@ -29,11 +30,15 @@ public:
     QString countText() const;
     QString updatedText() const;
 
-    // How long ago `time` was, seen at `now`: "just now", "5m ago", "2h ago",
-    // "yesterday", "3d ago", else the date as day/month/year.
-    static QString formatDate(const QDateTime& time, const QDateTime& now);
+    // How long ago `time` was, seen at `now`, in the texts above `context`: "just
+    // now", "5m ago", "2h ago", "yesterday", "3d ago", else the date as
+    // day/month/year.
+    static QString formatDate(const QDateTime& time, const QDateTime& now, const QObject* context = nullptr);
 
 private:
+    QLayout* buildTop(Action onEdit, Action onDelete);
+    QLayout* buildFigures();
+
     Role role_;
     QToolButton* edit_;
     QToolButton* delete_ = nullptr;

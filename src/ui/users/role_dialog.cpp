@@ -7,9 +7,9 @@
 #include "ui/users/form_buttons.h"
 #include "ui/users/permission_checklist.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -57,10 +56,45 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     close_ = UsersLook::iconButton(QStringLiteral("close"), 20, UsersLook::colors().secondaryText, QString(), this);
     close_->setObjectName(QStringLiteral("closeButton"));
     connect(close_, &QToolButton::clicked, this, &QDialog::reject);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(heading, 1);
-    titleRow->addWidget(close_);
+    buildFields();
 
+    auto* permissionsHeading = new QLabel(L::in(this).permissions(), this);
+    permissionsHeading->setProperty("role", QStringLiteral("title"));
+    auto* helper = new QLabel(L::in(this).selectRolePermissionsHelper(), this);
+    helper->setProperty("role", QStringLiteral("secondary"));
+    helper->setWordWrap(true);
+    QWidget* box = buildChecklistBox();
+
+    buttons_ = new FormButtons(L::in(this).cancel(), edit ? L::in(this).saveChanges() : L::in(this).createRole(),
+                               UsersLook::Tone::blue, this);
+    connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_->saveButton(), &QPushButton::clicked, this, &RoleDialog::save);
+
+    using namespace LayoutBuilder;
+    Column{
+        Row{Stretched{heading, 1}, close_},
+        Space{8},
+        UsersLook::fieldLabel(L::in(this).roleName(), this),
+        name_,
+        nameError_,
+        Space{4},
+        UsersLook::fieldLabel(L::in(this).description(), this),
+        description_,
+        descriptionError_,
+        Space{8},
+        permissionsHeading,
+        helper,
+        box,
+        Space{8},
+        buttons_,
+    }
+        .margins(24, 18, 24, 18)
+        .spacing(6)
+        .attachTo(this);
+}
+
+void RoleDialog::buildFields()
+{
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("roleNameField"));
     name_->setPlaceholderText(L::in(this).roleNameHint());
@@ -72,21 +106,17 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     description_->setTabChangesFocus(true);
     description_->setFixedHeight(2 * description_->fontMetrics().lineSpacing() + 24);
     descriptionError_ = UsersLook::errorLabel(this);
-    if (edit) {
-        name_->setText(role_->name);
-        description_->setPlainText(role_->description);
-    }
-    if (edit && role_->isSystem) {
+    if (!role_) return;
+    name_->setText(role_->name);
+    description_->setPlainText(role_->description);
+    if (role_->isSystem) {
         name_->setEnabled(false);
         name_->addAction(UsersLook::icon(QStringLiteral("lock"), 18, UsersLook::kGrey), QLineEdit::TrailingPosition);
     }
+}
 
-    auto* permissionsHeading = new QLabel(L::in(this).permissions(), this);
-    permissionsHeading->setProperty("role", QStringLiteral("title"));
-    auto* helper = new QLabel(L::in(this).selectRolePermissionsHelper(), this);
-    helper->setProperty("role", QStringLiteral("secondary"));
-    helper->setWordWrap(true);
-
+QWidget* RoleDialog::buildChecklistBox()
+{
     checklist_ = new PermissionChecklist(permissions_);
     connect(checklist_, &PermissionChecklist::changed, this, [this](const RightsMap& map) { permissions_ = map; });
     auto* box = new QScrollArea(this);
@@ -96,30 +126,7 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     box->setWidgetResizable(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setWidget(checklist_);
-
-    buttons_ = new FormButtons(L::in(this).cancel(), edit ? L::in(this).saveChanges() : L::in(this).createRole(),
-                               UsersLook::Tone::blue, this);
-    connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
-    connect(buttons_->saveButton(), &QPushButton::clicked, this, &RoleDialog::save);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 18, 24, 18);
-    column->setSpacing(6);
-    column->addLayout(titleRow);
-    column->addSpacing(8);
-    column->addWidget(UsersLook::fieldLabel(L::in(this).roleName(), this));
-    column->addWidget(name_);
-    column->addWidget(nameError_);
-    column->addSpacing(4);
-    column->addWidget(UsersLook::fieldLabel(L::in(this).description(), this));
-    column->addWidget(description_);
-    column->addWidget(descriptionError_);
-    column->addSpacing(8);
-    column->addWidget(permissionsHeading);
-    column->addWidget(helper);
-    column->addWidget(box);
-    column->addSpacing(8);
-    column->addWidget(buttons_);
+    return box;
 }
 
 QPushButton* RoleDialog::cancelButton() const { return buttons_->cancelButton(); }
@@ -157,16 +164,14 @@ void RoleDialog::save()
     };
     try {
         // A role deleted meanwhile is not updated: nothing was stored.
-        if (role_ && role_->id && !roles_.updateRole(*role_->id, role))
-            return refused(QStringLiteral("Role not found"));
+        if (role_ && role_->id && !roles_.updateRole(*role_->id, role)) return refused(L::in(this).roleNotFound());
         if (!role_ || !role_->id) roles_.createRole(role);
     } catch (const std::exception& e) {
         return refused(PosError::messageOf(e));
     }
     const bool created = !role_ || !role_->id;
     accept();
-    SnackBar::showColored(
-        page, created ? QStringLiteral("Role created successfully") : QStringLiteral("Role updated successfully"),
-        UsersLook::kGreen);
+    SnackBar::showColored(page, created ? L::in(this).roleCreatedSuccessfully() : L::in(this).roleUpdatedSuccessfully(),
+                          UsersLook::kGreen);
     if (afterSave_) afterSave_();
 }

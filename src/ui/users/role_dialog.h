@@ -42,6 +42,8 @@ public:
     const RightsMap& permissions() const { return permissions_; }
 
 private:
+    void buildFields();
+    QWidget* buildChecklistBox();
     bool validate();
     void save();
 

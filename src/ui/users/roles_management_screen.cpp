@@ -165,7 +165,7 @@ void RolesManagementScreen::loadRoles()
         // The lists keep what they held.
         loading_ = false;
         pages_->setCurrentIndex(1);
-        SnackBar::showColored(this, QStringLiteral("Error loading roles: ") + PosError::messageOf(e), UsersLook::kRed);
+        SnackBar::showColored(this, L::in(this).errorLoadingRoles(PosError::messageOf(e)), UsersLook::kRed);
         Q_EMIT loaded();
         return;
     }
@@ -210,10 +210,8 @@ void RolesManagementScreen::showRoleDialog(const std::optional<Role>& role)
 void RolesManagementScreen::deleteRole(const Role& role)
 {
     if (deleteDialog_ || !role.id) return;
-    auto* dialog =
-        new ConfirmationDialog(this, QStringLiteral("Delete Role"),
-                               QStringLiteral("Are you sure you want to delete \"") + role.name + QStringLiteral("\"?"),
-                               L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
+    auto* dialog = new ConfirmationDialog(this, L::in(this).deleteRole(), L::in(this).deleteRoleConfirmation(role.name),
+                                          L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
     // The dialog belongs to the page: a closed page asks nothing more.
@@ -221,11 +219,10 @@ void RolesManagementScreen::deleteRole(const Role& role)
         try {
             roles_.deleteRole(id);
         } catch (const std::exception& e) {
-            SnackBar::showColored(this, QStringLiteral("Error deleting role: ") + PosError::messageOf(e),
-                                  UsersLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorDeletingRole(PosError::messageOf(e)), UsersLook::kRed);
             return;
         }
-        SnackBar::showColored(this, QStringLiteral("Role deleted successfully"), UsersLook::kGreen);
+        SnackBar::showColored(this, L::in(this).roleDeletedSuccessfully(), UsersLook::kGreen);
         loadRoles();
     });
     dialog->open();

@@ -2,12 +2,11 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/layout_builder.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -57,27 +56,16 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
     auto* name = plain(user_.name, this);
     name->setObjectName(QStringLiteral("userName"));
     name->setProperty("role", QStringLiteral("title"));
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(8);
-    nameRow->addWidget(name);
     if (!user_.isActive) {
         inactive_ = UsersLook::chip(L::in(this).paymentMethodsInactive(), Tone::red, this);
         inactive_->setObjectName(QStringLiteral("inactiveLabel"));
-        nameRow->addWidget(inactive_);
     }
-    nameRow->addStretch(1);
     auto* handle = plain(QStringLiteral("@") + user_.username, this);
     handle->setObjectName(QStringLiteral("userHandle"));
     handle->setProperty("role", QStringLiteral("secondary"));
     auto* email = plain(user_.email, this);
     email->setObjectName(QStringLiteral("userEmail"));
     email->setProperty("role", QStringLiteral("secondary"));
-    // Text from data keeps the start edge of the page in either direction.
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addLayout(nameRow);
-    texts->addWidget(handle, 0, Qt::AlignLeft);
-    texts->addWidget(email, 0, Qt::AlignLeft);
 
     role_ = UsersLook::chip(roleText, tone, this);
     role_->setObjectName(QStringLiteral("roleLabel"));
@@ -94,24 +82,27 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
     connect(toggle_, &QPushButton::clicked, this, &UserCard::toggleRequested);
     connect(delete_, &QToolButton::clicked, this, &UserCard::deleteRequested);
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(2);
-    actions->addWidget(edit_);
-    actions->addWidget(reset_);
-    actions->addWidget(toggle_);
-    actions->addWidget(delete_);
-    auto* end = new QVBoxLayout;
-    end->setSpacing(6);
-    end->addWidget(role_, 0, Qt::AlignRight);
-    end->addStretch(1);
-    end->addLayout(actions);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 10);
-    row->setSpacing(12);
-    row->addWidget(badge, 0, Qt::AlignTop);
-    row->addLayout(texts, 1);
-    row->addLayout(end);
+    // Text from data keeps the start edge of the page in either direction.
+    using namespace LayoutBuilder;
+    Row{
+        Aligned{badge, Qt::AlignTop},
+        Stretched{Column{
+                      Row{name, inactive_, Stretch{}}.spacing(8),
+                      Aligned{handle, Qt::AlignLeft},
+                      Aligned{email, Qt::AlignLeft},
+                  }
+                      .spacing(2),
+                  1},
+        Column{
+            Aligned{role_, Qt::AlignRight},
+            Stretch{},
+            Row{edit_, reset_, toggle_, delete_}.spacing(2),
+        }
+            .spacing(6),
+    }
+        .margins(14, 12, 14, 10)
+        .spacing(12)
+        .attachTo(this);
 }
 
 QString UserCard::roleText() const { return role_->text(); }

@@ -6,18 +6,17 @@
 #include "ui/users/form_buttons.h"
 #include "ui/users/rights_grid.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/layout_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -35,22 +34,16 @@ QLabel* secondary(const QString& text, QWidget* parent)
 QWidget* flagTile(QCheckBox* box, const QString& line, QWidget* parent)
 {
     auto* tile = new QWidget(parent);
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     QFont bold = box->font();
     bold.setWeight(QFont::DemiBold);
     box->setFont(bold);
-    column->addWidget(box);
     auto* note = secondary(line, tile);
     QFont small = note->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     note->setFont(small);
     // Under the title, past the box, on either side.
-    auto* indented = new QHBoxLayout;
-    indented->addSpacing(26);
-    indented->addWidget(note, 1);
-    column->addLayout(indented);
+    using namespace LayoutBuilder;
+    Column{box, Row{Space{26}, Stretched{note, 1}}}.noMargins().spacing(0).attachTo(tile);
     return tile;
 }
 
@@ -76,45 +69,81 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     setWindowTitle(title);
     setMinimumWidth(560);
 
+    form_ = buildForm(title);
+    auto* scroll = new QScrollArea(this);
+    scroll->setProperty("plain", true);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(form_);
+
+    buttons_ = new FormButtons(L::in(this).cancel(), user_ ? L::in(this).update() : L::in(this).create(),
+                               UsersLook::Tone::green, this);
+    buttons_->setContentsMargins(24, 8, 24, 16);
+    connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_->saveButton(), &QPushButton::clicked, this, &UserFormDialog::saveUser);
+
+    LayoutBuilder::Column{LayoutBuilder::Stretched{scroll, 1}, buttons_}.noMargins().spacing(0).attachTo(this);
+
+    showRights();
+    showSections();
+    fitHeight();
+}
+
+QWidget* UserFormDialog::buildForm(const QString& title)
+{
+    using namespace LayoutBuilder;
     auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(24, 18, 24, 12);
-    column->setSpacing(4);
     auto* heading = new QLabel(title, form);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setProperty("role", QStringLiteral("heading"));
-    column->addWidget(heading);
-    column->addSpacing(10);
 
-    const auto addField = [&](const QString& label, const char* name, bool hidden) {
-        column->addWidget(secondary(label + QStringLiteral(" *"), form));
-        auto* edit = new QLineEdit(form);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setMinimumHeight(38);
-        if (hidden) edit->setEchoMode(QLineEdit::Password);
-        column->addWidget(edit);
-        auto* error = UsersLook::errorLabel(form);
-        column->addWidget(error);
-        column->addSpacing(4);
-        fields_.push_back({edit, error});
-        return edit;
-    };
-    username_ = addField(L::in(this).username(), "usernameField", false);
-    if (!user_) password_ = addField(L::in(this).password(), "passwordField", true);
-    fullName_ = addField(L::in(this).fullName(), "fullNameField", false);
-    email_ = addField(L::in(this).userInfoEmail(), "emailField", false);
+    QLayout* username = labelledField(form, L::in(this).username(), "usernameField", false, username_);
+    QLayout* password = user_ ? nullptr : labelledField(form, L::in(this).password(), "passwordField", true, password_);
+    QLayout* fullName = labelledField(form, L::in(this).fullName(), "fullNameField", false, fullName_);
+    QLayout* email = labelledField(form, L::in(this).userInfoEmail(), "emailField", false, email_);
     if (user_) {
         username_->setText(user_->username);
         fullName_->setText(user_->name);
         email_->setText(user_->email);
     }
+    buildRoleSection(form);
+    QLayout* flags = buildFlags(form);
 
+    auto* rightsHeading = new QLabel(L::in(this).accessRights(), form);
+    rightsHeading->setProperty("role", QStringLiteral("title"));
+    buildAdminPanel(form);
+    grid_ = buildAccessRightsGrid();
+
+    Column{
+        heading,   Space{10},     username,     password ? Item(password) : Item(nullptr),
+        fullName,  email,         roleSection_, flags,
+        Space{10}, rightsHeading, Space{4},     adminPanel_,
+        grid_,     Stretch{},
+    }
+        .margins(24, 18, 24, 12)
+        .spacing(4)
+        .attachTo(form);
+    return form;
+}
+
+QLayout* UserFormDialog::labelledField(QWidget* form, const QString& label, const char* name, bool hidden,
+                                       QLineEdit*& edit)
+{
+    QLabel* caption = secondary(label + QStringLiteral(" *"), form);
+    edit = new QLineEdit(form);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumHeight(38);
+    if (hidden) edit->setEchoMode(QLineEdit::Password);
+    auto* error = UsersLook::errorLabel(form);
+    fields_.push_back({edit, error});
+    return LayoutBuilder::Column{caption, edit, error, LayoutBuilder::Space{4}}.spacing(4).make();
+}
+
+void UserFormDialog::buildRoleSection(QWidget* form)
+{
     // The role: "Custom Permissions" (no role) first, then the roles.
     roleSection_ = new QWidget(form);
-    auto* roleColumn = new QVBoxLayout(roleSection_);
-    roleColumn->setContentsMargins(0, 4, 0, 8);
-    roleColumn->setSpacing(4);
-    roleColumn->addWidget(secondary(L::in(this).userInfoRole(), roleSection_));
+    QLabel* caption = secondary(L::in(this).userInfoRole(), roleSection_);
     roleBox_ = new QComboBox(roleSection_);
     roleBox_->setObjectName(QStringLiteral("roleBox"));
     roleBox_->setMinimumHeight(38);
@@ -128,12 +157,13 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     // A role id that names none of the roles selects no entry.
     roleBox_->setCurrentIndex(roleId_ ? roleBox_->findData(*roleId_) : 0);
     connect(roleBox_, &QComboBox::activated, this, &UserFormDialog::chooseRole);
-    roleColumn->addWidget(roleBox_);
     roleNote_ = secondary(QString(), roleSection_);
     roleNote_->setObjectName(QStringLiteral("roleNote"));
-    roleColumn->addWidget(roleNote_);
-    column->addWidget(roleSection_);
+    LayoutBuilder::Column{caption, roleBox_, roleNote_}.margins(0, 4, 0, 8).spacing(4).attachTo(roleSection_);
+}
 
+QLayout* UserFormDialog::buildFlags(QWidget* form)
+{
     activeBox_ = new QCheckBox(L::in(this).activeUser(), form);
     activeBox_->setObjectName(QStringLiteral("activeBox"));
     activeBox_->setChecked(active_);
@@ -145,18 +175,17 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
         admin_ = on;
         updateAccessRights();
     });
-    auto* flags = new QHBoxLayout;
-    flags->setSpacing(16);
-    flags->addWidget(flagTile(activeBox_, L::in(this).userCanLoginToTheSystem(), form), 1);
-    flags->addWidget(flagTile(adminBox_, L::in(this).fullSystemAccess(), form), 1);
-    column->addLayout(flags);
-    column->addSpacing(10);
+    using LayoutBuilder::Stretched;
+    return LayoutBuilder::Row{
+        Stretched{flagTile(activeBox_, L::in(this).userCanLoginToTheSystem(), form), 1},
+        Stretched{flagTile(adminBox_, L::in(this).fullSystemAccess(), form), 1},
+    }
+        .spacing(16)
+        .make();
+}
 
-    auto* rightsHeading = new QLabel(L::in(this).accessRights(), form);
-    rightsHeading->setProperty("role", QStringLiteral("title"));
-    column->addWidget(rightsHeading);
-    column->addSpacing(4);
-
+void UserFormDialog::buildAdminPanel(QWidget* form)
+{
     adminPanel_ = new QFrame(form);
     adminPanel_->setObjectName(QStringLiteral("adminPanel"));
     adminPanel_->setStyleSheet(
@@ -164,41 +193,14 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
                        "#adminPanel QLabel { color: %3; background: transparent; }")
             .arg(UsersLook::css(UsersLook::kRed, 0.10), UsersLook::css(UsersLook::kRed, 0.35),
                  UsersLook::css(UsersLook::kRed)));
-    auto* panelRow = new QHBoxLayout(adminPanel_);
-    panelRow->setContentsMargins(14, 12, 14, 12);
-    panelRow->setSpacing(10);
     auto* panelIcon = new QLabel(adminPanel_);
     panelIcon->setPixmap(
         UsersLook::pixmap(QStringLiteral("admin_panel_settings"), 24, UsersLook::kRed, devicePixelRatioF()));
-    panelRow->addWidget(panelIcon);
-    panelRow->addWidget(new QLabel(L::in(this).administratorHasAccessToAllFeatures(), adminPanel_), 1);
-    column->addWidget(adminPanel_);
-    grid_ = buildAccessRightsGrid();
-    column->addWidget(grid_);
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
-
-    buttons_ = new FormButtons(L::in(this).cancel(), user_ ? L::in(this).update() : L::in(this).create(),
-                               UsersLook::Tone::green, this);
-    buttons_->setContentsMargins(24, 8, 24, 16);
-    connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
-    connect(buttons_->saveButton(), &QPushButton::clicked, this, &UserFormDialog::saveUser);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(scroll, 1);
-    outer->addWidget(buttons_);
-
-    form_ = form;
-    showRights();
-    showSections();
-    fitHeight();
+    auto* note = new QLabel(L::in(this).administratorHasAccessToAllFeatures(), adminPanel_);
+    LayoutBuilder::Row{panelIcon, LayoutBuilder::Stretched{note, 1}}
+        .margins(14, 12, 14, 12)
+        .spacing(10)
+        .attachTo(adminPanel_);
 }
 
 void UserFormDialog::fitHeight()

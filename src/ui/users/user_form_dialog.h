@@ -12,6 +12,7 @@ class FormButtons;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -67,6 +68,11 @@ private:
         QLabel* error;
     };
 
+    QWidget* buildForm(const QString& title);
+    QLayout* labelledField(QWidget* form, const QString& label, const char* name, bool hidden, QLineEdit*& edit);
+    void buildRoleSection(QWidget* form);
+    QLayout* buildFlags(QWidget* form);
+    void buildAdminPanel(QWidget* form);
     QWidget* buildAccessRightsGrid();
     void updateAccessRights();
     void chooseRole(int index);

@@ -299,11 +299,11 @@ void UsersScreen::saveUser(const User& user)
     // A new password is hashed, which takes a while: off this thread.
     perform(
         edit ? Where::here : Where::pool,
-        [users = &users_, user, edit] {
+        [users = &users_, user, edit, notFound = L::in(this).userNotFound()] {
             if (!edit)
                 users->createUser(user);
             else if (!users->updateUser(user.id.value_or(0), user))
-                throw PosError(QStringLiteral("User not found"));  // deleted meanwhile: nothing was stored
+                throw PosError(notFound);  // deleted meanwhile: nothing was stored
         },
         [this, dialog, user, edit](const QString& error) {
             if (!error.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "ui/widgets/document_list_page.h"
 
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -8,7 +9,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +17,71 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// New and Refresh, on a card of their own when the look names one, else
+// lying on the page.
+struct DocumentListBar {
+    QFrame* host = nullptr;
+    QLayout* row = nullptr;
+    QPushButton* add = nullptr;
+    QToolButton* refresh = nullptr;
+};
+
+DocumentListBar documentListBar(const DocumentListPage::Look& look, QWidget* page)
+{
+    using namespace LayoutBuilder;
+    DocumentListBar bar;
+    const bool onCard = !look.actionBarName.isEmpty();
+    if (onCard) {
+        bar.host = new QFrame(page);
+        bar.host->setObjectName(look.actionBarName);
+        bar.host->setProperty("surface", QStringLiteral("card"));
+    }
+    QWidget* parent = onCard ? static_cast<QWidget*>(bar.host) : page;
+    bar.add = new QPushButton(parent);
+    bar.add->setObjectName(look.newButtonName);
+    bar.add->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
+    if (onCard) {
+        bar.add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                              " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
+                                   .arg(look.accent.name()));
+    }
+    bar.refresh = new QToolButton(parent);
+    bar.refresh->setObjectName(QStringLiteral("refreshButton"));
+    bar.refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, look.iconColor));
+    bar.refresh->setAutoRaise(true);
+    bar.row = Row{bar.add, Stretch{}, bar.refresh}.margins(16, onCard ? 8 : 12, 16, onCard ? 8 : 4).attachTo(bar.host);
+    return bar;
+}
+
+// The icon and texts of a list with no cards.
+struct DocumentListEmptyPage {
+    QWidget* page = nullptr;
+    QLabel* text = nullptr;
+    QLabel* hint = nullptr;
+};
+
+DocumentListEmptyPage documentListEmptyPage(const DocumentListPage::Look& look, QWidget* parent)
+{
+    using namespace LayoutBuilder;
+    DocumentListEmptyPage empty;
+    empty.page = new QWidget(parent);
+    empty.page->setObjectName(look.emptyName);
+    QLabel* icon = MaterialIcons::label(empty.page, look.emptyIcon, 72, look.iconColor);
+    // The hint is made first: the text is the state's last label, as lists without a hint have it.
+    empty.hint = PlainLabel::make({}, empty.page, {}, true);
+    empty.hint->setProperty("role", QStringLiteral("secondary"));
+    empty.hint->setAlignment(Qt::AlignCenter);
+    empty.hint->hide();
+    empty.text = PlainLabel::make({}, empty.page, QStringLiteral("font-size: 16px;"), true);
+    empty.text->setAlignment(Qt::AlignCenter);
+    Column{Stretch{}, Aligned{icon, Qt::AlignHCenter}, empty.text, empty.hint, Stretch{2}}.attachTo(empty.page);
+    return empty;
+}
+
+}  // namespace
 
 DocumentListPage::DocumentListPage(Look look, QWidget* parent)
     : QWidget(parent),
@@ -34,40 +99,15 @@ DocumentListPage::~DocumentListPage()
 
 void DocumentListPage::build(QLayout* belowBar)
 {
-    const bool onCard = !look_.actionBarName.isEmpty();
-    QFrame* barHost = nullptr;
-    QWidget* barParent = this;
-    if (onCard) {
-        barHost = new QFrame(this);
-        barHost->setObjectName(look_.actionBarName);
-        barHost->setProperty("surface", QStringLiteral("card"));
-        barParent = barHost;
-    }
-    new_ = new QPushButton(barParent);
-    new_->setObjectName(look_.newButtonName);
-    new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    if (onCard) {
-        new_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                           " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
-                                .arg(look_.accent.name()));
-    }
-    refresh_ = new QToolButton(barParent);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, look_.iconColor));
-    refresh_->setAutoRaise(true);
+    using namespace LayoutBuilder;
+    const DocumentListBar bar = documentListBar(look_, this);
+    new_ = bar.add;
+    refresh_ = bar.refresh;
     connect(refresh_, &QToolButton::clicked, this, &DocumentListPage::reload);
-    auto* bar = onCard ? new QHBoxLayout(barHost) : new QHBoxLayout;
-    bar->setContentsMargins(16, onCard ? 8 : 12, 16, onCard ? 8 : 4);
-    bar->addWidget(new_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
 
     search_ = ListPages::searchField(
         this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
     search_->setObjectName(look_.searchFieldName);
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 8, 16, look_.filterKeys.empty() ? 8 : 4);
-    searchRow->addWidget(search_);
     QScrollArea* chipsScroll = nullptr;
     if (!look_.filterKeys.empty()) {
         chipsScroll = ListPages::filterChips(this, look_.filterKeys, filter_, look_.accent, chips_,
@@ -76,51 +116,36 @@ void DocumentListPage::build(QLayout* belowBar)
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(look_.accent, pages_));
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(look_.emptyName);
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, look_.emptyIcon, 72, look_.iconColor), 0, Qt::AlignHCenter);
-    // The hint is made first: the text is the state's last label, as lists without a hint have it.
-    emptyHint_ = PlainLabel::make({}, empty_, {}, true);
-    emptyHint_->setProperty("role", QStringLiteral("secondary"));
-    emptyHint_->setAlignment(Qt::AlignCenter);
-    emptyHint_->hide();
-    emptyText_ = PlainLabel::make({}, empty_, QStringLiteral("font-size: 16px;"), true);
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    emptyColumn->addWidget(emptyHint_);
-    emptyColumn->addStretch(2);
+    const DocumentListEmptyPage empty = documentListEmptyPage(look_, pages_);
+    empty_ = empty.page;
+    emptyText_ = empty.text;
+    emptyHint_ = empty.hint;
     pages_->addWidget(empty_);
     auto* scroll = ListPages::scrollArea(pages_);
     auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 0, 16, 16);
-    list_->setSpacing(8);
     more_ = new QPushButton(content);
     more_->setObjectName(look_.moreButtonName);
     more_->setFlat(true);
     more_->hide();
     connect(more_, &QPushButton::clicked, this, &DocumentListPage::loadMore);
-    list_->addWidget(more_, 0, Qt::AlignHCenter);
-    list_->addStretch(1);
+    list_ = static_cast<QVBoxLayout*>(
+        Column{Aligned{more_, Qt::AlignHCenter}, Stretch{}}.margins(16, 0, 16, 16).spacing(8).attachTo(content));
     scroll->setWidget(content);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
         if (value > 0 && value >= scroll->verticalScrollBar()->maximum() - 40 && hasMore_ && !loading_) loadMore();
     });
     pages_->addWidget(scroll);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    if (barHost)
-        outer->addWidget(barHost);
-    else
-        outer->addLayout(bar);
-    if (belowBar) outer->addLayout(belowBar);
-    outer->addLayout(searchRow);
-    if (chipsScroll) outer->addWidget(chipsScroll);
-    outer->addWidget(pages_, 1);
+    Column{
+        bar.host ? Item(bar.host) : Item(bar.row),
+        belowBar ? Item(belowBar) : Item(nullptr),
+        Row{search_}.margins(16, 8, 16, look_.filterKeys.empty() ? 8 : 4),
+        chipsScroll,
+        Stretched{pages_, 1},
+    }
+        .noMargins()
+        .spacing(0)
+        .attachTo(this);
 }
 
 void DocumentListPage::start()
