@@ -9,7 +9,7 @@
 #include "core/common/log.h"
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
-#include "core/sync/sync_services.h"
+#include "core/cloud_sync/sync_services.h"
 #include "ratio_reporter.h"
 #include "support/cloud_double.h"
 

@@ -3,7 +3,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
-#include "core/sync/cloud_enrollment.h"
+#include "core/cloud_sync/cloud_enrollment.h"
 
 #include <QTextStream>
 

@@ -14,8 +14,8 @@
 #include "core/sales/sales_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
-#include "core/sync/cloud_cashier_services.h"
-#include "core/sync/sync_services.h"
+#include "core/cloud_sync/cloud_cashier_services.h"
+#include "core/cloud_sync/sync_services.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "ui/backup/data_recovery_screen.h"
 
 #include "core/backup/backup_service.h"
-#include "core/cloud/pos_sync_reset_service.h"
+#include "core/cloud_seams/pos_sync_reset_service.h"
 #include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"

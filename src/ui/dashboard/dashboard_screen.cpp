@@ -4,7 +4,7 @@
 #include "core/dashboard/report_period.h"
 #include "core/l10n/app_localizations.h"
 #include "core/users/signed_in_user.h"
-#include "ui/cloud/sync_warning_indicator.h"
+#include "ui/shell/sync_warning_indicator.h"
 #include "ui/dashboard/alert_badge.h"
 #include "ui/dashboard/alerts_panel.h"
 #include "ui/dashboard/analytics_look.h"

@@ -1,6 +1,6 @@
 #include "ui/sales/customer_invoice_details_screen.h"
 
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/time.h"

@@ -3,7 +3,7 @@
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
 #include "core/users/user_service.h"
-#include "ui/cloud/sync_warning_indicator.h"
+#include "ui/shell/sync_warning_indicator.h"
 #include "ui/shell/menu_config.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/notification_bell_icon.h"
