@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/cloud_seams/cashier_session.h"
-#include "core/cloud_seams/catalog_sync_service.h"
+#include "core/cloud_seams/catalog_pull_feed.h"
 #include "core/cloud_seams/cloud_cash_categories.h"
 #include "core/cloud_seams/cloud_operations.h"
 #include "core/cloud_seams/machine_credentials.h"
@@ -12,8 +12,8 @@
 #include <functional>
 
 // The cloud area's part of the service graph (see CommonServices): the
-// seams between the areas and the cloud sync, the older outbox and the cloud
-// cashier signed in on this till.
+// seams between the areas and the cloud sync (the catalogue pull's feed
+// among them), the older outbox and the cloud cashier signed in on this till.
 struct CloudServices : virtual DataServices {
     MachineCredentials machineCredentials{secureStore};
     // Whether the till is enrolled: the options' check, else the machine's
@@ -25,9 +25,9 @@ struct CloudServices : virtual DataServices {
     OutboxService outbox{legacyDatabase};
     CloudOperations cloudOperations{enrolment};
     CloudCashCategories cloudCashCategories;
-    CatalogSyncService catalogSync{store, machineCredentials};
+    CatalogPullFeed catalogPull;
     StockCache stockCache{store, enrolment};
 
     SharedInstalls cloudInstalls{machineCredentials,  cashierSession, outbox,    cloudOperations,
-                                 cloudCashCategories, catalogSync,    stockCache};
+                                 cloudCashCategories, catalogPull,    stockCache};
 };

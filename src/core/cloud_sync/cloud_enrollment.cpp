@@ -1,18 +1,18 @@
 #include "core/cloud_sync/cloud_enrollment.h"
 
-#include "core/cloud_seams/catalog_sync_service.h"
 #include "core/cloud_seams/machine_credentials.h"
-#include "core/common/log.h"
-#include "core/common/pos_error.h"
-#include "core/data/app_database.h"
-#include "core/data/branch_context.h"
-#include "core/data/simple_database_service.h"
+#include "core/cloud_sync/catalog_sync_service.h"
 #include "core/cloud_sync/pos_cloud_client.h"
 #include "core/cloud_sync/pos_cloud_enroll_result.h"
 #include "core/cloud_sync/pos_cloud_exception.h"
 #include "core/cloud_sync/pos_cloud_outbox_service.h"
 #include "core/cloud_sync/pos_cloud_sync_coordinator.h"
 #include "core/cloud_sync/stock_sync_service.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/data/app_database.h"
+#include "core/data/branch_context.h"
+#include "core/data/simple_database_service.h"
 
 #include <QSysInfo>
 #include <QUrl>

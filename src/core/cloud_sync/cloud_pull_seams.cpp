@@ -1,9 +1,9 @@
 #include "core/cloud_sync/cloud_pull_seams.h"
 
-#include "core/cloud_seams/catalog_sync_service.h"
-#include "core/sales/customer_invoice_documents.h"
+#include "core/cloud_sync/catalog_sync_service.h"
 #include "core/cloud_sync/pos_cloud_client.h"
 #include "core/cloud_sync/receivables_sync_service.h"
+#include "core/sales/customer_invoice_documents.h"
 
 CloudPullSeams::CloudPullSeams(CatalogSyncService& catalog, const PosCloudClient& client,
                                CustomerInvoiceDocuments& invoices, ReceivablesSyncService& receivables)

@@ -3,15 +3,17 @@
 #include "core/cloud_seams/cloud_reply.h"
 
 #include "core/cloud_seams/machine_credentials.h"
+#include "core/cloud_sync/cloud_customer_link.h"
+#include "core/cloud_sync/pos_cloud_auth_exception.h"
+#include "core/cloud_sync/pos_cloud_client.h"
+#include "core/cloud_sync/pos_sync_state.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
-#include "core/cloud_sync/pos_cloud_auth_exception.h"
-#include "core/cloud_sync/pos_cloud_client.h"
-#include "core/cloud_sync/pos_sync_state.h"
+#include "core/partners/partner_store.h"
 
 #include <QScopeGuard>
 #include <QUuid>
@@ -449,14 +451,13 @@ void PosCloudOutboxService::onPosted(const Json& row, const Json& odooId)
         const std::optional<long long> partnerId =
             localPartnerIdFromRef(JsonFields::optionalText(payloadOf(row), "local_ref"));
         if (!partnerId) return;
-        store_.inUnit({"partners"}, [&](StoreUnit& unit) {
-            StoreTable& partners = unit.table("partners");
+        store_.inUnit({PartnerStore::kTable}, [&](StoreUnit& unit) {
+            StoreTable& partners = unit.table(PartnerStore::kTable);
             const std::optional<Json> partner = partners.find(*partnerId);
             if (!partner) return;
             const std::optional<long long> known = JsonFields::lenientId(*partner, "odoo_id");
             if (known && *known >= 1) return;
-            partners.merge(*partnerId,
-                           Json{{"odoo_id", *erpId}, {"external_id", "odoo:res.partner:" + std::to_string(*erpId)}});
+            partners.merge(*partnerId, CloudCustomerLink::fieldsOf(*erpId));
         });
     } catch (const std::exception& e) {
         Log::debug(QStringLiteral("Cloud sync: the customer's ERP id was not kept: ") + PosError::messageOf(e));

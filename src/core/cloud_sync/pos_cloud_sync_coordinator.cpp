@@ -1,20 +1,20 @@
 #include "core/cloud_sync/pos_cloud_sync_coordinator.h"
 
-#include "core/cloud_seams/catalog_sync_service.h"
 #include "core/cloud_seams/cloud_status_feed.h"
 #include "core/cloud_seams/machine_credentials.h"
-#include "core/common/json_fields.h"
-#include "core/common/log.h"
-#include "core/common/pos_error.h"
-#include "core/common/time.h"
-#include "core/data/branch_context.h"
-#include "core/data/simple_database_service.h"
+#include "core/cloud_sync/catalog_sync_service.h"
 #include "core/cloud_sync/device_agent.h"
 #include "core/cloud_sync/pos_cloud_client.h"
 #include "core/cloud_sync/pos_cloud_outbox_service.h"
 #include "core/cloud_sync/pos_event_mapper.h"
 #include "core/cloud_sync/pos_sync_state.h"
 #include "core/cloud_sync/stock_sync_service.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/data/branch_context.h"
+#include "core/data/simple_database_service.h"
 
 PosCloudSyncCoordinator::PosCloudSyncCoordinator(SimpleDatabaseService& store, PosCloudOutboxService& outbox,
                                                  const PosCloudClient& client, MachineCredentials& credentials,

@@ -1,8 +1,9 @@
 #include "core/cloud_sync/receivables_sync_service.h"
 
-#include "core/cloud_seams/catalog_sync_service.h"
 #include "core/cloud_seams/cloud_reply.h"
 #include "core/cloud_seams/machine_credentials.h"
+#include "core/cloud_sync/cloud_customer_link.h"
+#include "core/cloud_sync/pos_cloud_client.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -11,7 +12,6 @@
 #include "core/data/store_unit.h"
 #include "core/sales/customer_invoice.h"
 #include "core/sales/customer_invoice_service.h"
-#include "core/cloud_sync/pos_cloud_client.h"
 
 #include <map>
 #include <set>
@@ -124,22 +124,7 @@ std::optional<int> ReceivablesSyncService::doSync()
             if (const auto erpPartner = CloudReply::optionalRecordId(field(row, "partner_odoo_id"),
                                                                      where + QStringLiteral(".partner_odoo_id"))) {
                 auto [known, added] = partnerOfErpId.try_emplace(*erpPartner);
-                if (added) {
-                    for (const Json& p :
-                         store_.findRecords(CatalogSyncService::kPartnersTable, "odoo_id", *erpPartner)) {
-                        if (CloudReply::wholeNumber(field(p, "odoo_id")) != erpPartner) continue;
-                        known->second = CloudReply::wholeNumber(field(p, "id"));
-                        if (known->second) break;
-                    }
-                    if (!known->second) {
-                        const std::string ref = CatalogSyncService::kCustomerPrefix + std::to_string(*erpPartner);
-                        for (const Json& p :
-                             store_.findRecords(CatalogSyncService::kPartnersTable, "external_id", ref)) {
-                            known->second = CloudReply::wholeNumber(field(p, "id"));
-                            if (known->second) break;
-                        }
-                    }
-                }
+                if (added) known->second = CloudCustomerLink::find(store_, *erpPartner);
                 r.partnerId = known->second;
             }
             if (!r.partnerId) r.partnerId = partnerOfLocalRef(field(row, "customer_local_ref"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/cloud_seams/cloud_pull_staging.h"
 #include "core/cloud_seams/cloud_reply.h"
+#include "core/cloud_sync/cloud_pull_staging.h"
 #include "core/common/json.h"
 
 #include <QString>

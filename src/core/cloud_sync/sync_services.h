@@ -2,15 +2,13 @@
 
 #include "core/checkout/checkout_services.h"
 #include "core/cloud_seams/cloud_status_feed.h"
-#include "core/cloud_sync/outbox_delivery.h"
-#include "core/sales/sales_services.h"
-#include "core/settings/settings_services.h"
-#include "core/shell/server_config.h"
+#include "core/cloud_sync/catalog_sync_service.h"
 #include "core/cloud_sync/cloud_pull_seams.h"
 #include "core/cloud_sync/cloud_sync_reset_service.h"
 #include "core/cloud_sync/cloud_sync_seams.h"
 #include "core/cloud_sync/cloud_sync_service.h"
 #include "core/cloud_sync/older_cloud_api.h"
+#include "core/cloud_sync/outbox_delivery.h"
 #include "core/cloud_sync/pos_cloud_client.h"
 #include "core/cloud_sync/pos_cloud_config.h"
 #include "core/cloud_sync/pos_cloud_outbox_service.h"
@@ -19,6 +17,9 @@
 #include "core/cloud_sync/pos_inventory_service.h"
 #include "core/cloud_sync/receivables_sync_service.h"
 #include "core/cloud_sync/stock_sync_service.h"
+#include "core/sales/sales_services.h"
+#include "core/settings/settings_services.h"
+#include "core/shell/server_config.h"
 
 // The cloud sync's part of the service graph (see CommonServices): the
 // client of the cloud service (at the options' address, else the built-in
@@ -34,6 +35,7 @@ struct SyncServices : virtual CheckoutServices, virtual SalesServices, virtual S
     PosEventMapper eventMapper{store, cloudOutbox, cashierSession};
     CloudSyncSeams cloudSeams{store,       cloudOperations, cloudCashCategories, eventMapper,
                               cloudOutbox, cloudClient,     machineCredentials};
+    CatalogSyncService catalogSync{store, machineCredentials, catalogPull};
     StockSyncService stockSync{store, machineCredentials, cloudClient, settings, currencyFormat, stockCache};
     ReceivablesSyncService receivablesSync{store, machineCredentials, cloudClient, customerInvoices};
     CloudPullSeams pullSeams{catalogSync, cloudClient, customerInvoiceDocuments, receivablesSync};

@@ -1,10 +1,11 @@
 #include "core/checkout/checkout_payment.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud_seams/catalog_sync_service.h"
+#include "core/cloud_seams/catalog_pull_feed.h"
+#include "core/cloud_sync/catalog_sync_service.h"
+#include "core/cloud_sync/pos_cloud_auth_exception.h"
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
 #include "core/data/store_unit.h"
-#include "core/cloud_sync/pos_cloud_auth_exception.h"
 #include "support/log_capture.h"
 #include "sync_fixture.h"
 
@@ -346,6 +347,36 @@ TEST_F(CatalogSyncTest, ARevisionReachesAReceiverOnTheUiThreadQueued)
     EXPECT_EQ(heard, std::vector<int>{1});
     EXPECT_EQ(heardOn, QThread::currentThread());
     EXPECT_EQ(catalog().revision(), 1);
+}
+
+TEST_F(CatalogSyncTest, TheGraphsPullTellsTheFeedTheAreasBelowListenTo)
+{
+    CatalogPullFeed& feed = graph().catalogPull;
+    std::vector<int> heard;
+    QObject::connect(&feed, &CatalogPullFeed::revisionChanged, [&](int revision) { heard.push_back(revision); });
+    cloud.putCatalogRow("products", cloudProduct(1, "Tea"));
+
+    catalog().sync();
+
+    EXPECT_EQ(heard, std::vector<int>{1});
+    EXPECT_EQ(feed.revision(), catalog().revision());
+    // The feed settles through the pull: a run left half applied is finished.
+    store().setMigrationState(QString::fromLatin1(CatalogSyncService::kApplyKey), QStringLiteral("not a run"));
+    feed.settle();
+    EXPECT_FALSE(runPending());
+    EXPECT_EQ(state(CatalogSyncService::kResyncKey), QStringLiteral("1"));
+}
+
+TEST_F(CatalogSyncTest, APullOfItsOwnLeavesTheFeedAlone)
+{
+    cloud.putCatalogRow("products", cloudProduct(1, "Tea"));
+    {
+        const std::unique_ptr<CatalogSyncService> own = limitedCatalog({});
+        own->sync();
+        EXPECT_EQ(own->revision(), 1);
+    }
+    EXPECT_EQ(graph().catalogPull.revision(), 0);
+    graph().catalogPull.settle();  // the graph's pull, not the one that went
 }
 
 TEST_F(CatalogSyncTest, AFullPullAskedForDuringATickWaitsForIt)

@@ -1,16 +1,20 @@
-#include "core/cloud_seams/catalog_sync_service.h"
+#include "core/cloud_sync/catalog_sync_service.h"
 
+#include "core/catalog/catalog_tables.h"
+#include "core/cloud_seams/catalog_pull_feed.h"
 #include "core/cloud_seams/cloud_reply.h"
-#include "core/cloud_seams/local_record_move.h"
 #include "core/cloud_seams/machine_credentials.h"
+#include "core/cloud_sync/cloud_customer_link.h"
+#include "core/cloud_sync/local_record_move.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
+#include "core/partners/partner_store.h"
+#include "core/payments/payment_method_service.h"
 
 #include <algorithm>
 #include <map>
@@ -59,8 +63,7 @@ Json stagedJson(const std::string& text) { return JsonText::parseLimited(text); 
 }  // namespace
 
 // The merge of cloud customers into the partners. A customer is the partner
-// whose odoo_id is its id, else whose external_id is its "odoo:res.partner:"
-// id (both through their indexes), else the first partner with the same
+// linked to it (CloudCustomerLink), else the first partner with the same
 // phone digits, else, when neither side has a phone, the first with the same
 // name in any case. The phone and name maps are built once per pull, from
 // the partners as they stood, and follow the pull's own writes.
@@ -86,7 +89,7 @@ public:
     // Builds the maps from the partners as they stand; before the pull's units.
     void prepare()
     {
-        store_.forEachRecordText(kPartnersTable, [&](std::string_view text) {
+        store_.forEachRecordText(PartnerStore::kTable, [&](std::string_view text) {
             const Json partner = Json::parse(text, nullptr, false);
             const std::optional<long long> id = CloudReply::wholeNumber(field(partner, "id"));
             if (id) see(*id, field(partner, "phone"), field(partner, "name"));
@@ -96,35 +99,21 @@ public:
     // Merges one checked customer.
     void apply(StoreUnit& unit, const Json& customer)
     {
-        StoreTable& partners = unit.table(kPartnersTable);
+        StoreTable& partners = unit.table(PartnerStore::kTable);
         const long long cloudId = customer.at("id").get<long long>();
         const Json& name = customer.at("name");
         const Json& phone = customer.at("phone");
-        const std::string externalId = kCustomerPrefix + std::to_string(cloudId);
-        Json fields{{"odoo_id", cloudId},
-                    {"external_id", externalId},
-                    {"name", name},
-                    {"phone", phone},
-                    {"email", customer.at("email")},
-                    {"tax_id", customer.at("vat")},
-                    {"is_customer", 1},
-                    {"updated_at", Time::nowLocalIso().toStdString()}};
+        Json fields = CloudCustomerLink::fieldsOf(cloudId);
+        fields["name"] = name;
+        fields["phone"] = phone;
+        fields["email"] = customer.at("email");
+        fields["tax_id"] = customer.at("vat");
+        fields["is_customer"] = 1;
+        fields["updated_at"] = Time::nowLocalIso().toStdString();
         const QString digits = phoneDigitsOf(phone);
-        std::optional<long long> match = byIndex(partners, cloudId, externalId);
+        std::optional<long long> match = CloudCustomerLink::find(partners, cloudId);
         if (!match) match = first(digits.isEmpty() ? byName_ : byPhone_, digits.isEmpty() ? nameKeyOf(name) : digits);
-        if (!match || !partners.merge(*match, fields)) {
-            const long long id = partners.nextId();
-            Json created = fields;
-            created["id"] = id;
-            created["is_active"] = 1;
-            created["is_supplier"] = 0;
-            created["is_contractor"] = 0;
-            created["report_language"] = "en";
-            created["addresses"] = "[]";
-            created["created_at"] = fields["updated_at"];
-            partners.append(created);
-            match = id;
-        }
+        if (!match || !partners.merge(*match, fields)) match = CloudCustomerLink::addCustomer(partners, fields);
         forget(*match);
         see(*match, phone, name);
     }
@@ -138,19 +127,6 @@ private:
         QString phone;
         QString name;
     };
-
-    static std::optional<long long> byIndex(StoreTable& partners, long long cloudId, const std::string& externalId)
-    {
-        for (const Json& p : partners.where("odoo_id", cloudId)) {
-            if (CloudReply::wholeNumber(field(p, "odoo_id")) == cloudId) {
-                if (const auto id = CloudReply::wholeNumber(field(p, "id"))) return id;
-            }
-        }
-        for (const Json& p : partners.where("external_id", externalId)) {
-            if (const auto id = CloudReply::wholeNumber(field(p, "id"))) return id;
-        }
-        return std::nullopt;
-    }
 
     static std::optional<long long> first(const KeyMap& map, const QString& key)
     {
@@ -239,27 +215,31 @@ struct CatalogSyncService::Pending {
 
 const std::vector<std::string>& CatalogSyncService::kinds()
 {
-    static const std::vector<std::string> kinds{"products",        "product_variants", "pricelists",    "taxes",
-                                                "payment_methods", "service_men",      "pos_categories"};
+    static const std::vector<std::string> kinds{CatalogTables::kProducts,
+                                                CatalogTables::kVariants,
+                                                "pricelists",
+                                                "taxes",
+                                                PaymentMethodService::kTable,
+                                                "service_men",
+                                                "pos_categories"};
     return kinds;
 }
 
 const std::vector<std::string>& CatalogSyncService::prunedKinds()
 {
-    static const std::vector<std::string> kinds{"products", "product_variants", "pricelists",
-                                                "taxes",    "payment_methods",  "pos_categories"};
+    static const std::vector<std::string> kinds{
+        CatalogTables::kProducts,     CatalogTables::kVariants, "pricelists", "taxes",
+        PaymentMethodService::kTable, "pos_categories"};
     return kinds;
 }
 
 std::vector<std::string> CatalogSyncService::unitTables()
 {
     std::vector<std::string> tables = kinds();
-    tables.emplace_back(kPartnersTable);
+    tables.emplace_back(PartnerStore::kTable);
     for (const std::string& table : LocalRecordMove::namingTables()) tables.push_back(table);
     return tables;
 }
-
-CatalogSyncService& CatalogSyncService::instance() { return SharedInstance<CatalogSyncService>::get(); }
 
 CatalogSyncService::CatalogSyncService(SimpleDatabaseService& store, MachineCredentials& credentials,
                                        CloudReply::PullLimits limits)
@@ -267,6 +247,19 @@ CatalogSyncService::CatalogSyncService(SimpleDatabaseService& store, MachineCred
       credentials_(credentials),
       limits_(limits)
 {}
+
+CatalogSyncService::CatalogSyncService(SimpleDatabaseService& store, MachineCredentials& credentials,
+                                       CatalogPullFeed& feed, CloudReply::PullLimits limits)
+    : CatalogSyncService(store, credentials, limits)
+{
+    feed_ = &feed;
+    feed.setSettle([this] { settle(); });
+}
+
+CatalogSyncService::~CatalogSyncService()
+{
+    if (feed_) feed_->setSettle({});
+}
 
 void CatalogSyncService::setSource(Source source) { source_ = std::move(source); }
 
@@ -276,6 +269,7 @@ void CatalogSyncService::raiseRevision()
 {
     const int revision = ++revision_;
     Q_EMIT revisionChanged(revision);
+    if (feed_) feed_->publish(revision);
 }
 
 std::optional<CatalogSyncService::Source> CatalogSyncService::sourceAndToken(QString& token)

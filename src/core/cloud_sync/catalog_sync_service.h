@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/cloud_seams/cloud_pull_staging.h"
 #include "core/cloud_seams/cloud_reply.h"
+#include "core/cloud_sync/cloud_pull_staging.h"
 #include "core/common/json.h"
 
 #include <QObject>
@@ -16,6 +16,7 @@
 namespace LocalRecordMove {
 class Batch;
 }
+class CatalogPullFeed;
 class MachineCredentials;
 class SimpleDatabaseService;
 class StoreUnit;
@@ -24,9 +25,12 @@ class StoreUnit;
 // taxes, payment methods, service men, point-of-sale categories and
 // customers, pulled whole page by page (the full pull) or as the changes
 // since the version last applied (the delta), and written into the local
-// table of each kind; customers are merged into the partners. revision
-// rises by one after every pull that completes; the selling screen listens
-// to revisionChanged and reloads its catalogue.
+// table of each kind (the catalogue's products and variants, the payment
+// methods, and the tables of the cloud's own kinds); customers are merged
+// into the partners (CloudCustomerLink). revision rises by one after every
+// pull that completes; the catalogue's feed (CatalogPullFeed), which the
+// selling screen listens to, is told each new revision, and settles through
+// this pull while it lives.
 //
 // A pulled record keeps its cloud id as its local id and in odoo_id, merged
 // into the stored cloud record of that id (local fields such as quantities
@@ -69,8 +73,6 @@ public:
     // While a large pull is applied: what finishing it needs.
     static constexpr const char* kApplyKey = "pos_cloud_catalog_apply";
     static constexpr const char* kCaps = "pay_later";
-    static constexpr const char* kPartnersTable = "partners";
-    static constexpr const char* kCustomerPrefix = "odoo:res.partner:";
 
     // The cloud calls: a full page from a cursor (none for the first), and
     // the delta since a version. Errors reach the pull's caller.
@@ -80,15 +82,20 @@ public:
     };
 
     // The catalogue kinds in the order every pull walks them; each is the
-    // reply's key and the local table.
+    // reply's key and the name of the local table it is written to.
     static const std::vector<std::string>& kinds();
     // The kinds a full pull prunes (all but the service men).
     static const std::vector<std::string>& prunedKinds();
 
-    // The graph's (see SharedInstance), for the registrations of the areas.
-    static CatalogSyncService& instance();
+    // A pull that tells no feed (tests of the pull alone).
     CatalogSyncService(SimpleDatabaseService& store, MachineCredentials& credentials,
                        CloudReply::PullLimits limits = {});
+    // A pull that publishes its revisions to the feed and settles through it.
+    CatalogSyncService(SimpleDatabaseService& store, MachineCredentials& credentials, CatalogPullFeed& feed,
+                       CloudReply::PullLimits limits = {});
+    ~CatalogSyncService() override;
+    CatalogSyncService(const CatalogSyncService&) = delete;
+    CatalogSyncService& operator=(const CatalogSyncService&) = delete;
 
     // Set before other threads start; an empty source takes it back.
     void setSource(Source source);
@@ -137,6 +144,7 @@ private:
 
     SimpleDatabaseService& store_;
     MachineCredentials& credentials_;
+    CatalogPullFeed* feed_ = nullptr;
     CloudReply::PullLimits limits_;
     Source source_;
     std::mutex run_;

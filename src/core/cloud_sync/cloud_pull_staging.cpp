@@ -1,4 +1,4 @@
-#include "core/cloud_seams/cloud_pull_staging.h"
+#include "core/cloud_sync/cloud_pull_staging.h"
 
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"

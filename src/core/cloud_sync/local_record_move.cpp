@@ -1,4 +1,4 @@
-#include "core/cloud_seams/local_record_move.h"
+#include "core/cloud_sync/local_record_move.h"
 
 #include "core/cloud_seams/cloud_reply.h"
 #include "core/common/json_fields.h"
