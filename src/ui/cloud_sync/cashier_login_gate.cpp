@@ -1,6 +1,7 @@
 #include "ui/cloud_sync/cashier_login_gate.h"
 
 #include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/widgets/busy_ring.h"
 
 #include <QLabel>
@@ -132,7 +133,7 @@ QWidget* CashierLoginGate::unreadablePage(const QString& error)
     page->setObjectName(QStringLiteral("gateUnreadable"));
     auto* column = new QVBoxLayout(page);
     column->addStretch();
-    auto* title = new QLabel(QStringLiteral("The secure store cannot be read"), page);
+    auto* title = new QLabel(AppLocalizations::in(this).gateStoreUnreadable(), page);
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     QFont bold = title->font();
@@ -149,7 +150,7 @@ QWidget* CashierLoginGate::unreadablePage(const QString& error)
     // A centred label gets no height for its width from the layout: it takes the height of its lines.
     errorText_->setMinimumHeight(errorText_->heightForWidth(errorText_->width()));
     column->addWidget(errorText_, 0, Qt::AlignHCenter);
-    retry_ = new QPushButton(QStringLiteral("Retry"), page);
+    retry_ = new QPushButton(AppLocalizations::in(this).retry(), page);
     retry_->setObjectName(QStringLiteral("gateRetry"));
     retry_->setMinimumWidth(140);
     connect(retry_, &QPushButton::clicked, this, &CashierLoginGate::checkEnrollment);

@@ -1,9 +1,10 @@
 #include "ui/cloud_sync/enrollment_screen.h"
 
+#include "core/cloud_sync/cloud_enrollment.h"
 #include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
-#include "core/cloud_sync/cloud_enrollment.h"
 #include "ui/cloud_sync/cloud_dialog_parts.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QAction>
@@ -41,6 +42,31 @@ QLabel* enrolText(QWidget* owner, const QString& text, const char* objectName)
     return label;
 }
 
+// The page's own dark look, in either theme.
+QString enrolStyleSheet()
+{
+    return QStringLiteral(
+               "#enrollmentScreen { background: %1; }"
+               "#enrollmentCard { background: %2; border-radius: 14px; }"
+               "#enrollmentCard QLabel { color: %3; background: transparent; }"
+               "#enrollmentCard QLabel#enrollmentLine, #enrollmentCard QLabel#codeLabel { color: %4; }"
+               "QLineEdit#enrollmentCode { background: %1; color: %3; border: 1px solid #3A4252;"
+               " border-radius: 8px; padding: 10px 8px; font-size: 15px; }"
+               "QLineEdit#enrollmentCode:focus { border-color: %5; }"
+               "#enrollmentErrorBox { background: rgba(248, 113, 113, 0.14);"
+               " border: 1px solid rgba(248, 113, 113, 0.55); border-radius: 8px; }"
+               "#enrollmentCard QLabel#enrollmentError { color: %6; }"
+               "QPushButton#enrollButton { background: %5; color: white; border: none;"
+               " border-radius: 8px; font-size: 15px; font-weight: 600; }"
+               "QPushButton#enrollButton:disabled { background: #2C4A7A; }"
+               "QPushButton#localSignInButton { background: transparent; color: %4; border: none;"
+               " padding: 6px; }"
+               "QPushButton#localSignInButton:hover { color: %3; }"
+               "QPushButton#localSignInButton:disabled { color: #596173; }")
+        .arg(kEnrolPage.name(), kEnrolCard.name(), kEnrolText.name(), kEnrolMuted.name(), kEnrolAccent.name(),
+             kEnrolError.name());
+}
+
 }  // namespace
 
 EnrollmentScreen::EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolled, Action onContinueLocally,
@@ -53,123 +79,99 @@ EnrollmentScreen::EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolle
     initPosCloudResources();
     setObjectName(QStringLiteral("enrollmentScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(
-        QStringLiteral("#enrollmentScreen { background: %1; }"
-                       "#enrollmentCard { background: %2; border-radius: 14px; }"
-                       "#enrollmentCard QLabel { color: %3; background: transparent; }"
-                       "#enrollmentCard QLabel#enrollmentLine, #enrollmentCard QLabel#codeLabel { color: %4; }"
-                       "QLineEdit#enrollmentCode { background: %1; color: %3; border: 1px solid #3A4252;"
-                       " border-radius: 8px; padding: 10px 8px; font-size: 15px; }"
-                       "QLineEdit#enrollmentCode:focus { border-color: %5; }"
-                       "#enrollmentErrorBox { background: rgba(248, 113, 113, 0.14);"
-                       " border: 1px solid rgba(248, 113, 113, 0.55); border-radius: 8px; }"
-                       "#enrollmentCard QLabel#enrollmentError { color: %6; }"
-                       "QPushButton#enrollButton { background: %5; color: white; border: none;"
-                       " border-radius: 8px; font-size: 15px; font-weight: 600; }"
-                       "QPushButton#enrollButton:disabled { background: #2C4A7A; }"
-                       "QPushButton#localSignInButton { background: transparent; color: %4; border: none;"
-                       " padding: 6px; }"
-                       "QPushButton#localSignInButton:hover { color: %3; }"
-                       "QPushButton#localSignInButton:disabled { color: #596173; }")
-            .arg(kEnrolPage.name(), kEnrolCard.name(), kEnrolText.name(), kEnrolMuted.name(), kEnrolAccent.name(),
-                 kEnrolError.name()));
+    setStyleSheet(enrolStyleSheet());
+    buildPage();
+    buildCard();
+    setFocusProxy(code_);
+    code_->setFocus();
+    retranslate();
+}
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+void EnrollmentScreen::buildPage()
+{
+    using namespace LayoutBuilder;
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    outer->addWidget(scroll);
+    Column{scroll}.noMargins().attachTo(this);
 
+    // The card in the middle of the page, scrolling when the window is short.
     auto* body = new QWidget;
-    auto* centre = new QVBoxLayout(body);
-    centre->setContentsMargins(kEnrolMargin, kEnrolMargin, kEnrolMargin, kEnrolMargin);
-    centre->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addStretch();
     card_ = new QWidget(body);
     card_->setObjectName(QStringLiteral("enrollmentCard"));
     card_->setAttribute(Qt::WA_StyledBackground, true);
     card_->setFixedWidth(kEnrolCardWidth);
-    row->addWidget(card_);
-    row->addStretch();
-    centre->addLayout(row);
-    centre->addStretch();
+    Column{Stretch{0}, Row{Stretch{0}, card_, Stretch{0}}, Stretch{0}}.margins(kEnrolMargin).attachTo(body);
     scroll->setWidget(body);
+}
+
+void EnrollmentScreen::buildCard()
+{
     QWidget* card = card_;
-
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(32, 32, 32, 28);
-    column->setSpacing(12);
-
     auto* logo = new QLabel(card);
     logo->setObjectName(QStringLiteral("enrollmentLogo"));
     const QPixmap picture(QStringLiteral(":/pos_cloud/logo.png"));
     if (!picture.isNull()) logo->setPixmap(picture.scaledToHeight(88, Qt::SmoothTransformation));
     logo->setFixedHeight(88);
     logo->setAlignment(Qt::AlignCenter);
-    column->addWidget(logo);
-
     QLabel* title = enrolText(card, QStringLiteral("Vaxel POS"), "enrollmentTitle");
     QFont big = title->font();
     big.setBold(true);
     big.setPixelSize(26);
     title->setFont(big);
-    column->addWidget(title);
     intro_ = enrolText(card, QString(), "enrollmentLine");
-    column->addWidget(intro_);
-    column->addSpacing(8);
 
     caption_ = new QLabel(card);
     caption_->setObjectName(QStringLiteral("codeLabel"));
     caption_->setTextFormat(Qt::PlainText);
-    column->addWidget(caption_);
     code_ = new QLineEdit(card);
     code_->setObjectName(QStringLiteral("enrollmentCode"));
     code_->addAction(MaterialIcons::icon(QStringLiteral("qr_code_2"), 20, kEnrolMuted), QLineEdit::LeadingPosition);
     // A code reads left to right in either language.
     code_->setLayoutDirection(Qt::LeftToRight);
     caption_->setBuddy(code_);
-    column->addWidget(code_);
     connect(code_, &QLineEdit::returnPressed, this, [this] {
         if (!busy_) enroll();
     });
+    buildErrorBox();
+    buildButtons();
 
-    errorBox_ = new QWidget(card);
+    using namespace LayoutBuilder;
+    Column{logo,  title,     intro_,   Space{8}, caption_,
+           code_, errorBox_, Space{4}, enroll_,  Aligned{local_, Qt::AlignHCenter}}
+        .spacing(12)
+        .margins(32, 32, 32, 28)
+        .attachTo(card);
+}
+
+void EnrollmentScreen::buildErrorBox()
+{
+    errorBox_ = new QWidget(card_);
     errorBox_->setObjectName(QStringLiteral("enrollmentErrorBox"));
     errorBox_->setAttribute(Qt::WA_StyledBackground, true);
-    auto* errorRow = new QVBoxLayout(errorBox_);
-    errorRow->setContentsMargins(12, 10, 12, 10);
     error_ = CloudDialogParts::body(errorBox_, QString(), "enrollmentError");
-    errorRow->addWidget(error_);
     hint_ = CloudDialogParts::body(errorBox_, QString(), "enrollmentHint");
     hint_->hide();
-    errorRow->addWidget(hint_);
+    LayoutBuilder::Column{error_, hint_}.margins(12, 10, 12, 10).attachTo(errorBox_);
     errorBox_->hide();
-    column->addWidget(errorBox_);
+}
 
-    enroll_ = new BusyButton(QString(), card);
+void EnrollmentScreen::buildButtons()
+{
+    enroll_ = new BusyButton(QString(), card_);
     enroll_->setObjectName(QStringLiteral("enrollButton"));
     enroll_->setFixedHeight(50);
     enroll_->setCursor(Qt::PointingHandCursor);
     connect(enroll_, &QPushButton::clicked, this, [this] {
         if (!busy_) enroll();
     });
-    column->addSpacing(4);
-    column->addWidget(enroll_);
-
-    local_ = new QPushButton(card);
+    local_ = new QPushButton(card_);
     local_->setObjectName(QStringLiteral("localSignInButton"));
     local_->setCursor(Qt::PointingHandCursor);
     connect(local_, &QPushButton::clicked, this, [this] {
         if (!busy_ && onContinueLocally_) onContinueLocally_();
     });
-    column->addWidget(local_, 0, Qt::AlignHCenter);
-
-    setFocusProxy(code_);
-    code_->setFocus();
-    retranslate();
 }
 
 void EnrollmentScreen::retranslate()

@@ -49,6 +49,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildPage();
+    void buildCard();
+    void buildErrorBox();
+    void buildButtons();
     void retranslate();
     void enroll();
     void setBusy(bool busy);

@@ -1,11 +1,13 @@
 #include "ui/cloud_sync/pos_inventory_screen.h"
 
-#include "core/common/async_run.h"
 #include "core/cloud_sync/pos_inventory_service.h"
+#include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -38,46 +40,209 @@ QLabel* inventoryText(const QString& text, QWidget* parent, bool bold = false)
 
 QString orDash(const std::optional<QString>& text) { return text && !text->isEmpty() ? *text : QStringLiteral("—"); }
 
-QString connectionText(PosConnectionState state)
+QString connectionText(const AppLocalizations& t, PosConnectionState state)
 {
     switch (state) {
         case PosConnectionState::online:
-            return QStringLiteral("Online");
+            return t.syncInventoryOnline();
         case PosConnectionState::offline:
-            return QStringLiteral("Offline");
+            return t.syncInventoryOffline();
         case PosConnectionState::unknown:
             break;
     }
-    return QStringLiteral("Unknown");
+    return t.unknown();
 }
 
-QString syncStateText(PosSyncUiState state)
+QString syncStateText(const AppLocalizations& t, PosSyncUiState state)
 {
     switch (state) {
         case PosSyncUiState::synced:
-            return QStringLiteral("Synced");
+            return t.syncInventorySynced();
         case PosSyncUiState::syncing:
-            return QStringLiteral("Syncing");
+            return t.syncInventorySyncing();
         case PosSyncUiState::error:
-            return QStringLiteral("Error");
+            return t.error();
         case PosSyncUiState::offline:
             break;
     }
-    return QStringLiteral("Offline");
+    return t.syncInventoryOffline();
 }
 
-QString operationDetails(const PosInventory::Operation& op)
+// The operation's id, then its states, counts, time and error, then why it
+// is flagged. Right to left, each value from the log is set apart in its own
+// direction, so that the line keeps its order around it.
+QString operationDetails(const QWidget* where, const AppLocalizations& t, const PosInventory::Operation& op)
 {
-    QStringList parts{op.status};
-    if (op.serverStatus) parts << QStringLiteral("server: ") + *op.serverStatus;
-    if (op.confirmAttempts > 0) parts << QStringLiteral("confirms: ") + QString::number(op.confirmAttempts);
-    if (op.attempts > 0) parts << QStringLiteral("sends: ") + QString::number(op.attempts);
-    if (op.occurredAt) parts << *op.occurredAt;
-    if (op.lastError) parts << *op.lastError;
-    QString text = op.clientOpId + QLatin1Char('\n') + parts.join(QStringLiteral(" · "));
-    if (op.reviewReason) text += QStringLiteral("\nflagged: ") + *op.reviewReason;
+    const auto value = [where](const QString& text) { return BidiText::ownDirectionIn(where, text); };
+    QStringList parts{value(op.status)};
+    if (op.serverStatus) parts << t.syncInventoryServerStatus(value(*op.serverStatus));
+    if (op.confirmAttempts > 0) parts << t.syncInventoryConfirms(op.confirmAttempts);
+    if (op.attempts > 0) parts << t.syncInventorySends(op.attempts);
+    if (op.occurredAt) parts << BidiText::leftToRightIn(where, *op.occurredAt);
+    if (op.lastError) parts << value(*op.lastError);
+    QString text =
+        BidiText::leftToRightIn(where, op.clientOpId) + QLatin1Char('\n') + parts.join(QStringLiteral(" · "));
+    if (op.reviewReason) text += QLatin1Char('\n') + t.syncInventoryFlagged(value(*op.reviewReason));
     return text;
 }
+
+QString number(long long n) { return QString::number(n); }
+
+// The body of one read: cards of labelled values under a notice, in the
+// screen's column, each card named by its title for the screen's readers.
+class InventoryBody {
+public:
+    InventoryBody(QWidget* screen, QWidget* content, QVBoxLayout* column)
+        : t_(AppLocalizations::in(screen)),
+          screen_(screen),
+          content_(content),
+          column_(column)
+    {}
+
+    void show(const PosInventory& inv)
+    {
+        banner(QStringLiteral("inventoryNotice"), t_.syncInventoryReadOnly());
+        terminal(inv);
+        sync(inv.sync);
+        server(inv);
+        if (inv.foreignOperations > 0)
+            banner(QStringLiteral("inventoryWarning"), t_.syncInventoryForeign(inv.foreignOperations))
+                ->setObjectName(QStringLiteral("foreignWarning"));
+        records(inv);
+        if (!inv.operations.empty()) operations(inv);
+        column_->addStretch(1);
+    }
+
+private:
+    // A coloured band of one text across the column.
+    QLabel* banner(const QString& name, const QString& text)
+    {
+        auto* band = new QFrame(content_);
+        band->setObjectName(name);
+        QLabel* shown = inventoryText(text, band);
+        LayoutBuilder::Row{shown}.margins(12, 10, 12, 10).attachTo(band);
+        column_->addWidget(band);
+        return shown;
+    }
+
+    QVBoxLayout* section(const QString& title)
+    {
+        auto* card = new QFrame(content_);
+        card->setObjectName(QStringLiteral("inventoryCard"));
+        card->setProperty("section", title);
+        QLabel* heading = inventoryText(title.toUpper(), card, true);
+        heading->setObjectName(QStringLiteral("sectionTitle"));
+        QBoxLayout* rows = LayoutBuilder::Column{heading}.spacing(6).margins(16, 12, 16, 12).attachTo(card);
+        column_->addWidget(card);
+        return static_cast<QVBoxLayout*>(rows);
+    }
+
+    void row(QVBoxLayout* section, const QString& label, const QString& value)
+    {
+        QWidget* card = section->parentWidget();
+        QLabel* name = inventoryText(label, card);
+        QLabel* shown = inventoryText(BidiText::leftToRightIn(screen_, value), card, true);
+        shown->setObjectName(QStringLiteral("inventoryValue"));
+        shown->setProperty("label", label);
+        shown->setProperty("plain", value);
+        // The value sits at the end side, whatever the direction of its own text.
+        shown->setAlignment((BidiText::rightToLeft(screen_) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute |
+                            Qt::AlignVCenter);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        using namespace LayoutBuilder;
+        section->addLayout(Row{Stretched{name, 1}, Stretched{shown, 1}}.spacing(12).make());
+    }
+
+    void divider(QVBoxLayout* section)
+    {
+        auto* rule = new QFrame(section->parentWidget());
+        rule->setObjectName(QStringLiteral("inventoryDivider"));
+        rule->setFixedHeight(1);
+        section->addWidget(rule);
+    }
+
+    void terminal(const PosInventory& inv)
+    {
+        const PosInventory::Identity& id = inv.identity;
+        QVBoxLayout* s = section(t_.syncInventoryTerminal());
+        row(s, t_.syncInventoryTerminal(), id.terminalId);
+        row(s, t_.syncInventoryBranch(), id.branchName && !id.branchName->isEmpty() ? *id.branchName : id.branchId);
+        row(s, t_.syncInventoryTenant(), orDash(id.tenantCode));
+        row(s, t_.syncInventoryEnrolled(), id.enrolled ? t_.yes() : t_.no());
+        row(s, t_.syncInventoryConnection(), connectionText(t_, inv.connection));
+        row(s, t_.syncInventorySync(), syncStateText(t_, inv.health.state()));
+    }
+
+    void sync(const PosInventory::Sync& counts)
+    {
+        QVBoxLayout* s = section(t_.syncInventorySynchronization());
+        row(s, t_.syncInventoryQueued(), number(counts.queued));
+        row(s, t_.syncInventoryAccepted(), number(counts.accepted));
+        row(s, t_.syncInventoryPosted(), number(counts.posted));
+        row(s, t_.syncInventoryFailed(), number(counts.failed));
+        row(s, t_.syncInventoryDead(), number(counts.dead));
+        if (counts.legacyDelivered > 0) row(s, t_.syncInventoryLegacyDelivered(), number(counts.legacyDelivered));
+        divider(s);
+        row(s, t_.syncInventoryTotalUnresolved(), number(counts.totalUnresolved()));
+        row(s, t_.syncInventoryNeedsReview(), number(counts.needsReview));
+        row(s, t_.syncInventoryOldestUnresolved(), orDash(counts.oldestUnresolvedAt));
+        row(s, t_.syncInventoryNewestUnresolved(), orDash(counts.newestUnresolvedAt));
+    }
+
+    void server(const PosInventory& inv)
+    {
+        QVBoxLayout* s = section(t_.syncInventoryServerState());
+        row(s, t_.syncInventoryAvailability(),
+            inv.hasServerStatus ? t_.syncInventoryRecorded() : t_.syncInventoryUnavailable());
+        row(s, t_.syncInventoryLastConfirmation(), orDash(inv.lastConfirmedAt));
+    }
+
+    void records(const PosInventory& inv)
+    {
+        QVBoxLayout* kept = section(t_.syncInventoryLocalRecords());
+        for (const auto& [table, count] : inv.protectedCounts) row(kept, QString::fromStdString(table), number(count));
+        QVBoxLayout* derived = section(t_.syncInventoryDerived());
+        for (const auto& [table, count] : inv.derived.tableCounts)
+            row(derived, QString::fromStdString(table), number(count));
+        divider(derived);
+        row(derived, t_.syncInventoryReceivables(), number(inv.derived.cloudInvoices));
+        row(derived, t_.syncInventoryLocalInvoices(), number(inv.derived.localInvoices));
+        row(derived, t_.syncInventoryCatalogVersion(), orDash(inv.derived.catalogVersion));
+        row(derived, t_.syncInventoryStockVersion(), orDash(inv.derived.stockVersion));
+        row(derived, t_.syncInventoryStockReflects(), orDash(inv.derived.stockReflectsSeq));
+    }
+
+    void operations(const PosInventory& inv)
+    {
+        QVBoxLayout* open = section(t_.syncInventoryUnresolvedOperations());
+        for (const PosInventory::Operation& op : inv.operations) operation(open, op);
+        if (inv.unresolvedListed > static_cast<long long>(inv.operations.size()))
+            open->addWidget(inventoryText(
+                t_.syncInventoryShowingFirst(static_cast<long long>(inv.operations.size()), inv.unresolvedListed),
+                open->parentWidget()));
+    }
+
+    void operation(QVBoxLayout* open, const PosInventory::Operation& op)
+    {
+        QWidget* card = open->parentWidget();
+        const bool flagged = op.reviewFlaggedAt.has_value();
+        QLabel* icon = MaterialIcons::label(card, flagged ? QStringLiteral("flag") : QStringLiteral("pending"), 20,
+                                            flagged ? QColor(0xE6, 0x51, 0x00) : inventoryColors().secondaryText);
+        const QString money = op.isFinancial() ? QStringLiteral("  ") + t_.syncInventoryMoney() : QString();
+        QLabel* kind = inventoryText(BidiText::leftToRightIn(screen_, op.opType) + money, card, true);
+        kind->setObjectName(QStringLiteral("operationKind"));
+        QLabel* details = inventoryText(operationDetails(screen_, t_, op), card);
+        details->setObjectName(QStringLiteral("operationDetails"));
+        using namespace LayoutBuilder;
+        open->addLayout(
+            Row{Aligned{icon, Qt::AlignTop}, Stretched{Column{kind, details}.spacing(2).make(), 1}}.spacing(10).make());
+    }
+
+    const AppLocalizations& t_;
+    QWidget* screen_;
+    QWidget* content_;
+    QVBoxLayout* column_;
+};
 
 }  // namespace
 
@@ -106,14 +271,14 @@ void PosInventoryScreen::build()
     titleBar_->setFixedHeight(52);
     auto* bar = new QHBoxLayout(titleBar_);
     bar->setContentsMargins(16, 0, 8, 0);
-    QLabel* title = inventoryText(QStringLiteral("POS Inventory"), titleBar_, true);
+    QLabel* title = inventoryText(AppLocalizations::in(this).syncInventoryTitle(), titleBar_, true);
     title->setObjectName(QStringLiteral("inventoryTitle"));
     title->setWordWrap(false);
     bar->addWidget(title, 1);
     refresh_ = new QToolButton(titleBar_);
     refresh_->setObjectName(QStringLiteral("inventoryRefresh"));
     refresh_->setAutoRaise(true);
-    refresh_->setToolTip(QStringLiteral("Re-read"));
+    refresh_->setToolTip(AppLocalizations::in(this).syncInventoryReread());
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, Qt::white));
     refresh_->setIconSize(QSize(22, 22));
     connect(refresh_, &QToolButton::clicked, this, &PosInventoryScreen::reload);
@@ -192,158 +357,18 @@ void PosInventoryScreen::reload()
 
 void PosInventoryScreen::showError(const QString& message)
 {
-    error_->setText(QStringLiteral("Could not read local data: ") + message);
+    error_->setText(AppLocalizations::in(this).syncInventoryReadFailed(message));
     pages_->setCurrentIndex(inventoryErrorPage);
 }
 
-QVBoxLayout* PosInventoryScreen::section(const QString& title)
-{
-    auto* card = new QFrame(content_);
-    card->setObjectName(QStringLiteral("inventoryCard"));
-    card->setProperty("section", title);
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(16, 12, 16, 12);
-    rows->setSpacing(6);
-    QLabel* heading = inventoryText(title.toUpper(), card, true);
-    heading->setObjectName(QStringLiteral("sectionTitle"));
-    rows->addWidget(heading);
-    column_->addWidget(card);
-    return rows;
-}
-
-void PosInventoryScreen::row(QVBoxLayout* section, const QString& label, const QString& value)
-{
-    auto* line = new QHBoxLayout;
-    line->setSpacing(12);
-    QLabel* name = inventoryText(label, section->parentWidget());
-    QLabel* shown = inventoryText(BidiText::leftToRightIn(this, value), section->parentWidget(), true);
-    shown->setObjectName(QStringLiteral("inventoryValue"));
-    shown->setProperty("label", label);
-    shown->setProperty("plain", value);
-    // The value sits at the end side, whatever the direction of its own text.
-    shown->setAlignment((BidiText::rightToLeft(this) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute |
-                        Qt::AlignVCenter);
-    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    line->addWidget(name, 1);
-    line->addWidget(shown, 1);
-    section->addLayout(line);
-}
-
-void PosInventoryScreen::divider(QVBoxLayout* section)
-{
-    auto* rule = new QFrame(section->parentWidget());
-    rule->setObjectName(QStringLiteral("inventoryDivider"));
-    rule->setFixedHeight(1);
-    section->addWidget(rule);
-}
-
-void PosInventoryScreen::showInventory(const PosInventory& inv)
+void PosInventoryScreen::showInventory(const PosInventory& inventory)
 {
     // Every read builds the body again.
     while (QLayoutItem* item = column_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const auto number = [](long long n) { return QString::number(n); };
-
-    auto* notice = new QFrame(content_);
-    notice->setObjectName(QStringLiteral("inventoryNotice"));
-    auto* noticeRow = new QHBoxLayout(notice);
-    noticeRow->setContentsMargins(12, 10, 12, 10);
-    noticeRow->addWidget(inventoryText(QStringLiteral("This is a read-only view. Nothing here changes data, retries an "
-                                                      "operation, or contacts the server."),
-                                       notice));
-    column_->addWidget(notice);
-
-    QVBoxLayout* terminal = section(QStringLiteral("Terminal"));
-    row(terminal, QStringLiteral("Terminal"), inv.identity.terminalId);
-    row(terminal, QStringLiteral("Branch"),
-        inv.identity.branchName && !inv.identity.branchName->isEmpty() ? *inv.identity.branchName
-                                                                       : inv.identity.branchId);
-    row(terminal, QStringLiteral("Tenant"), orDash(inv.identity.tenantCode));
-    row(terminal, QStringLiteral("Enrolled"), inv.identity.enrolled ? QStringLiteral("Yes") : QStringLiteral("No"));
-    row(terminal, QStringLiteral("Connection"), connectionText(inv.connection));
-    row(terminal, QStringLiteral("Sync"), syncStateText(inv.health.state()));
-
-    const PosInventory::Sync& s = inv.sync;
-    QVBoxLayout* sync = section(QStringLiteral("Synchronization"));
-    row(sync, QStringLiteral("Queued (not sent)"), number(s.queued));
-    row(sync, QStringLiteral("Accepted (not yet posted)"), number(s.accepted));
-    row(sync, QStringLiteral("Posted (confirmed)"), number(s.posted));
-    row(sync, QStringLiteral("Failed (retryable)"), number(s.failed));
-    row(sync, QStringLiteral("Dead (terminal)"), number(s.dead));
-    if (s.legacyDelivered > 0)
-        row(sync, QStringLiteral("Legacy \"delivered\" (unconfirmed)"), number(s.legacyDelivered));
-    divider(sync);
-    row(sync, QStringLiteral("Total unresolved"), number(s.totalUnresolved()));
-    row(sync, QStringLiteral("Needs review"), number(s.needsReview));
-    row(sync, QStringLiteral("Oldest unresolved"), orDash(s.oldestUnresolvedAt));
-    row(sync, QStringLiteral("Newest unresolved"), orDash(s.newestUnresolvedAt));
-
-    QVBoxLayout* server = section(QStringLiteral("Server-reported state"));
-    row(server, QStringLiteral("Availability"),
-        inv.hasServerStatus ? QStringLiteral("Recorded from previous confirmations")
-                            : QStringLiteral("Unavailable — no operation has been confirmed yet"));
-    row(server, QStringLiteral("Last confirmation"), orDash(inv.lastConfirmedAt));
-
-    if (inv.foreignOperations > 0) {
-        auto* warning = new QFrame(content_);
-        warning->setObjectName(QStringLiteral("inventoryWarning"));
-        auto* warningRow = new QHBoxLayout(warning);
-        warningRow->setContentsMargins(12, 10, 12, 10);
-        QLabel* text = inventoryText(
-            QString::number(inv.foreignOperations) +
-                QStringLiteral(" operation(s) carry another terminal's reference and were excluded from these counts. "
-                               "This is unexpected — report it before taking any action."),
-            warning);
-        text->setObjectName(QStringLiteral("foreignWarning"));
-        warningRow->addWidget(text);
-        column_->addWidget(warning);
-    }
-
-    QVBoxLayout* kept = section(QStringLiteral("Local records (protected)"));
-    for (const auto& [table, count] : inv.protectedCounts) row(kept, QString::fromStdString(table), number(count));
-
-    QVBoxLayout* derived = section(QStringLiteral("Derived data (rebuildable)"));
-    for (const auto& [table, count] : inv.derived.tableCounts)
-        row(derived, QString::fromStdString(table), number(count));
-    divider(derived);
-    row(derived, QStringLiteral("Receivables mirrored from Odoo"), number(inv.derived.cloudInvoices));
-    row(derived, QStringLiteral("Invoices raised on this till (protected)"), number(inv.derived.localInvoices));
-    row(derived, QStringLiteral("Catalog version"), orDash(inv.derived.catalogVersion));
-    row(derived, QStringLiteral("Stock version"), orDash(inv.derived.stockVersion));
-    row(derived, QStringLiteral("Stock reflects seq"), orDash(inv.derived.stockReflectsSeq));
-
-    if (!inv.operations.empty()) {
-        QVBoxLayout* open = section(QStringLiteral("Unresolved operations"));
-        for (const PosInventory::Operation& op : inv.operations) {
-            auto* line = new QHBoxLayout;
-            line->setSpacing(10);
-            line->addWidget(
-                MaterialIcons::label(open->parentWidget(),
-                                     op.reviewFlaggedAt ? QStringLiteral("flag") : QStringLiteral("pending"), 20,
-                                     op.reviewFlaggedAt ? QColor(0xE6, 0x51, 0x00) : inventoryColors().secondaryText),
-                0, Qt::AlignTop);
-            auto* texts = new QVBoxLayout;
-            texts->setSpacing(2);
-            QLabel* kind = inventoryText(
-                BidiText::leftToRightIn(this, op.opType + (op.isFinancial() ? QStringLiteral("  (money)") : QString())),
-                open->parentWidget(), true);
-            kind->setObjectName(QStringLiteral("operationKind"));
-            QLabel* details = inventoryText(BidiText::leftToRightIn(this, operationDetails(op)), open->parentWidget());
-            details->setObjectName(QStringLiteral("operationDetails"));
-            texts->addWidget(kind);
-            texts->addWidget(details);
-            line->addLayout(texts, 1);
-            open->addLayout(line);
-        }
-        if (inv.unresolvedListed > static_cast<long long>(inv.operations.size()))
-            open->addWidget(inventoryText(QStringLiteral("Showing the first ") + number(inv.operations.size()) +
-                                              QStringLiteral(" of ") + number(inv.unresolvedListed) +
-                                              QStringLiteral("."),
-                                          open->parentWidget()));
-    }
-    column_->addStretch(1);
+    InventoryBody(this, content_, column_).show(inventory);
     LeadingAlignment::apply(content_);
     pages_->setCurrentIndex(inventoryBodyPage);
 }

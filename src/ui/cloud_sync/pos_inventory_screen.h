@@ -39,9 +39,6 @@ private:
     void restyle();
     void showInventory(const PosInventory& inventory);
     void showError(const QString& message);
-    QVBoxLayout* section(const QString& title);
-    void row(QVBoxLayout* section, const QString& label, const QString& value);
-    void divider(QVBoxLayout* section);
 
     PosInventoryService& inventory_;
     bool loading_ = false;

@@ -1,7 +1,8 @@
 #include "ui/cloud_sync/stock_override_dialog.h"
 
-#include "core/common/async_run.h"
 #include "core/cloud_sync/stock_override_approval.h"
+#include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/cloud_sync/cloud_dialog_parts.h"
 
 #include <QLabel>
@@ -9,23 +10,20 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+using L = AppLocalizations;
+
 StockOverrideDialog::StockOverrideDialog(StockOverrideApproval& approval, const QString& productName,
                                          double branchQuantity, QWidget* parent)
-    : CloudCredentialsDialog(
-          parent, {QStringLiteral("lock_open"), QStringLiteral("Manager override"), QStringLiteral("Manager email"),
-                   QStringLiteral("Password"), QStringLiteral("Cancel"), QStringLiteral("Authorise")}),
+    : CloudCredentialsDialog(parent, {QStringLiteral("lock_open"), L::in(parent).stockOverrideTitle(),
+                                      L::in(parent).stockOverrideManagerEmail(), L::in(parent).password(),
+                                      L::in(parent).cancel(), L::in(parent).stockOverrideAuthorise()}),
       approval_(approval)
 {
     setObjectName(QStringLiteral("stockOverrideDialog"));
-    body_ = CloudDialogParts::body(this,
-                                   QStringLiteral("\"") + productName + QStringLiteral("\" shows ") +
-                                       quantityText(branchQuantity) +
-                                       QStringLiteral(" in this branch's warehouse. A manager can authorise the "
-                                                      "sale anyway."),
+    body_ = CloudDialogParts::body(this, L::in(this).stockOverrideBody(productName, quantityText(branchQuantity)),
                                    "overrideBody");
     column()->addWidget(body_);
-    QLabel* note =
-        CloudDialogParts::body(this, QStringLiteral("The override is recorded against this order."), "overrideNote");
+    QLabel* note = CloudDialogParts::body(this, L::in(this).stockOverrideNote(), "overrideNote");
     QFont small = note->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     note->setFont(small);
@@ -56,7 +54,7 @@ void StockOverrideDialog::send()
 {
     QString email;
     QString password;
-    if (!readCredentials(email, password, QString::fromLatin1(kBothRequired))) return;
+    if (!readCredentials(email, password, L::in(this).stockOverrideBothRequired())) return;
     setBusy(true);
     AsyncRun::run(
         this, [approval = &approval_, email, password] { return approval->approve(email, password); },
@@ -69,19 +67,18 @@ void StockOverrideDialog::send()
                     accept();
                     return;
                 case Kind::notEnrolled:
-                    showError(QString::fromLatin1(kNotEnrolled));
+                    showError(L::in(this).stockOverrideNotEnrolled());
                     return;
                 case Kind::tooSoon:
-                    showError(QStringLiteral("Too many failed tries. Try again in %1 s.")
-                                  .arg((outcome.wait.count() + 999) / 1000));
+                    showError(L::in(this).stockOverrideTooSoon((outcome.wait.count() + 999) / 1000));
                     return;
                 case Kind::refused:
-                    showError(QString::fromLatin1(kNotVerified));
+                    showError(L::in(this).stockOverrideNotVerified());
                     return;
             }
         },
         [this](const QString&) {
             setBusy(false);
-            showError(QString::fromLatin1(kNotVerified));
+            showError(L::in(this).stockOverrideNotVerified());
         });
 }

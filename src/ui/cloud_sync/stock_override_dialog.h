@@ -15,14 +15,10 @@ class StockOverrideApproval;
 // approver's e-mail, trimmed, once the cloud has verified him and he holds
 // the right; Cancel gives none. Every refusal shows one message and the
 // dialog stays for another try; after three, each try waits longer. The
-// check runs off the UI thread. Its texts are English in both languages.
+// check runs off the UI thread.
 class StockOverrideDialog : public CloudCredentialsDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kBothRequired = "Enter both email and password.";
-    static constexpr const char* kNotEnrolled = "This branch is not enrolled.";
-    static constexpr const char* kNotVerified = "Could not verify those credentials.";
-
     StockOverrideDialog(StockOverrideApproval& approval, const QString& productName, double branchQuantity,
                         QWidget* parent = nullptr);
 

@@ -70,6 +70,7 @@ public:
     PosButton* signOutButton() const { return signOut_; }
 
 private:
+    QWidget* buildContent();
     void showHeader();
     void rebuildTiles();
 

@@ -33,7 +33,7 @@ TEST_P(CloudTillLooks, StockOverride)
 {
     StockOverrideDialog dialog(graph().stockOverrideApproval, QStringLiteral("Cola 1L"), 2.5, &screen);
     dialog.emailField()->setText(QStringLiteral("lead@shop.com"));
-    CloudDialogParts::setError(dialog.errorLine(), QString::fromLatin1(StockOverrideDialog::kNotVerified));
+    CloudDialogParts::setError(dialog.errorLine(), AppLocalizations::in(&dialog).stockOverrideNotVerified());
     showAndSaveScreenshot(dialog, QStringLiteral("stock_override_dialog") + suffix);
     expectFits(dialog);
     dialog.authoriseButton()->setBusy(true);

@@ -54,7 +54,7 @@ TEST_F(StockOverrideDialogs, BlankFieldsSendNothing)
     for (const auto& [email, password] :
          std::vector<std::pair<const char*, const char*>>{{"", "pw"}, {"   ", "pw"}, {"lead@shop.com", ""}}) {
         authorise(*dialog, QString::fromLatin1(email), QString::fromLatin1(password));
-        EXPECT_EQ(dialog->errorLine()->text(), QString::fromLatin1(StockOverrideDialog::kBothRequired));
+        EXPECT_EQ(dialog->errorLine()->text(), QStringLiteral("Enter both email and password."));
         EXPECT_TRUE(dialog->isVisible());
     }
     EXPECT_EQ(logins(), 0u);
@@ -91,7 +91,7 @@ TEST_F(StockOverrideDialogs, EveryFailureGivesTheOneMessageAndTheDialogStays)
         dialog->reject();  // no way out while the check runs
         EXPECT_TRUE(dialog->isVisible());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isBusy(); }, kCloudTillWaitMs));
-        EXPECT_EQ(dialog->errorLine()->text(), QString::fromLatin1(StockOverrideDialog::kNotVerified));
+        EXPECT_EQ(dialog->errorLine()->text(), QStringLiteral("Could not verify those credentials."));
         EXPECT_TRUE(dialog->passwordField()->text().isEmpty());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(dialog->approver());
