@@ -1,13 +1,7 @@
 #pragma once
 
-#include "core/cloud_seams/pos_remembered_cashier.h"
-#include "core/cloud_seams/pos_terminal_identity.h"
-#include "core/cloud_sync/pos_backend_facts.h"
-#include "core/cloud_sync/pos_open_shift_summary.h"
-#include "ui/pos_kit/pos_backend_state.h"
-#include "ui/pos_kit/pos_enums.h"
+#include "ui/cloud_sync/pos_sign_in_state.h"
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -15,33 +9,22 @@
 
 class BrandMark;
 class PosButton;
-class PosText;
+class PosSignInForm;
+class PosSignInLedger;
+class PosSignInTop;
+class QBoxLayout;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QStackedLayout;
-class QVBoxLayout;
-
-// What the cashier login hands the sign-in page on every rebuild.
-struct PosSignInInputs {
-    PosTerminalIdentity identity;
-    PosBackendState backend;
-    PosEdition edition = PosEdition::retail;
-    std::optional<PosRememberedCashier> remembered;
-    std::optional<PosOpenShiftSummary> openShift;
-    std::optional<PosBackendFacts> facts;
-    std::optional<QString> error;
-    bool busy = false;
-};
 
 // The page on which a cashier signs in to an enrolled till, drawn in the
 // till's design kit: the terminal, the connection to the backend, the shift
 // left open, and a form that is either fresh (e-mail, password, remember me)
-// or remembered (the last cashier's card and a password). It holds no logic
-// beyond the form: submitting hands e-mail, password and the remember choice
-// to the caller, which signs in and tells the page through setInputs whether
-// it is busy and which error to show.
+// or remembered (the last cashier's card and a password). Its rules are its
+// state's (PosSignInState); submitting hands e-mail, password and the
+// remember choice to the caller, which signs in and tells the page through
+// setInputs whether it is busy and which error to show.
 //
 // From 980 wide the form and the ledger panel stand side by side, each
 // scrolling by itself; below that one column scrolls. Right to left in
@@ -62,23 +45,23 @@ public:
     // The caller's rebuild: busy, error, backend state, a remembered cashier that arrived late.
     // Keeps the screen's own state (form, typed text, show password, remember).
     void setInputs(PosSignInInputs inputs);
-    const PosSignInInputs& inputs() const { return inputs_; }
+    const PosSignInInputs& inputs() const { return state_.inputs(); }
 
     // Which form is shown, and whether the two columns stand side by side.
-    bool isFresh() const { return fresh_; }
+    bool isFresh() const { return state_.isFresh(); }
     bool isTwoColumns() const { return twoColumns_; }
     // True when either field holds any text.
     bool typing() const;
 
-    QLineEdit* emailField() const { return email_; }
-    QLineEdit* passwordField() const { return password_; }
-    PosButton* showPasswordButton() const { return showPassword_; }
-    QCheckBox* rememberBox() const { return remember_; }
-    PosButton* submitButton() const { return submit_; }
-    PosButton* useAnotherAccountButton() const { return useAnother_; }
-    PosButton* backToRememberedButton() const { return backToRemembered_; }
-    PosButton* englishButton() const { return english_; }
-    PosButton* arabicButton() const { return arabic_; }
+    QLineEdit* emailField() const;
+    QLineEdit* passwordField() const;
+    PosButton* showPasswordButton() const;
+    QCheckBox* rememberBox() const;
+    PosButton* submitButton() const;
+    PosButton* useAnotherAccountButton() const;
+    PosButton* backToRememberedButton() const;
+    PosButton* englishButton() const;
+    PosButton* arabicButton() const;
     // The connection line as read: the label and the age, or the offline
     // title and its explanation.
     QString connectionText() const;
@@ -92,7 +75,7 @@ public:
     QString mastheadIdentity() const;
     QString mastheadBuild() const;
     QWidget* buildLineWidget() const;
-    BrandMark* mark() const { return mark_; }
+    BrandMark* mark() const;
     // The ledger panel's values by label ("Taken", "Odoo", …) as shown; none
     // for a row the panel does not hold.
     std::optional<QString> ledgerValue(const QString& label) const;
@@ -108,77 +91,31 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildMasthead();
-    QWidget* buildPoster();
-    QWidget* buildForm();
-    QWidget* buildLedger();
+    void buildArrangements();
     void arrange(bool twoColumns);
-    void showForm(bool fresh);
+    // A way between the two forms: the password typed so far goes.
+    void switchForm(bool fresh);
     void submitNow();
-    void refreshMasthead();
-    void refreshConnection();
-    void refreshRemembered();
-    void refreshBusyAndError();
-    void refreshLedger();
+    void showState();
     // What follows the page's direction: the language segment, the masthead's end.
-    void refreshDirection();
+    void followDirection();
 
-    PosSignInInputs inputs_;
+    PosSignInState state_;
     Submit onSubmit_;
     LanguageCallback onLocaleChanged_;
-    bool fresh_ = true;
-    bool showingPassword_ = false;
     bool twoColumns_ = false;
+
+    PosSignInTop* top_ = nullptr;
+    PosSignInForm* form_ = nullptr;
+    PosSignInLedger* ledger_ = nullptr;
 
     // The two arrangements: side by side, or one scrolling column.
     QStackedLayout* arrangements_ = nullptr;
     QWidget* sideBySide_ = nullptr;
-    QVBoxLayout* sideBySideTop_ = nullptr;
+    QBoxLayout* sideBySideTop_ = nullptr;
     QScrollArea* formScroll_ = nullptr;
     QScrollArea* ledgerScroll_ = nullptr;
     QScrollArea* columnScroll_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
+    QBoxLayout* column_ = nullptr;
     QWidget* columnRule_ = nullptr;
-    QWidget* endRule_ = nullptr;
-
-    QWidget* top_ = nullptr;
-    QWidget* formPane_ = nullptr;
-    QWidget* ledgerPane_ = nullptr;
-
-    BrandMark* mark_ = nullptr;
-    PosText* productName_ = nullptr;
-    PosText* editionLabel_ = nullptr;
-    PosText* identityLine_ = nullptr;
-    PosText* buildLine_ = nullptr;
-    QVBoxLayout* mastheadEnd_ = nullptr;
-    QLabel* tagline_ = nullptr;
-
-    QVBoxLayout* connectionHost_ = nullptr;
-    QWidget* connectionContent_ = nullptr;
-    QString connectionText_;
-
-    QWidget* rememberedCard_ = nullptr;
-    QWidget* rememberedRule_ = nullptr;
-    QWidget* initialSquare_ = nullptr;
-    PosText* rememberedName_ = nullptr;
-    PosText* rememberedMeta_ = nullptr;
-    QWidget* freshHeading_ = nullptr;
-    QLabel* freshHint_ = nullptr;
-    QWidget* emailBlock_ = nullptr;
-    QLineEdit* email_ = nullptr;
-    QLineEdit* password_ = nullptr;
-    PosButton* showPassword_ = nullptr;
-    QCheckBox* remember_ = nullptr;
-    PosButton* submit_ = nullptr;
-    QWidget* errorRow_ = nullptr;
-    QLabel* errorLabel_ = nullptr;
-    PosButton* backToRemembered_ = nullptr;
-    PosButton* useAnother_ = nullptr;
-    PosButton* english_ = nullptr;
-    PosButton* arabic_ = nullptr;
-
-    QVBoxLayout* ledgerColumn_ = nullptr;
-    QWidget* ledgerContent_ = nullptr;
-    QHash<QString, PosText*> ledgerValues_;
-    PosText* openedLine_ = nullptr;
 };
