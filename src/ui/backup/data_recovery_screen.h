@@ -89,6 +89,11 @@ protected:
 private:
     void build();
     QWidget* buildContent();
+    QWidget* buildWarning(QWidget* content);
+    QWidget* buildResetCard(QWidget* content);
+    QWidget* buildUndoCard(QWidget* content);
+    // Dims the list while an action runs.
+    void buildBusyLayer();
     QFrame* card(QWidget* parent);
     void restyle();
     void rebuildSections();
