@@ -29,6 +29,9 @@
 #include "core/cloud_seams/cloud_operations.h"
 #include "core/cloud_seams/machine_credentials.h"
 #include "core/cloud_seams/outbox_service.h"
+#include "core/cloud_sync/pos_cloud_client.h"
+#include "core/cloud_sync/pos_cloud_outbox_service.h"
+#include "core/cloud_sync/pos_event_mapper.h"
 #include "core/common/log.h"
 #include "core/common/secure_store.h"
 #include "core/data/database_service.h"
@@ -38,9 +41,6 @@
 #include "core/inventory/uom_conversion_service.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
-#include "core/cloud_sync/pos_cloud_client.h"
-#include "core/cloud_sync/pos_cloud_outbox_service.h"
-#include "core/cloud_sync/pos_event_mapper.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>

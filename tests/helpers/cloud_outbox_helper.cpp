@@ -2,10 +2,10 @@
 // prints each operation's client id once its recording has returned.
 //   cloud_outbox_helper <documents folder> <count>
 #include "core/cloud_seams/cloud_operations.h"
+#include "core/cloud_sync/sync_services.h"
 #include "core/common/log.h"
 #include "core/common/service_graph.h"
 #include "core/data/store_unit.h"
-#include "core/cloud_sync/sync_services.h"
 
 #include <QCoreApplication>
 #include <chrono>

@@ -2,11 +2,11 @@
 
 #include "core/cloud_seams/cashier_session.h"
 #include "core/cloud_seams/machine_credentials.h"
+#include "core/cloud_sync/pos_cloud_client.h"
+#include "core/cloud_sync/pos_cloud_exception.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/unreachable_error.h"
-#include "core/cloud_sync/pos_cloud_client.h"
-#include "core/cloud_sync/pos_cloud_exception.h"
 #include "core/users/password_hasher.h"
 #include "core/users/user.h"
 #include "core/users/user_service.h"

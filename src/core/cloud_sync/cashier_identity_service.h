@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/json.h"
 #include "core/cloud_sync/cashier_identity.h"
+#include "core/common/json.h"
 
 #include <QString>
 #include <exception>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/shifts/shifts_services.h"
 #include "core/cloud_sync/cashier_identity_service.h"
 #include "core/cloud_sync/cloud_enrollment.h"
 #include "core/cloud_sync/cloud_till_facts.h"
@@ -8,6 +7,7 @@
 #include "core/cloud_sync/service_man_creation.h"
 #include "core/cloud_sync/stock_override_approval.h"
 #include "core/cloud_sync/sync_services.h"
+#include "core/shifts/shifts_services.h"
 
 // The cloud cashier's part of the service graph (see CommonServices): the
 // enrolment in front of the sign-in (open to anyone: nobody is signed in

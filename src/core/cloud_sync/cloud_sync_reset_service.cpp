@@ -1,17 +1,17 @@
 #include "core/cloud_sync/cloud_sync_reset_service.h"
 
 #include "core/cloud_seams/machine_credentials.h"
-#include "core/common/json_fields.h"
-#include "core/common/log.h"
-#include "core/common/pos_error.h"
-#include "core/data/record_page.h"
-#include "core/data/simple_database_service.h"
 #include "core/cloud_sync/pos_cloud_auth_exception.h"
 #include "core/cloud_sync/pos_cloud_client.h"
 #include "core/cloud_sync/pos_cloud_outbox_service.h"
 #include "core/cloud_sync/pos_cloud_sync_coordinator.h"
 #include "core/cloud_sync/pos_sync_state.h"
 #include "core/cloud_sync/receivables_sync_service.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/data/record_page.h"
+#include "core/data/simple_database_service.h"
 
 #include <QUuid>
 

@@ -3,12 +3,12 @@
 #include "core/cloud_seams/cloud_cash_categories.h"
 #include "core/cloud_seams/cloud_operations.h"
 #include "core/cloud_seams/machine_credentials.h"
-#include "core/common/log.h"
-#include "core/common/pos_error.h"
-#include "core/data/simple_database_service.h"
 #include "core/cloud_sync/pos_cloud_client.h"
 #include "core/cloud_sync/pos_cloud_outbox_service.h"
 #include "core/cloud_sync/pos_event_mapper.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/data/simple_database_service.h"
 
 CloudSyncSeams::CloudSyncSeams(SimpleDatabaseService& store, CloudOperations& operations,
                                CloudCashCategories& cashCategories, PosEventMapper& mapper,

@@ -1,12 +1,12 @@
 #include "core/cloud_sync/cloud_sync_service.h"
 
+#include "core/cloud_sync/older_cloud_api.h"
 #include "core/cloud_sync/outbox_delivery.h"
 #include "core/common/json.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/settings/settings_service.h"
-#include "core/cloud_sync/older_cloud_api.h"
 
 #include <QTimer>
 

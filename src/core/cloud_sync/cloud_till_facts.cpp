@@ -1,13 +1,13 @@
 #include "core/cloud_sync/cloud_till_facts.h"
 
 #include "core/cloud_seams/machine_credentials.h"
+#include "core/cloud_sync/device_agent.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_figures.h"
-#include "core/cloud_sync/device_agent.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>

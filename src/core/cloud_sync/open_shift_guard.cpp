@@ -1,8 +1,8 @@
 #include "core/cloud_sync/open_shift_guard.h"
 
 #include "core/cloud_seams/machine_credentials.h"
-#include "core/shifts/pos_session_service.h"
 #include "core/cloud_sync/pos_cloud_sync_coordinator.h"
+#include "core/shifts/pos_session_service.h"
 
 OpenShiftGuard::OpenShiftGuard(PosSessionService& sessions, PosCloudSyncCoordinator& coordinator,
                                MachineCredentials& credentials)

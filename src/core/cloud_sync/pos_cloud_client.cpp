@@ -1,10 +1,10 @@
 #include "core/cloud_sync/pos_cloud_client.h"
 
+#include "core/cloud_sync/pos_cloud_auth_exception.h"
+#include "core/cloud_sync/pos_cloud_exception.h"
 #include "core/common/http_client.h"
 #include "core/common/pos_error.h"
 #include "core/common/safe_address.h"
-#include "core/cloud_sync/pos_cloud_auth_exception.h"
-#include "core/cloud_sync/pos_cloud_exception.h"
 
 #include <QUrl>
 

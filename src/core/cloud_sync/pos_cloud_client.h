@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/json.h"
 #include "core/cloud_sync/pos_cloud_enroll_result.h"
+#include "core/common/json.h"
 
 #include <QString>
 #include <chrono>

@@ -4,6 +4,7 @@
 #include "core/checkout/refund_lines.h"
 #include "core/cloud_seams/cashier_session.h"
 #include "core/cloud_seams/cloud_operations.h"
+#include "core/cloud_sync/pos_cloud_outbox_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/money.h"
 #include "core/common/pos_error.h"
@@ -11,7 +12,6 @@
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
-#include "core/cloud_sync/pos_cloud_outbox_service.h"
 
 #include <QUuid>
 #include <cmath>

@@ -2,12 +2,12 @@
 
 #include "core/cloud_seams/cloud_status_feed.h"
 #include "core/cloud_seams/machine_credentials.h"
+#include "core/cloud_sync/pos_cloud_outbox_service.h"
+#include "core/cloud_sync/pos_sync_state.h"
 #include "core/common/json_fields.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
-#include "core/cloud_sync/pos_cloud_outbox_service.h"
-#include "core/cloud_sync/pos_sync_state.h"
 
 namespace {
 

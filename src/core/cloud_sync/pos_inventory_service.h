@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/cloud_sync/pos_inventory.h"
 #include "core/common/json.h"
 #include "core/data/record_page.h"
-#include "core/cloud_sync/pos_inventory.h"
 
 #include <string>
 #include <vector>

@@ -4,12 +4,12 @@
 
 #include "core/cloud_seams/cloud_operations.h"
 #include "core/cloud_seams/machine_credentials.h"
-#include "core/common/log.h"
-#include "core/common/pos_error.h"
-#include "core/common/time.h"
 #include "core/cloud_sync/pos_cloud_client.h"
 #include "core/cloud_sync/pos_cloud_outbox_service.h"
 #include "core/cloud_sync/pos_event_mapper.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
 
 namespace {
 

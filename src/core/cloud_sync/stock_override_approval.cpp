@@ -1,10 +1,10 @@
 #include "core/cloud_sync/stock_override_approval.h"
 
 #include "core/cloud_seams/machine_credentials.h"
-#include "core/common/log.h"
-#include "core/common/pos_error.h"
 #include "core/cloud_sync/cashier_identity.h"
 #include "core/cloud_sync/pos_cloud_client.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/users/user_service.h"
 
 namespace {

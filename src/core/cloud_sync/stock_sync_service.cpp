@@ -3,6 +3,7 @@
 #include "core/cloud_seams/cloud_reply.h"
 #include "core/cloud_seams/machine_credentials.h"
 #include "core/cloud_seams/stock_cache.h"
+#include "core/cloud_sync/pos_cloud_client.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -14,7 +15,6 @@
 #include "core/settings/currency_format.h"
 #include "core/settings/odoo_company_profile.h"
 #include "core/settings/settings_service.h"
-#include "core/cloud_sync/pos_cloud_client.h"
 
 #include <unordered_set>
 

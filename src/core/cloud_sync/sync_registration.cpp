@@ -1,9 +1,9 @@
 #include "core/cloud_sync/sync_registration.h"
 
-#include "core/shell/periodic_work.h"
-#include "core/shell/startup_plugins.h"
 #include "core/cloud_sync/cloud_sync_service.h"
 #include "core/cloud_sync/pos_cloud_sync_coordinator.h"
+#include "core/shell/periodic_work.h"
+#include "core/shell/startup_plugins.h"
 
 void registerSyncRound(StartupPlugins& plugins, PosCloudSyncCoordinator& coordinator, CloudSyncService& account)
 {

@@ -1,7 +1,7 @@
 #include "ui/cloud_sync/cashier_login_prompt.h"
 
-#include "core/common/async_run.h"
 #include "core/cloud_sync/cashier_identity_service.h"
+#include "core/common/async_run.h"
 #include "ui/cloud_sync/cloud_dialog_parts.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "ui/cloud_sync/cashier_login_screen.h"
 
 #include "core/cloud_seams/cloud_status_feed.h"
-#include "core/common/async_run.h"
-#include "core/common/log.h"
 #include "core/cloud_sync/cashier_identity_service.h"
 #include "core/cloud_sync/cloud_till_facts.h"
+#include "core/common/async_run.h"
+#include "core/common/log.h"
 #include "core/users/user_service.h"
 #include "ui/cloud_sync/pos_sign_in_screen.h"
 #include "ui/shell/navigator.h"

@@ -1,15 +1,15 @@
 #include "ui/cloud_sync/cloud_sync_screens_registration.h"
 
 #include "core/cloud_seams/cloud_status_feed.h"
-#include "core/cloud_sync/outbox_delivery.h"
 #include "core/cloud_sync/cloud_sync_service.h"
+#include "core/cloud_sync/outbox_delivery.h"
 #include "core/cloud_sync/pos_cloud_outbox_service.h"
 #include "ui/backup/data_recovery_screen.h"
 #include "ui/cloud_sync/pos_inventory_screen.h"
-#include "ui/shell/sync_warning_indicator.h"
 #include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/sync_warning_indicator.h"
 
 void registerCloudSyncScreens(CloudSyncScreenServices services)
 {

@@ -1,9 +1,9 @@
 #include "ui/cloud_sync/service_man_dialog.h"
 
+#include "core/cloud_sync/service_man_creation.h"
 #include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
-#include "core/cloud_sync/service_man_creation.h"
 #include "ui/cloud_sync/cloud_dialog_parts.h"
 #include "ui/cloud_sync/cloud_notice_dialog.h"
 #include "ui/widgets/busy_dialog.h"

@@ -1,9 +1,9 @@
 #include "core/cloud_seams/pos_remembered_cashier.h"
+#include "core/cloud_sync/cloud_cashier_services.h"
+#include "core/cloud_sync/pos_cloud_exception.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/shifts/pos_session.h"
-#include "core/cloud_sync/cloud_cashier_services.h"
-#include "core/cloud_sync/pos_cloud_exception.h"
 #include "core/users/password_hasher.h"
 #include "sync_fixture.h"
 

@@ -1,9 +1,9 @@
-#include "core/cloud_sync/outbox_delivery.h"
 #include "core/cloud_seams/outbox_service.h"
+#include "core/cloud_sync/outbox_delivery.h"
+#include "core/cloud_sync/sync_services.h"
 #include "core/common/time.h"
 #include "core/data/database_service.h"
 #include "core/settings/settings_service.h"
-#include "core/cloud_sync/sync_services.h"
 #include "support/older_cloud_double.h"
 #include "support/test_graph.h"
 

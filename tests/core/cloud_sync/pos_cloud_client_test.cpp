@@ -1,8 +1,8 @@
 #include "core/cloud_sync/pos_cloud_client.h"
-#include "core/common/pos_error.h"
 #include "core/cloud_sync/device_agent.h"
 #include "core/cloud_sync/pos_cloud_auth_exception.h"
 #include "core/cloud_sync/pos_cloud_exception.h"
+#include "core/common/pos_error.h"
 #include "support/cloud_double.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "core/cloud_seams/cloud_operations.h"
+#include "core/cloud_seams/pos_sync_health.h"
+#include "core/cloud_sync/pos_cloud_outbox_service.h"
+#include "core/cloud_sync/pos_sync_state.h"
 #include "core/common/json_fields.h"
 #include "core/data/store_unit.h"
-#include "core/cloud_sync/pos_cloud_outbox_service.h"
-#include "core/cloud_seams/pos_sync_health.h"
-#include "core/cloud_sync/pos_sync_state.h"
 #include "sync_fixture.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "core/accounting/accounting_service.h"
+#include "core/cloud_sync/receivables_sync_service.h"
 #include "core/data/branch_context.h"
 #include "core/payments/payment.h"
 #include "core/payments/reconciliation_service.h"
 #include "core/sales/customer_invoice_service.h"
-#include "core/cloud_sync/receivables_sync_service.h"
 #include "sync_fixture.h"
 
 #include <gtest/gtest.h>

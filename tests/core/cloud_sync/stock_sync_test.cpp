@@ -1,9 +1,9 @@
 #include "core/cloud_seams/stock_cache.h"
 #include "core/cloud_seams/stock_rules.h"
+#include "core/cloud_sync/stock_sync_service.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/settings/settings_service.h"
-#include "core/cloud_sync/stock_sync_service.h"
 #include "sync_fixture.h"
 
 #include <QTimeZone>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/cloud_sync/sync_services.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
-#include "core/cloud_sync/sync_services.h"
 #include "support/cloud_double.h"
 #include "support/test_graph.h"
 

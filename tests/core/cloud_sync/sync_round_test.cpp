@@ -1,9 +1,9 @@
 #include "core/cloud_seams/cloud_status_feed.h"
-#include "core/common/json_fields.h"
-#include "core/data/branch_context.h"
 #include "core/cloud_sync/cloud_sync_reset_service.h"
 #include "core/cloud_sync/pos_cloud_sync_coordinator.h"
 #include "core/cloud_sync/pos_inventory_service.h"
+#include "core/common/json_fields.h"
+#include "core/data/branch_context.h"
 #include "sync_fixture.h"
 
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 #include "core/cloud_seams/machine_credentials.h"
+#include "core/cloud_sync/cloud_cashier_services.h"
 #include "core/common/pos_error.h"
 #include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/shifts/pos_session.h"
 #include "core/shifts/pos_session_service.h"
-#include "core/cloud_sync/cloud_cashier_services.h"
 #include "support/log_capture.h"
 #include "sync_fixture.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/cloud_sync/cloud_cashier_services.h"
 #include "core/common/time.h"
 #include "core/l10n/localizations_scope.h"
-#include "core/cloud_sync/cloud_cashier_services.h"
 #include "support/cloud_double.h"
 #include "support/test_graph.h"
 
