@@ -10,7 +10,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/financial_snapshot_service.h"
 #include "core/accounting/journal_entry_service.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/database_service.h"

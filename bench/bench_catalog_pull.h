@@ -3,8 +3,8 @@
 // An enrolled till's catalogue pull over pages made in memory, as the cloud
 // service sends them: per product one template, one variant, and one
 // customer for every ten products, 1,000 rows to a page.
-#include "core/cloud/catalog_sync_service.h"
-#include "core/cloud/machine_credentials.h"
+#include "core/cloud_seams/machine_credentials.h"
+#include "core/cloud_sync/catalog_sync_service.h"
 #include "core/common/secure_store.h"
 #include "core/data/simple_database_service.h"
 

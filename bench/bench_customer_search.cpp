@@ -12,7 +12,7 @@
 // measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_sizes.h"
-#include "core/cloud/cloud_operations.h"
+#include "core/cloud_seams/cloud_operations.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 #include "core/partners/partner_listing.h"

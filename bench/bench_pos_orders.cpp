@@ -9,7 +9,7 @@
 #include "bench_pos_order.h"
 #include "core/checkout/checkout_services.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/log.h"
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"

@@ -6,10 +6,10 @@
 // Prints, after the usual table, the cost at 100,000 relative to the cost at
 // 1,000, measured in the same run.
 #include "bench_fixtures.h"
+#include "core/cloud_sync/sync_services.h"
 #include "core/common/log.h"
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
-#include "core/sync/sync_services.h"
 #include "ratio_reporter.h"
 #include "support/cloud_double.h"
 

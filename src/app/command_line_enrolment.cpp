@@ -1,9 +1,9 @@
 #include "command_line_enrolment.h"
 
+#include "core/cloud_sync/cloud_enrollment.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
-#include "core/sync/cloud_enrollment.h"
 
 #include <QTextStream>
 

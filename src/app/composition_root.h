@@ -3,6 +3,8 @@
 #include "core/branch_server/branch_server_services.h"
 #include "core/catalog/catalog_services.h"
 #include "core/clock_ring/clock_ring_services.h"
+#include "core/cloud_sync/cloud_cashier_services.h"
+#include "core/cloud_sync/sync_services.h"
 #include "core/dashboard/analytics_services.h"
 #include "core/dashboard/dashboard_services.h"
 #include "core/delivery/delivery_services.h"
@@ -14,8 +16,6 @@
 #include "core/sales/sales_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
-#include "core/sync/cloud_cashier_services.h"
-#include "core/sync/sync_services.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "core/common/process_tuning.h"
 #include "core/shell/app_startup.h"
 #include "screen_report.h"
-#include "ui/cloud/cashier_login_gate.h"
+#include "ui/cloud_sync/cashier_login_gate.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/desktop_helper.h"
 #include "ui/shell/frame_services.h"

@@ -1,11 +1,11 @@
 // Records cloud operations as an enrolled till does, one after another, and
 // prints each operation's client id once its recording has returned.
 //   cloud_outbox_helper <documents folder> <count>
-#include "core/cloud/cloud_operations.h"
+#include "core/cloud_seams/cloud_operations.h"
+#include "core/cloud_sync/sync_services.h"
 #include "core/common/log.h"
 #include "core/common/service_graph.h"
 #include "core/data/store_unit.h"
-#include "core/sync/sync_services.h"
 
 #include <QCoreApplication>
 #include <chrono>

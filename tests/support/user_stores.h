@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/users/role_service.h"

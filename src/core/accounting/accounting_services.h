@@ -4,7 +4,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/financial_snapshot_service.h"
 #include "core/accounting/journal_entry_service.h"
-#include "core/cloud/cloud_services.h"
+#include "core/cloud_seams/cloud_services.h"
 #include "core/data/data_services.h"
 
 // The accounting's part of the service graph (see CommonServices): the chart

@@ -2,7 +2,7 @@
 
 #include "core/accounting/accounting_report_service.h"
 #include "core/accounting/accounting_service.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"

@@ -6,9 +6,9 @@
 #include "core/branch_server/terminal_inbox_service.h"
 #include "core/branch_server/terminal_pairing.h"
 #include "core/checkout/checkout_services.h"
+#include "core/cloud_sync/cloud_enrollment.h"
+#include "core/cloud_sync/sync_services.h"
 #include "core/common/shared_installs.h"
-#include "core/sync/cloud_enrollment.h"
-#include "core/sync/sync_services.h"
 
 // The branch server's part of the service graph (see CommonServices): its
 // host and the inbox that turns the terminals' orders into this till's; what

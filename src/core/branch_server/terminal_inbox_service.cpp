@@ -4,7 +4,7 @@
 #include "core/checkout/order_transition.h"
 #include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"

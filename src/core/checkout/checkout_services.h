@@ -3,7 +3,7 @@
 #include "core/checkout/order_completion.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/sale_stock_updates.h"
-#include "core/cloud/cloud_services.h"
+#include "core/cloud_seams/cloud_services.h"
 #include "core/inventory/inventory_services.h"
 #include "core/payments/payments_services.h"
 

@@ -5,7 +5,7 @@
 #include "core/catalog/catalog_repairs.h"
 #include "core/catalog/catalog_tables.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/cloud_operations.h"
+#include "core/cloud_seams/cloud_operations.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/money.h"

@@ -4,7 +4,7 @@
 #include "core/checkout/order_completion.h"
 #include "core/checkout/order_transition.h"
 #include "core/checkout/sold_products_index.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"

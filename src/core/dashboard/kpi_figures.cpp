@@ -3,7 +3,7 @@
 #include "core/accounting/accounting_report_service.h"
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/financial_snapshot_service.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"

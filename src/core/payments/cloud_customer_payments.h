@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/cloud_operations.h"
+#include "core/cloud_seams/cloud_operations.h"
 #include "core/payments/customer_collection.h"
 
 class ReconciliationService;

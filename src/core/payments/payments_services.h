@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/accounting/accounting_services.h"
-#include "core/cloud/cloud_services.h"
+#include "core/cloud_seams/cloud_services.h"
 #include "core/payments/cloud_customer_payments.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"

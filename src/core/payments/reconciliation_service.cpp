@@ -1,7 +1,7 @@
 #include "core/payments/reconciliation_service.h"
 
-#include "core/cloud/cloud_operations.h"
-#include "core/cloud/machine_credentials.h"
+#include "core/cloud_seams/cloud_operations.h"
+#include "core/cloud_seams/machine_credentials.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"

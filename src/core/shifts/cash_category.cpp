@@ -1,6 +1,6 @@
 #include "core/shifts/cash_category.h"
 
-#include "core/cloud/cloud_reply.h"
+#include "core/cloud_seams/cloud_reply.h"
 #include "core/common/format_error.h"
 #include "core/common/json_fields.h"
 #include "core/l10n/app_localizations.h"

@@ -1,6 +1,6 @@
 #include "core/shifts/cash_category_service.h"
 
-#include "core/cloud/cloud_cash_categories.h"
+#include "core/cloud_seams/cloud_cash_categories.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/shared_instance.h"

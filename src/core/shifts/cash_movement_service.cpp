@@ -1,8 +1,8 @@
 #include "core/shifts/cash_movement_service.h"
 
 #include "core/accounting/journal_entry_service.h"
-#include "core/cloud/cashier_session.h"
-#include "core/cloud/cloud_operations.h"
+#include "core/cloud_seams/cashier_session.h"
+#include "core/cloud_seams/cloud_operations.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"

@@ -2,9 +2,9 @@
 
 #include "core/backup/backup_service.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/cashier_session.h"
-#include "core/cloud/cloud_operations.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/cashier_session.h"
+#include "core/cloud_seams/cloud_operations.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/stock_availability.h"
+#include "core/cloud_seams/stock_availability.h"
 #include "core/common/json.h"
 #include "core/till/clock_time_selection.h"
 #include "core/till/till_product.h"

@@ -3,7 +3,7 @@
 #include "core/catalog/catalog_repairs.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/product_tax_rates.h"
-#include "core/cloud/stock_cache.h"
+#include "core/cloud_seams/stock_cache.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/data/app_database.h"

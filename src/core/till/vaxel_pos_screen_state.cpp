@@ -3,8 +3,8 @@
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/line_tax.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/catalog_sync_service.h"
-#include "core/cloud/stock_cache.h"
+#include "core/cloud_seams/catalog_pull_feed.h"
+#include "core/cloud_seams/stock_cache.h"
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -97,7 +97,7 @@ void VaxelPOSScreenState::start()
         this, [&stock = services_.stock] { stock.reload(); },
         [this] {
             connect(&services_.stock, &StockCache::revisionChanged, this, &VaxelPOSScreenState::onStockChanged);
-            connect(&services_.catalogSync, &CatalogSyncService::revisionChanged, this,
+            connect(&services_.catalogPull, &CatalogPullFeed::revisionChanged, this,
                     &VaxelPOSScreenState::onCatalogChanged);
             loadProducts(false);
         });
@@ -165,9 +165,9 @@ void VaxelPOSScreenState::loadProducts(bool silent)
     CatalogReader reader = catalogReader_;
     if (!reader) {
         reader = [&products = services_.products, &store = services_.store, &stock = services_.stock,
-                  &catalogSync = services_.catalogSync, defaultTax = TillCatalog::defaultTaxOf(services_.settings)] {
+                  &catalogPull = services_.catalogPull, defaultTax = TillCatalog::defaultTaxOf(services_.settings)] {
             // Never half of a catalogue pull: one being written is waited for.
-            catalogSync.settle();
+            catalogPull.settle();
             return TillCatalog::load(products, store, stock, defaultTax);
         };
     }

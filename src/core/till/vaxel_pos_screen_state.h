@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-class CatalogSyncService;
+class CatalogPullFeed;
 class CurrencyFormat;
 class OrderSaveQueue;
 class PosOrderService;
@@ -76,7 +76,7 @@ public:
         UserService& users;
         CurrencyFormat& currency;
         StockCache& stock;
-        CatalogSyncService& catalogSync;
+        CatalogPullFeed& catalogPull;
     };
 
     // How a product enters the cart.

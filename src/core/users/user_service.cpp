@@ -1,7 +1,7 @@
 #include "core/users/user_service.h"
 
-#include "core/cloud/cashier_session.h"
-#include "core/cloud/machine_credentials.h"
+#include "core/cloud_seams/cashier_session.h"
+#include "core/cloud_seams/machine_credentials.h"
 #include "core/common/format_error.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"

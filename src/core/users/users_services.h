@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/cloud_services.h"
+#include "core/cloud_seams/cloud_services.h"
 #include "core/data/data_services.h"
 #include "core/settings/settings_services.h"
 #include "core/users/password_hasher.h"

@@ -1,7 +1,7 @@
 #include "ui/backup/data_recovery_screen.h"
 
 #include "core/backup/backup_service.h"
-#include "core/cloud/pos_sync_reset_service.h"
+#include "core/cloud_seams/pos_sync_reset_service.h"
 #include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
@@ -169,15 +169,7 @@ QWidget* DataRecoveryScreen::buildContent()
     list->setContentsMargins(16, 16, 16, 16);
     list->setSpacing(12);
 
-    warning_ = new QFrame(content);
-    warning_->setObjectName(QStringLiteral("recoveryWarning"));
-    auto* warningRow = new QHBoxLayout(warning_);
-    warningRow->setContentsMargins(12, 12, 12, 12);
-    warningIcon_ = MaterialIcons::label(warning_, QStringLiteral("warning"), 24, kRecoveryOrange);
-    warningRow->addWidget(warningIcon_, 0, Qt::AlignTop);
-    warningText_ = recoveryText(AppLocalizations::in(this).dataRecoveryWarning(), warning_);
-    warningRow->addWidget(warningText_, 1);
-    list->addWidget(warning_);
+    list->addWidget(buildWarning(content));
 
     if (MenuScreens::builderFor(QString::fromLatin1(kInventoryScreen))) {
         QPushButton* entry = recoveryEntry(AppLocalizations::in(this).dataRecoveryInventory(),
@@ -189,42 +181,9 @@ QWidget* DataRecoveryScreen::buildContent()
         list->addWidget(entry);
     }
 
-    if (services_.syncReset) {
-        QFrame* resetCard = card(content);
-        auto* row = new QHBoxLayout(resetCard);
-        row->setContentsMargins(12, 12, 12, 12);
-        auto* textColumn = new QVBoxLayout;
-        auto* headingRow = new QHBoxLayout;
-        headingRow->addWidget(
-            MaterialIcons::label(resetCard, QStringLiteral("cloud_sync"), 22, recoveryColors().primary));
-        headingRow->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryResetSync(), resetCard, true, false),
-                              1);
-        textColumn->addLayout(headingRow);
-        textColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryResetLine(), resetCard));
-        row->addLayout(textColumn, 1);
-        reset_ = new QPushButton(MaterialIcons::icon(QStringLiteral("sync"), 18, recoveryColors().onPrimary),
-                                 AppLocalizations::in(this).dataRecoveryResetSync(), resetCard);
-        reset_->setObjectName(QStringLiteral("resetButton"));
-        reset_->setCursor(Qt::PointingHandCursor);
-        connect(reset_, &QPushButton::clicked, this, &DataRecoveryScreen::resetPosSync);
-        row->addWidget(reset_, 0, Qt::AlignVCenter);
-        list->addWidget(resetCard);
-    }
+    if (services_.syncReset) list->addWidget(buildResetCard(content));
 
-    QFrame* undoCard = card(content);
-    auto* undoRow = new QHBoxLayout(undoCard);
-    undoRow->setContentsMargins(12, 8, 12, 8);
-    auto* undoColumn = new QVBoxLayout;
-    undoColumn->setSpacing(2);
-    undoColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryUndoCard(), undoCard, false, false));
-    undoColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryUndoLine(), undoCard));
-    undoRow->addLayout(undoColumn, 1);
-    undo_ = new QPushButton(AppLocalizations::in(this).dataRecoveryUndo(), undoCard);
-    undo_->setObjectName(QStringLiteral("undoButton"));
-    undo_->setCursor(Qt::PointingHandCursor);
-    connect(undo_, &QPushButton::clicked, this, &DataRecoveryScreen::undoLastRestore);
-    undoRow->addWidget(undo_, 0, Qt::AlignVCenter);
-    list->addWidget(undoCard);
+    list->addWidget(buildUndoCard(content));
 
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
@@ -238,6 +197,65 @@ QWidget* DataRecoveryScreen::buildContent()
     list->addStretch(1);
     scroll->setWidget(content);
 
+    buildBusyLayer();
+    return listHost_;
+}
+
+QWidget* DataRecoveryScreen::buildWarning(QWidget* content)
+{
+    warning_ = new QFrame(content);
+    warning_->setObjectName(QStringLiteral("recoveryWarning"));
+    auto* warningRow = new QHBoxLayout(warning_);
+    warningRow->setContentsMargins(12, 12, 12, 12);
+    warningIcon_ = MaterialIcons::label(warning_, QStringLiteral("warning"), 24, kRecoveryOrange);
+    warningRow->addWidget(warningIcon_, 0, Qt::AlignTop);
+    warningText_ = recoveryText(AppLocalizations::in(this).dataRecoveryWarning(), warning_);
+    warningRow->addWidget(warningText_, 1);
+    return warning_;
+}
+
+// The reset of the till's cloud sync, with what it does.
+QWidget* DataRecoveryScreen::buildResetCard(QWidget* content)
+{
+    QFrame* resetCard = card(content);
+    auto* row = new QHBoxLayout(resetCard);
+    row->setContentsMargins(12, 12, 12, 12);
+    auto* textColumn = new QVBoxLayout;
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(MaterialIcons::label(resetCard, QStringLiteral("cloud_sync"), 22, recoveryColors().primary));
+    headingRow->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryResetSync(), resetCard, true, false), 1);
+    textColumn->addLayout(headingRow);
+    textColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryResetLine(), resetCard));
+    row->addLayout(textColumn, 1);
+    reset_ = new QPushButton(MaterialIcons::icon(QStringLiteral("sync"), 18, recoveryColors().onPrimary),
+                             AppLocalizations::in(this).dataRecoveryResetSync(), resetCard);
+    reset_->setObjectName(QStringLiteral("resetButton"));
+    reset_->setCursor(Qt::PointingHandCursor);
+    connect(reset_, &QPushButton::clicked, this, &DataRecoveryScreen::resetPosSync);
+    row->addWidget(reset_, 0, Qt::AlignVCenter);
+    return resetCard;
+}
+
+QWidget* DataRecoveryScreen::buildUndoCard(QWidget* content)
+{
+    QFrame* undoCard = card(content);
+    auto* undoRow = new QHBoxLayout(undoCard);
+    undoRow->setContentsMargins(12, 8, 12, 8);
+    auto* undoColumn = new QVBoxLayout;
+    undoColumn->setSpacing(2);
+    undoColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryUndoCard(), undoCard, false, false));
+    undoColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryUndoLine(), undoCard));
+    undoRow->addLayout(undoColumn, 1);
+    undo_ = new QPushButton(AppLocalizations::in(this).dataRecoveryUndo(), undoCard);
+    undo_->setObjectName(QStringLiteral("undoButton"));
+    undo_->setCursor(Qt::PointingHandCursor);
+    connect(undo_, &QPushButton::clicked, this, &DataRecoveryScreen::undoLastRestore);
+    undoRow->addWidget(undo_, 0, Qt::AlignVCenter);
+    return undoCard;
+}
+
+void DataRecoveryScreen::buildBusyLayer()
+{
     busyLayer_ = new QWidget(listHost_);
     busyLayer_->setObjectName(QStringLiteral("busyLayer"));
     busyLayer_->setAttribute(Qt::WA_StyledBackground);
@@ -248,7 +266,6 @@ QWidget* DataRecoveryScreen::buildContent()
     auto* layerColumn = new QVBoxLayout(busyLayer_);
     layerColumn->addWidget(new BusyRing(Qt::white, 40, busyLayer_), 0, Qt::AlignCenter);
     busyLayer_->hide();
-    return listHost_;
 }
 
 void DataRecoveryScreen::restyle()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/pos_reset_report.h"
+#include "core/cloud_seams/pos_reset_report.h"
 #include "ui/backup/snapshot_recovery.h"
 
 #include <QList>
@@ -89,6 +89,11 @@ protected:
 private:
     void build();
     QWidget* buildContent();
+    QWidget* buildWarning(QWidget* content);
+    QWidget* buildResetCard(QWidget* content);
+    QWidget* buildUndoCard(QWidget* content);
+    // Dims the list while an action runs.
+    void buildBusyLayer();
     QFrame* card(QWidget* parent);
     void restyle();
     void rebuildSections();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/pos_reset_report.h"
+#include "core/cloud_seams/pos_reset_report.h"
 
 #include <QString>
 #include <optional>

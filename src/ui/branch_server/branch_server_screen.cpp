@@ -1,17 +1,7 @@
 #include "ui/branch_server/branch_server_screen.h"
 
-#include "core/branch_server/local_server_config.h"
-#include "core/branch_server/local_server_host.h"
-#include "core/branch_server/store_server_service.h"
-#include "core/branch_server/terminal_inbox_service.h"
-#include "core/branch_server/terminal_pairing.h"
-#include "core/cloud/machine_credentials.h"
-#include "core/common/async_run.h"
-#include "core/data/branch_context.h"
-#include "core/data/simple_database_service.h"
+#include "core/cloud_sync/cloud_enrollment.h"
 #include "core/l10n/app_localizations.h"
-#include "core/settings/settings_service.h"
-#include "core/sync/cloud_enrollment.h"
 #include "ui/branch_server/device_token_dialog.h"
 #include "ui/branch_server/lan_addresses.h"
 #include "ui/branch_server/text_prompt_dialog.h"
@@ -19,6 +9,7 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
@@ -26,13 +17,11 @@
 #include "ui/widgets/style_property.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -44,6 +33,7 @@
 namespace {
 
 using W = SettingsWidgets;
+using L = AppLocalizations;
 
 QFrame* branchCard(const char* name)
 {
@@ -78,49 +68,58 @@ void colourLabel(QLabel* label, const QColor& colour, bool bold)
     label->setStyleSheet(QStringLiteral("color: %1;%2").arg(colour.name(), bold ? " font-weight: bold;" : ""));
 }
 
+void setButtonBusy(QPushButton* button, QWidget* spinner, const QString& icon, bool busy)
+{
+    button->setEnabled(!busy);
+    spinner->setVisible(busy);
+    button->setIcon(busy ? QIcon() : MaterialIcons::icon(icon, 18, QColor(Qt::white)));
+}
+
+// A question whose answer removes something: its button in red.
+ConfirmationDialog* removalQuestion(QWidget* parent, const QString& title, const QString& message,
+                                    const QString& action)
+{
+    auto* dialog = new ConfirmationDialog(parent, title, message, L::in(parent).cancel(), action, true);
+    dialog->confirmButton()->setFlat(false);
+    dialog->confirmButton()->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; }").arg(W::kRed.name()));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return dialog;
+}
+
 }  // namespace
 
 BranchServerScreen::BranchServerScreen(Services services, QWidget* parent)
     : QWidget(parent),
-      services_(services),
+      state_(new BranchServerState(services, &LanAddresses::find, this)),
       cloudHost_(services.enrollment.cloudHost())
 {
     setObjectName(QStringLiteral("branchServerScreen"));
     pages_ = new QStackedWidget(this);
     pages_->addWidget(BusyRing::loadingPage(W::kBlue, 36, pages_));
     pages_->addWidget(buildPage());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(pages_);
+    LayoutBuilder::Column{pages_}.noMargins().attachTo(this);
+    connect(state_, &BranchServerState::changed, this, &BranchServerScreen::refresh);
+    connect(state_, &BranchServerState::loaded, this, &BranchServerScreen::showLoaded);
+    connect(state_, &BranchServerState::failed, this, &BranchServerScreen::showFailure);
+    connect(state_, &BranchServerState::paired, this, [this](const QString& name, const QString& token) {
+        auto* shown = new DeviceTokenDialog(this, name, token);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->open();
+    });
+    connect(state_, &BranchServerState::synced, this,
+            [this] { SnackBar::showColored(this, L::in(this).branchServerSyncTriggered(), W::kGreen, 4000); });
     refresh();
-    load();
+    state_->load();
 }
 
-int BranchServerScreen::portOf(const QString& text)
+void BranchServerScreen::showFailure(BranchServerState::Failure failure, const QString& message)
 {
-    bool whole = false;
-    const int port = text.trimmed().toInt(&whole);
-    return whole ? port : kDefaultPort;
-}
-
-template <typename Work, typename Done>
-void BranchServerScreen::launch(Work&& work, Done&& done, std::function<void(const QString&)> failed)
-{
-    ++pending_;
-    AsyncRun::run(
-        this, std::forward<Work>(work),
-        [this, done = std::forward<Done>(done)](auto&&... value) mutable {
-            --pending_;
-            done(std::forward<decltype(value)>(value)...);
-        },
-        [this, failed = std::move(failed)](const QString& message) {
-            --pending_;
-            failed(message);
-        });
-}
-
-void BranchServerScreen::failedWith(const QString& prefix, const QString& message)
-{
+    using Failure = BranchServerState::Failure;
+    const AppLocalizations& t = L::in(this);
+    const QString prefix = failure == Failure::server       ? t.branchServerServerErrorPrefix()
+                           : failure == Failure::enrollment ? t.branchServerEnrollmentFailed()
+                                                            : t.errorPrefix();
     SnackBar::showColored(this, prefix + message, W::kRed);
 }
 
@@ -139,10 +138,7 @@ QWidget* BranchServerScreen::buildPage()
     column->addWidget(buildCloudCard());
 
     fold_ = W::textButton(body, QString(), "lanFoldButton");
-    connect(fold_, &QPushButton::clicked, this, [this] {
-        unfolded_ = !unfolded_;
-        refresh();
-    });
+    connect(fold_, &QPushButton::clicked, state_, &BranchServerState::toggleLan);
     auto* foldRow = new QHBoxLayout;
     foldRow->addWidget(fold_);
     foldRow->addStretch(1);
@@ -187,10 +183,10 @@ QWidget* BranchServerScreen::buildCloudCard()
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
     syncNow_ = iconButton(AppLocalizations::in(this).syncNow(), "syncNowButton", QStringLiteral("sync"), true);
-    connect(syncNow_, &QPushButton::clicked, this, &BranchServerScreen::forceCloudSyncNow);
+    connect(syncNow_, &QPushButton::clicked, state_, &BranchServerState::syncNow);
     unenroll_ = W::textButton(enrolledBox_, AppLocalizations::in(this).removeEnrollment(), "removeEnrollmentButton");
     unenroll_->setIcon(MaterialIcons::icon(QStringLiteral("link_off"), 18, W::kBlue));
-    connect(unenroll_, &QPushButton::clicked, this, &BranchServerScreen::unenrollCloud);
+    connect(unenroll_, &QPushButton::clicked, this, &BranchServerScreen::askRemoveEnrollment);
     actions->addWidget(syncNow_);
     actions->addWidget(unenroll_);
     actions->addStretch(1);
@@ -208,7 +204,7 @@ QWidget* BranchServerScreen::buildCloudCard()
     enrollRow->setSpacing(8);
     enroll_ =
         iconButton(AppLocalizations::in(this).enrollAction(), "enrollButton", QStringLiteral("cloud_upload"), false);
-    connect(enroll_, &QPushButton::clicked, this, &BranchServerScreen::enrollCloud);
+    connect(enroll_, &QPushButton::clicked, this, &BranchServerScreen::askEnrollment);
     enrollSpinner_ = new BusyRing(W::kBlue, 18, notEnrolledBox_);
     enrollSpinner_->hide();
     enrollRow->addWidget(enrollSpinner_);
@@ -237,7 +233,7 @@ QWidget* BranchServerScreen::buildServerCard()
     switch_ = new QCheckBox(card);
     switch_->setObjectName(QStringLiteral("branchServerSwitch"));
     switch_->setAccessibleName(AppLocalizations::in(this).branchServerEnabled());
-    connect(switch_, &QCheckBox::clicked, this, &BranchServerScreen::applyServerState);
+    connect(switch_, &QCheckBox::clicked, state_, &BranchServerState::setServerEnabled);
     switchRow->addWidget(switch_, 0, Qt::AlignVCenter);
     column->addLayout(switchRow);
 
@@ -255,12 +251,12 @@ QWidget* BranchServerScreen::buildServerCard()
     port_->setLayoutDirection(Qt::LeftToRight);
     port_->setMaximumWidth(160);
     portLabel->setBuddy(port_);
-    connect(port_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(port_, &QLineEdit::textChanged, state_, &BranchServerState::setPortText);
     portBox->addWidget(port_);
     portRow->addLayout(portBox);
     restart_ = iconButton(AppLocalizations::in(this).branchServerApplyRestart(), "restartButton",
                           QStringLiteral("restart_alt"), true);
-    connect(restart_, &QPushButton::clicked, this, &BranchServerScreen::restartServer);
+    connect(restart_, &QPushButton::clicked, state_, &BranchServerState::restartServer);
     portRow->addWidget(restart_, 0, Qt::AlignBottom);
     portRow->addStretch(1);
     column->addLayout(portRow);
@@ -279,7 +275,7 @@ QWidget* BranchServerScreen::buildDevicesCard()
     titleRow->addWidget(W::heading(card, AppLocalizations::in(this).branchServerPairedTerminals(), 16), 1);
     pair_ = iconButton(AppLocalizations::in(this).branchServerPairNewTerminal(), "pairButton",
                        QStringLiteral("add_link"), false);
-    connect(pair_, &QPushButton::clicked, this, &BranchServerScreen::pairNewTerminal);
+    connect(pair_, &QPushButton::clicked, this, &BranchServerScreen::askPairing);
     titleRow->addWidget(pair_);
     column->addLayout(titleRow);
     noDevices_ = W::label(card, AppLocalizations::in(this).branchServerNoTerminals(), "secondary");
@@ -312,6 +308,8 @@ QWidget* BranchServerScreen::buildConnectCard()
     url_->setPlaceholderText(QStringLiteral("http://192.168.1.20:8080"));
     token_ = field(AppLocalizations::in(this).branchServerDeviceToken(), "deviceTokenField");
     token_->setEchoMode(QLineEdit::Password);
+    connect(url_, &QLineEdit::textChanged, state_, &BranchServerState::setServerUrl);
+    connect(token_, &QLineEdit::textChanged, state_, &BranchServerState::setDeviceToken);
 
     auto* testRow = new QHBoxLayout;
     testRow->setSpacing(10);
@@ -319,7 +317,7 @@ QWidget* BranchServerScreen::buildConnectCard()
     testSpinner_->hide();
     test_ = iconButton(AppLocalizations::in(this).branchServerSaveAndTest(), "saveAndTestButton",
                        QStringLiteral("wifi_tethering"), false);
-    connect(test_, &QPushButton::clicked, this, &BranchServerScreen::testConnection);
+    connect(test_, &QPushButton::clicked, state_, &BranchServerState::testConnection);
     result_ = W::label(card);
     result_->setObjectName(QStringLiteral("testResult"));
     QFont bold = result_->font();
@@ -332,7 +330,7 @@ QWidget* BranchServerScreen::buildConnectCard()
     return card;
 }
 
-// ---------------------------------------------------------------- state
+// ---------------------------------------------------------------- drawing
 
 QPushButton* BranchServerScreen::revokeButton(long long deviceId) const
 {
@@ -344,69 +342,75 @@ QLabel* BranchServerScreen::deviceSubtitle(long long deviceId) const
     return findChild<QLabel*>(QStringLiteral("deviceSubtitle_%1").arg(deviceId));
 }
 
-bool BranchServerScreen::lanInUse() const
+void BranchServerScreen::showLoaded()
 {
-    return switch_->isChecked() || services_.host.running() || !devices_.empty() || !url_->text().trimmed().isEmpty();
-}
-
-void BranchServerScreen::setButtonBusy(QPushButton* button, QWidget* spinner, const QString& icon, bool busy)
-{
-    button->setEnabled(!busy);
-    spinner->setVisible(busy);
-    button->setIcon(busy ? QIcon() : MaterialIcons::icon(icon, 18, QColor(Qt::white)));
+    const BranchServerState& s = *state_;
+    switch_->setChecked(s.serverEnabled());
+    port_->setText(s.portText());
+    url_->setText(s.serverUrl());
+    token_->setText(s.deviceToken());
+    refreshDevices();
 }
 
 void BranchServerScreen::refresh()
 {
-    pages_->setCurrentIndex(loading_ ? 0 : 1);
-
-    enrolledBox_->setVisible(enrolled_);
-    notEnrolledBox_->setVisible(!enrolled_);
-    enrolmentLine_->setText(AppLocalizations::in(this).branchEnrolledLine(branchName_, tenantCode_));
-    setButtonBusy(enroll_, enrollSpinner_, QStringLiteral("cloud_upload"), enrolling_);
-    syncNow_->setEnabled(!syncing_);
-    unenroll_->setEnabled(!syncing_);
-
-    const bool inUse = lanInUse();
-    fold_->setVisible(!inUse);
-    fold_->setText(unfolded_ ? AppLocalizations::in(this).hideLanTerminalSetup()
-                             : AppLocalizations::in(this).lanTerminalSetupNotInUse());
+    pages_->setCurrentIndex(state_->isLoading() ? 0 : 1);
+    refreshCloud();
+    const bool unfolded = state_->lanUnfolded();
+    fold_->setVisible(!state_->lanInUse());
+    fold_->setText(unfolded ? L::in(this).hideLanTerminalSetup() : L::in(this).lanTerminalSetupNotInUse());
     fold_->setIcon(
-        MaterialIcons::icon(unfolded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 18, W::kBlue));
-    lanSection_->setVisible(inUse || unfolded_);
+        MaterialIcons::icon(unfolded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 18, W::kBlue));
+    lanSection_->setVisible(state_->showsLan());
+    refreshServer();
+    pair_->setEnabled(!state_->isPairing());
+    refreshTest();
+    LeadingAlignment::apply(this);
+}
 
-    const std::optional<LocalServerConfig> running = services_.host.config();
-    if (services_.host.running() && running) {
-        status_->setText(AppLocalizations::in(this).branchServerRunningOnPort(running->port == 0 ? services_.host.port()
-                                                                                                 : running->port));
+void BranchServerScreen::refreshCloud()
+{
+    const BranchServerState& s = *state_;
+    enrolledBox_->setVisible(s.enrolled());
+    notEnrolledBox_->setVisible(!s.enrolled());
+    enrolmentLine_->setText(L::in(this).branchEnrolledLine(s.branchName(), s.tenantCode()));
+    setButtonBusy(enroll_, enrollSpinner_, QStringLiteral("cloud_upload"), s.isEnrolling());
+    syncNow_->setEnabled(!s.isSyncing());
+    unenroll_->setEnabled(!s.isSyncing() && !s.isRemovingEnrollment());
+}
+
+void BranchServerScreen::refreshServer()
+{
+    const BranchServerState& s = *state_;
+    if (const std::optional<int> port = s.runningPort()) {
+        status_->setText(L::in(this).branchServerRunningOnPort(*port));
         colourLabel(status_, W::kGreen, true);
     } else {
-        status_->setText(AppLocalizations::in(this).branchServerStopped());
+        status_->setText(L::in(this).branchServerStopped());
         colourLabel(status_, W::kGrey, true);
     }
-    switch_->setEnabled(!serverBusy_);
-    restart_->setVisible(switch_->isChecked());
-    restart_->setEnabled(!serverBusy_);
-    port_->setEnabled(!serverBusy_);
-
+    switch_->setChecked(s.serverEnabled());
+    switch_->setEnabled(!s.isServerBusy());
+    restart_->setVisible(s.serverEnabled());
+    restart_->setEnabled(!s.isServerBusy());
+    port_->setEnabled(!s.isServerBusy());
     QStringList entries;
-    const int port = portOf(port_->text());
-    for (const QString& address : lanAddresses_)
-        entries << BidiText::leftToRight(QStringLiteral("http://%1:%2").arg(address).arg(port));
+    for (const QString& address : s.terminalAddresses()) entries << BidiText::leftToRight(address);
     addresses_->setVisible(!entries.isEmpty());
-    addresses_->setText(
-        AppLocalizations::in(this).branchServerTerminalsConnectTo(entries.join(QStringLiteral("  ·  "))));
+    addresses_->setText(L::in(this).branchServerTerminalsConnectTo(entries.join(QStringLiteral("  ·  "))));
+}
 
-    setButtonBusy(test_, testSpinner_, QStringLiteral("wifi_tethering"), testing_);
-    result_->setVisible(testResultText_.has_value());
-    if (testResultText_) {
-        result_->setText(*testResultText_);
-        const bool connected = testResultText_->startsWith(QStringLiteral("Connected"));
-        // A failure takes the theme's error colour from the style sheet's role.
-        StyleProperty::set(result_, "role", connected ? QString() : QStringLiteral("error"));
-        result_->setStyleSheet(connected ? QStringLiteral("color: %1;").arg(W::kGreen.name()) : QString());
-    }
-    LeadingAlignment::apply(this);
+void BranchServerScreen::refreshTest()
+{
+    setButtonBusy(test_, testSpinner_, QStringLiteral("wifi_tethering"), state_->isTesting());
+    const std::optional<BranchServerState::TestResult>& result = state_->testResult();
+    result_->setVisible(result.has_value());
+    if (!result) return;
+    result_->setText(result->failed ? L::in(this).errorPrefix() + result->text : result->text);
+    const bool connected = result->connected();
+    // A failure takes the theme's error colour from the style sheet's role.
+    StyleProperty::set(result_, "role", connected ? QString() : QStringLiteral("error"));
+    result_->setStyleSheet(connected ? QStringLiteral("color: %1;").arg(W::kGreen.name()) : QString());
 }
 
 void BranchServerScreen::refreshDevices()
@@ -417,288 +421,78 @@ void BranchServerScreen::refreshDevices()
         delete item->widget();
         delete item;
     }
-    noDevices_->setVisible(devices_.empty());
-    for (const PairedDevice& device : devices_) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("deviceRow_%1").arg(device.id));
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(12);
-        layout->addWidget(W::icon(row, device.active ? QStringLiteral("tablet") : QStringLiteral("link_off"), 24,
-                                  device.active ? W::kGreen : W::kGrey),
-                          0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(W::label(row, BidiText::ownDirection(device.name)));
-        QString subtitle = AppLocalizations::in(this).branchServerRevoked();
-        if (device.active) {
-            subtitle = device.lastSeenAt
-                           ? AppLocalizations::in(this).branchServerLastSeen(BidiText::leftToRight(*device.lastSeenAt))
-                           : AppLocalizations::in(this).branchServerNeverConnected();
-        }
-        QLabel* line = W::label(row, subtitle, "secondary");
-        line->setObjectName(QStringLiteral("deviceSubtitle_%1").arg(device.id));
-        texts->addWidget(line);
-        layout->addLayout(texts, 1);
-        if (device.active) {
-            auto* revoke = new QPushButton(row);
-            revoke->setObjectName(QStringLiteral("revokeDevice_%1").arg(device.id));
-            revoke->setFlat(true);
-            revoke->setCursor(Qt::PointingHandCursor);
-            revoke->setIcon(MaterialIcons::icon(QStringLiteral("block"), 20, W::kRed));
-            revoke->setToolTip(AppLocalizations::in(this).branchServerRevokeAccess());
-            revoke->setAccessibleName(AppLocalizations::in(this).branchServerRevokeAccess());
-            connect(revoke, &QPushButton::clicked, this, [this, device] { revokeDevice(device); });
-            layout->addWidget(revoke, 0, Qt::AlignVCenter);
-        }
-        deviceRows_->addWidget(row);
+    noDevices_->setVisible(state_->devices().empty());
+    for (const PairedDevice& device : state_->devices()) deviceRows_->addWidget(deviceRow(device));
+}
+
+QWidget* BranchServerScreen::deviceRow(const PairedDevice& device)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("deviceRow_%1").arg(device.id));
+    QLabel* icon = W::icon(row, device.active ? QStringLiteral("tablet") : QStringLiteral("link_off"), 24,
+                           device.active ? W::kGreen : W::kGrey);
+    QLabel* name = W::label(row, BidiText::ownDirection(device.name));
+    QString subtitle = L::in(this).branchServerRevoked();
+    if (device.active) {
+        subtitle = device.lastSeenAt ? L::in(this).branchServerLastSeen(BidiText::leftToRight(*device.lastSeenAt))
+                                     : L::in(this).branchServerNeverConnected();
     }
+    QLabel* line = W::label(row, subtitle, "secondary");
+    line->setObjectName(QStringLiteral("deviceSubtitle_%1").arg(device.id));
+    using namespace LayoutBuilder;
+    QBoxLayout* layout = Row{Aligned{icon, Qt::AlignVCenter}, Stretched{Column{name, line}.spacing(0), 1}}
+                             .spacing(12)
+                             .margins(0, 4, 0, 4)
+                             .attachTo(row);
+    if (!device.active) return row;
+    auto* revoke = new QPushButton(row);
+    revoke->setObjectName(QStringLiteral("revokeDevice_%1").arg(device.id));
+    revoke->setFlat(true);
+    revoke->setCursor(Qt::PointingHandCursor);
+    revoke->setIcon(MaterialIcons::icon(QStringLiteral("block"), 20, W::kRed));
+    revoke->setToolTip(L::in(this).branchServerRevokeAccess());
+    revoke->setAccessibleName(L::in(this).branchServerRevokeAccess());
+    connect(revoke, &QPushButton::clicked, this, [this, device] { askRevoke(device); });
+    layout->addWidget(revoke, 0, Qt::AlignVCenter);
+    return row;
 }
 
-// ---------------------------------------------------------------- load
+// ---------------------------------------------------------------- questions
 
-void BranchServerScreen::load()
+void BranchServerScreen::askPairing()
 {
-    launch(
-        [s = services_] {
-            Loaded values;
-            values.devices = s.pairing.list();
-            values.enabled = s.settings.getBranchServerEnabled();
-            values.port = static_cast<int>(s.settings.getBranchServerPort());
-            values.url = s.settings.getStoreServerUrl().value_or(QString());
-            values.token = s.settings.getStoreServerDeviceToken().value_or(QString());
-            values.addresses = LanAddresses::find();
-            values.enrolled = s.credentials.enrolled();
-            values.branchName = s.credentials.readBranchName().value_or(QString());
-            values.tenantCode = s.credentials.readTenantCode().value_or(QString());
-            return values;
-        },
-        [this](Loaded values) { loaded(std::move(values)); },
-        [this](const QString& message) {
-            loading_ = false;
-            refresh();
-            failedWith(AppLocalizations::in(this).errorPrefix(), message);
-        });
-}
-
-void BranchServerScreen::loaded(Loaded values)
-{
-    loading_ = false;
-    switch_->setChecked(values.enabled);
-    port_->setText(QString::number(values.port));
-    url_->setText(values.url);
-    token_->setText(values.token);
-    devices_ = std::move(values.devices);
-    lanAddresses_ = values.addresses;
-    enrolled_ = values.enrolled;
-    branchName_ = values.branchName;
-    tenantCode_ = values.tenantCode;
-    refreshDevices();
-    refresh();
-}
-
-// ---------------------------------------------------------------- the server
-
-void BranchServerScreen::applyServerState(bool enabled)
-{
-    switch_->setChecked(enabled);
-    runServer(enabled, false);
-}
-
-void BranchServerScreen::restartServer() { runServer(true, true); }
-
-void BranchServerScreen::runServer(bool enabled, bool restart)
-{
-    const int port = portOf(port_->text());
-    // The inbox stops first; the host follows off the UI thread.
-    if (services_.host.running() && (restart || !enabled)) services_.inbox.stop();
-    serverBusy_ = true;
-    ++pending_;
-    refresh();
-    const QPointer<BranchServerScreen> screen(this);
-    // The inbox is the receiver: a server started after the screen closed still gets its inbox.
-    AsyncRun::run(
-        &services_.inbox,
-        [s = services_, enabled, restart, port] {
-            s.settings.setBranchServerEnabled(enabled);
-            s.settings.setBranchServerPort(port);
-            if (restart) s.host.stop();
-            if (enabled && !s.host.running()) {
-                s.store.initialize();
-                s.host.start(LocalServerConfig{s.store.dataDirectoryPath(), port, s.store.branch().branchId(),
-                                               QStringLiteral("dev")});
-            } else if (!enabled && s.host.running()) {
-                s.host.stop();
-            }
-            return s.host.running();
-        },
-        [screen, &inbox = services_.inbox](bool running) {
-            if (running) inbox.start();
-            if (!screen) return;
-            --screen->pending_;
-            screen->serverBusy_ = false;
-            screen->refresh();
-        },
-        [screen, &settings = services_.settings](const QString& message) {
-            if (!screen) return;
-            --screen->pending_;
-            screen->serverBusy_ = false;
-            screen->switch_->setChecked(false);
-            screen->refresh();
-            screen->failedWith(AppLocalizations::in(screen).branchServerServerErrorPrefix(), message);
-            ++screen->pending_;
-            AsyncRun::run(
-                screen.data(), [&settings] { settings.setBranchServerEnabled(false); },
-                [screen] { --screen->pending_; },
-                [screen](const QString& why) {
-                    --screen->pending_;
-                    screen->failedWith(AppLocalizations::in(screen).errorPrefix(), why);
-                });
-        });
-}
-
-// ---------------------------------------------------------------- terminals
-
-void BranchServerScreen::pairNewTerminal()
-{
-    auto* dialog = new TextPromptDialog(this, {AppLocalizations::in(this).branchServerPairTitle(), QString(),
-                                               AppLocalizations::in(this).branchServerTerminalName(),
-                                               AppLocalizations::in(this).branchServerTerminalNameHint(),
-                                               AppLocalizations::in(this).branchServerPair()});
+    auto* dialog = new TextPromptDialog(
+        this, {L::in(this).branchServerPairTitle(), QString(), L::in(this).branchServerTerminalName(),
+               L::in(this).branchServerTerminalNameHint(), L::in(this).branchServerPair()});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        const QString name = dialog->answer();
-        if (name.isEmpty()) return;
-        pair_->setEnabled(false);
-        launch([&pairing = services_.pairing, name] { return pairing.pair(name); },
-               [this, name](const ApiClientService::Pairing& pairing) {
-                   pair_->setEnabled(true);
-                   auto* shown = new DeviceTokenDialog(this, name, pairing.token);
-                   shown->setAttribute(Qt::WA_DeleteOnClose);
-                   shown->open();
-                   load();
-               },
-               [this](const QString& message) {
-                   pair_->setEnabled(true);
-                   failedWith(AppLocalizations::in(this).errorPrefix(), message);
-               });
-    });
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { state_->pair(dialog->answer()); });
     dialog->open();
 }
 
-void BranchServerScreen::revokeDevice(const PairedDevice& device)
+void BranchServerScreen::askRevoke(const PairedDevice& device)
 {
-    auto* dialog = new ConfirmationDialog(this, AppLocalizations::in(this).branchServerRevokeQuestion(device.name),
-                                          AppLocalizations::in(this).branchServerRevokeExplanation(),
-                                          AppLocalizations::in(this).cancel(),
-                                          AppLocalizations::in(this).branchServerRevoke(), true);
-    dialog->confirmButton()->setFlat(false);
-    dialog->confirmButton()->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }").arg(W::kRed.name()));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, id = device.id] {
-        launch([&pairing = services_.pairing, id] { (void)pairing.revoke(id); }, [this] { load(); },
-               [this](const QString& message) { failedWith(AppLocalizations::in(this).errorPrefix(), message); });
-    });
+    ConfirmationDialog* dialog =
+        removalQuestion(this, L::in(this).branchServerRevokeQuestion(device.name),
+                        L::in(this).branchServerRevokeExplanation(), L::in(this).branchServerRevoke());
+    connect(dialog, &QDialog::accepted, this, [this, id = device.id] { state_->revoke(id); });
     dialog->open();
 }
 
-void BranchServerScreen::testConnection()
+void BranchServerScreen::askEnrollment()
 {
-    testing_ = true;
-    testResultText_.reset();
-    refresh();
-    launch([&client = services_.storeServer, url = url_->text(),
-            token = token_->text()] { return client.saveAndTest(url, token); },
-           [this](const QString& result) {
-               testing_ = false;
-               testResultText_ = result;
-               refresh();
-           },
-           [this](const QString& message) {
-               testing_ = false;
-               testResultText_ = AppLocalizations::in(this).errorPrefix() + message;
-               refresh();
-           });
-}
-
-// ---------------------------------------------------------------- the cloud
-
-void BranchServerScreen::enrollCloud()
-{
-    auto* dialog = new TextPromptDialog(this, {AppLocalizations::in(this).branchServerEnrollWith(cloudHost_),
-                                               AppLocalizations::in(this).branchServerEnrollExplanation(),
-                                               AppLocalizations::in(this).branchServerEnrollmentCode(), QString(),
-                                               AppLocalizations::in(this).enrollAction()});
+    auto* dialog = new TextPromptDialog(
+        this, {L::in(this).branchServerEnrollWith(cloudHost_), L::in(this).branchServerEnrollExplanation(),
+               L::in(this).branchServerEnrollmentCode(), QString(), L::in(this).enrollAction()});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        const QString code = dialog->answer();
-        if (code.isEmpty()) return;
-        enrolling_ = true;
-        refresh();
-        const QString version = QCoreApplication::applicationVersion();
-        launch([&enrollment = services_.enrollment, code, version] { return enrollment.enroll(code, version); },
-               [this, version](const CloudEnrollment::Enrolled& enrolled) {
-                   enrolling_ = false;
-                   enrolled_ = true;
-                   branchName_ = enrolled.branchName;
-                   tenantCode_ = enrolled.tenantCode;
-                   refresh();
-                   // The first pulls run on their own; the card does not wait for them.
-                   AsyncRun::run(
-                       this, [&enrollment = services_.enrollment, version] { enrollment.pullAfterEnrolment(version); },
-                       [] {});
-               },
-               [this](const QString& message) {
-                   enrolling_ = false;
-                   refresh();
-                   failedWith(AppLocalizations::in(this).branchServerEnrollmentFailed(), message);
-               });
-    });
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { state_->enroll(dialog->answer()); });
     dialog->open();
 }
 
-void BranchServerScreen::unenrollCloud()
+void BranchServerScreen::askRemoveEnrollment()
 {
-    auto* dialog = new ConfirmationDialog(
-        this, AppLocalizations::in(this).branchServerRemoveEnrollmentQuestion(),
-        AppLocalizations::in(this).branchServerRemoveEnrollmentExplanation(cloudHost_),
-        AppLocalizations::in(this).cancel(), AppLocalizations::in(this).branchServerRemove(), true);
-    dialog->confirmButton()->setFlat(false);
-    dialog->confirmButton()->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }").arg(W::kRed.name()));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this] {
-        unenroll_->setEnabled(false);
-        launch([&enrollment = services_.enrollment] { enrollment.remove(); },
-               [this] {
-                   enrolled_ = false;
-                   branchName_.clear();
-                   tenantCode_.clear();
-                   refresh();
-               },
-               [this](const QString& message) {
-                   refresh();
-                   failedWith(AppLocalizations::in(this).errorPrefix(), message);
-               });
-    });
+    ConfirmationDialog* dialog = removalQuestion(this, L::in(this).branchServerRemoveEnrollmentQuestion(),
+                                                 L::in(this).branchServerRemoveEnrollmentExplanation(cloudHost_),
+                                                 L::in(this).branchServerRemove());
+    connect(dialog, &QDialog::accepted, state_, &BranchServerState::removeEnrollment);
     dialog->open();
-}
-
-void BranchServerScreen::forceCloudSyncNow()
-{
-    syncing_ = true;
-    refresh();
-    launch([&enrollment = services_.enrollment,
-            version = QCoreApplication::applicationVersion()] { enrollment.syncNow(version); },
-           [this] {
-               syncing_ = false;
-               refresh();
-               SnackBar::showColored(this, AppLocalizations::in(this).branchServerSyncTriggered(), W::kGreen, 4000);
-           },
-           [this](const QString& message) {
-               syncing_ = false;
-               refresh();
-               failedWith(AppLocalizations::in(this).errorPrefix(), message);
-           });
 }

@@ -4,7 +4,6 @@
 #include "core/dashboard/report_period.h"
 #include "core/l10n/app_localizations.h"
 #include "core/users/signed_in_user.h"
-#include "ui/cloud/sync_warning_indicator.h"
 #include "ui/dashboard/alert_badge.h"
 #include "ui/dashboard/alerts_panel.h"
 #include "ui/dashboard/analytics_look.h"
@@ -13,6 +12,7 @@
 #include "ui/dashboard/reports_screen.h"
 #include "ui/dashboard/session_history_screen.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/sync_warning_indicator.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 

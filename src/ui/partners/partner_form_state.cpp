@@ -1,6 +1,6 @@
 #include "ui/partners/partner_form_state.h"
 
-#include "core/cloud/cloud_operations.h"
+#include "core/cloud_seams/cloud_operations.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/partners/partner_store.h"

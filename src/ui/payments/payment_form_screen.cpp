@@ -2,7 +2,7 @@
 
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"

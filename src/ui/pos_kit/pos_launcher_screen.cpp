@@ -10,6 +10,7 @@
 #include "ui/pos_kit/pos_shell.h"
 #include "ui/pos_kit/pos_text.h"
 #include "ui/pos_kit/pos_type.h"
+#include "ui/widgets/layout_builder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -49,80 +50,9 @@ bool sameTiles(const QList<PosLauncherTile>& a, const QList<PosLauncherTile>& b)
     return true;
 }
 
-}  // namespace
-
-QString PosLauncherScreen::metaLine(const QString& shiftOpenSince, const std::optional<PosOpenShiftSummary>& shift)
+// The content in a scroll area of the kit's look over the shell's paper.
+QScrollArea* launcherScroll(QWidget* content)
 {
-    if (!shift || !shift->openedAt.isValid()) return {};
-    return shiftOpenSince + QLatin1Char(' ') + shift->openedAt.toString(QStringLiteral("HH:mm"));
-}
-
-PosLauncherScreen::PosLauncherScreen(PosLauncherInputs inputs, QWidget* parent)
-    : QWidget(parent),
-      inputs_(std::move(inputs))
-{
-    setObjectName(QStringLiteral("posLauncherScreen"));
-    const PosCopy& copy = PosCopy::of(this);
-
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("launcherContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kLauncherMarginX, kLauncherMarginY, kLauncherMarginX, kLauncherMarginY);
-    column->setSpacing(0);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(24);
-    greeting_ = new PosText(
-        QString(), [](const PosType& type) { return type.heading(40); }, content);
-    greeting_->setObjectName(QStringLiteral("launcherGreeting"));
-    meta_ = new PosText(
-        QString(), [](const PosType& type) { return type.body13(); }, content);
-    meta_->setObjectName(QStringLiteral("launcherMeta"));
-    meta_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    meta_->setOpacity(0.72);
-    header->addWidget(greeting_, 1, Qt::AlignBottom);
-    header->addWidget(meta_, 0, Qt::AlignBottom);
-    column->addLayout(header);
-    offline_ = new PosText(
-        QString(), [](const PosType& type) { return type.body13().withColor(PosColors::color(PosColors::kRed)); },
-        content);
-    offline_->setObjectName(QStringLiteral("launcherOffline"));
-    column->addSpacing(6);
-    column->addWidget(offline_);
-    column->addSpacing(10);
-    column->addWidget(new PosSectionRule({}, content));
-
-    grid_ = new QWidget(content);
-    grid_->setObjectName(QStringLiteral("launcherGrid"));
-    gridRows_ = new QVBoxLayout(grid_);
-    gridRows_->setContentsMargins(0, 0, 0, 0);
-    gridRows_->setSpacing(0);
-    column->addWidget(grid_);
-    column->addWidget(new PosSectionRule({}, content));
-    column->addSpacing(24);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    lock_ = new PosButton(
-        copy.lockTerminal,
-        [this] {
-            if (inputs_.onLock) inputs_.onLock();
-        },
-        PosButtonVariant::secondary, false, 44, 14, std::nullopt, content);
-    lock_->setObjectName(QStringLiteral("lockTerminalButton"));
-    signOut_ = new PosButton(
-        copy.signOut,
-        [this] {
-            if (inputs_.onSignOut) inputs_.onSignOut();
-        },
-        PosButtonVariant::ghost, false, 44, 14, std::nullopt, content);
-    signOut_->setObjectName(QStringLiteral("signOutButton"));
-    buttons->addWidget(lock_);
-    buttons->addWidget(signOut_);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
-    column->addStretch(1);
-
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("launcherScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -138,17 +68,84 @@ PosLauncherScreen::PosLauncherScreen(PosLauncherInputs inputs, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    return scroll;
+}
 
+}  // namespace
+
+QString PosLauncherScreen::metaLine(const QString& shiftOpenSince, const std::optional<PosOpenShiftSummary>& shift)
+{
+    if (!shift || !shift->openedAt.isValid()) return {};
+    return shiftOpenSince + QLatin1Char(' ') + shift->openedAt.toString(QStringLiteral("HH:mm"));
+}
+
+PosLauncherScreen::PosLauncherScreen(PosLauncherInputs inputs, QWidget* parent)
+    : QWidget(parent),
+      inputs_(std::move(inputs))
+{
+    setObjectName(QStringLiteral("posLauncherScreen"));
+    QWidget* content = buildContent();
     shell_ = new PosShell(
-        copy.launcherTitle, PosDestination::launcher, [](PosDestination) {}, scroll, inputs_.now);
+        PosCopy::of(this).launcherTitle, PosDestination::launcher, [](PosDestination) {}, launcherScroll(content),
+        inputs_.now);
     scope_ = new PosScope(inputs_.edition, std::make_shared<const PosTerminalIdentity>(inputs_.identity),
                           inputs_.backend, shell_, this);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(scope_);
+    LayoutBuilder::Column{scope_}.noMargins().attachTo(this);
 
     showHeader();
     rebuildTiles();
+}
+
+QWidget* PosLauncherScreen::buildContent()
+{
+    const PosCopy& copy = PosCopy::of(this);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("launcherContent"));
+    greeting_ = new PosText(
+        QString(), [](const PosType& type) { return type.heading(40); }, content);
+    greeting_->setObjectName(QStringLiteral("launcherGreeting"));
+    meta_ = new PosText(
+        QString(), [](const PosType& type) { return type.body13(); }, content);
+    meta_->setObjectName(QStringLiteral("launcherMeta"));
+    meta_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    meta_->setOpacity(0.72);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(24);
+    header->addWidget(greeting_, 1, Qt::AlignBottom);
+    header->addWidget(meta_, 0, Qt::AlignBottom);
+    offline_ = new PosText(
+        QString(), [](const PosType& type) { return type.body13().withColor(PosColors::color(PosColors::kRed)); },
+        content);
+    offline_->setObjectName(QStringLiteral("launcherOffline"));
+    auto* ruleAbove = new PosSectionRule({}, content);
+    grid_ = new QWidget(content);
+    grid_->setObjectName(QStringLiteral("launcherGrid"));
+    gridRows_ = static_cast<QVBoxLayout*>(LayoutBuilder::Column{}.spacing(0).noMargins().attachTo(grid_));
+    auto* ruleBelow = new PosSectionRule({}, content);
+    lock_ = new PosButton(
+        copy.lockTerminal,
+        [this] {
+            if (inputs_.onLock) inputs_.onLock();
+        },
+        PosButtonVariant::secondary, false, 44, 14, std::nullopt, content);
+    lock_->setObjectName(QStringLiteral("lockTerminalButton"));
+    signOut_ = new PosButton(
+        copy.signOut,
+        [this] {
+            if (inputs_.onSignOut) inputs_.onSignOut();
+        },
+        PosButtonVariant::ghost, false, 44, 14, std::nullopt, content);
+    signOut_->setObjectName(QStringLiteral("signOutButton"));
+
+    using namespace LayoutBuilder;
+    Column{header,    Space{6},  offline_,
+           Space{10}, ruleAbove, grid_,
+           ruleBelow, Space{24}, Row{lock_, signOut_, Stretch{1}}.spacing(12),
+           Stretch{1}}
+        .spacing(0)
+        .margins(kLauncherMarginX, kLauncherMarginY, kLauncherMarginX, kLauncherMarginY)
+        .attachTo(content);
+    return content;
 }
 
 void PosLauncherScreen::setInputs(PosLauncherInputs inputs)

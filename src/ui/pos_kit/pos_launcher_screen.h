@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/cloud/pos_terminal_identity.h"
-#include "core/sync/pos_open_shift_summary.h"
+#include "core/cloud_seams/pos_terminal_identity.h"
+#include "core/cloud_sync/pos_open_shift_summary.h"
 #include "ui/pos_kit/pos_backend_state.h"
 #include "ui/pos_kit/pos_enums.h"
 #include "ui/pos_kit/pos_launcher_tile.h"
@@ -70,6 +70,7 @@ public:
     PosButton* signOutButton() const { return signOut_; }
 
 private:
+    QWidget* buildContent();
     void showHeader();
     void rebuildTiles();
 

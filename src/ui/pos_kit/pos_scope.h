@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/pos_terminal_identity.h"
+#include "core/cloud_seams/pos_terminal_identity.h"
 #include "ui/pos_kit/pos_backend_state.h"
 #include "ui/pos_kit/pos_enums.h"
 

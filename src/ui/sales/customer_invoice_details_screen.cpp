@@ -1,6 +1,6 @@
 #include "ui/sales/customer_invoice_details_screen.h"
 
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"

@@ -1,7 +1,7 @@
 #include "ui/settings/settings_registration.h"
 
 #include "core/backup/backup_service.h"
-#include "core/cloud/machine_credentials.h"
+#include "core/cloud_seams/machine_credentials.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"

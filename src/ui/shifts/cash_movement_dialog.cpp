@@ -1,6 +1,6 @@
 #include "ui/shifts/cash_movement_dialog.h"
 
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"

@@ -2,7 +2,7 @@
 
 #include "core/backup/backup_service.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/data/simple_database_service.h"
 #include "core/partners/partner_store.h"
 #include "core/printing/local_printer_service.h"

@@ -1,6 +1,6 @@
 #include "ui/till/product_card_delegate.h"
 
-#include "core/cloud/stock_cache.h"
+#include "core/cloud_seams/stock_cache.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/till/vaxel_pos_screen_state.h"

@@ -1,6 +1,6 @@
 #include "ui/till/stock_override_seam.h"
 
-#include "core/cloud/machine_credentials.h"
+#include "core/cloud_seams/machine_credentials.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/till/till_cart_actions.h"
 
-#include "core/cloud/stock_cache.h"
+#include "core/cloud_seams/stock_cache.h"
 #include "core/common/time.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/settings/currency_format.h"

@@ -1,7 +1,7 @@
 #include "ui/till/till_cash_setup.h"
 
 #include "core/checkout/refundable_orders.h"
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/partners/partner_store.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/print_queue.h"

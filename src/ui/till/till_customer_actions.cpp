@@ -1,6 +1,6 @@
 #include "ui/till/till_customer_actions.h"
 
-#include "core/cloud/cloud_operations.h"
+#include "core/cloud_seams/cloud_operations.h"
 #include "core/partners/partner_store.h"
 #include "core/till/till_customer.h"
 #include "ui/till/cart_panel.h"

@@ -3,10 +3,10 @@
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/sale_stock_updates.h"
-#include "core/cloud/cashier_session.h"
-#include "core/cloud/catalog_sync_service.h"
-#include "core/cloud/cloud_operations.h"
-#include "core/cloud/stock_cache.h"
+#include "core/cloud_seams/cashier_session.h"
+#include "core/cloud_seams/catalog_pull_feed.h"
+#include "core/cloud_seams/cloud_operations.h"
+#include "core/cloud_seams/stock_cache.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/printing/kitchen_print_service.h"
@@ -39,7 +39,7 @@ void registerTillScreens()
         const VaxelPOSScreenState::Services state{
             ProductSyncService::instance(), SettingsService::instance(), SimpleDatabaseService::instance(),
             PosSessionService::instance(),  PosOrderService::instance(), UserService::instance(),
-            CurrencyFormat::instance(),     StockCache::instance(),      CatalogSyncService::instance()};
+            CurrencyFormat::instance(),     StockCache::instance(),      CatalogPullFeed::instance()};
         const FrameServices frame{UserService::instance(), NotificationService::instance(),
                                   VersionCheckService::instance()};
         return new VaxelPOSScreen(state, frame, ImageStorageService::instance());

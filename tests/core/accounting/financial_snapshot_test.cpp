@@ -1,6 +1,6 @@
 #include "core/accounting/accounting_report_service.h"
 #include "core/accounting/financial_snapshot_service.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/data/database_service.h"
 #include "core/data/sqlite_database.h"
 #include "ledger_fixture.h"

@@ -1,4 +1,4 @@
-#include "core/sync/cloud_enrollment.h"
+#include "core/cloud_sync/cloud_enrollment.h"
 #include "core/branch_server/branch_server_services.h"
 #include "core/branch_server/full_access_check.h"
 #include "core/branch_server/terminal_pairing.h"

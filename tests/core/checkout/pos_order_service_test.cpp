@@ -1,7 +1,7 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/checkout_registration.h"
 #include "core/checkout/checkout_services.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"

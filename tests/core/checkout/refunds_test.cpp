@@ -3,7 +3,7 @@
 #include "core/checkout/refund_lines.h"
 #include "core/checkout/refund_remainder_check.h"
 #include "core/checkout/refundable_orders.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"

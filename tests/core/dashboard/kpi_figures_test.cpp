@@ -1,6 +1,6 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
-#include "core/cloud/outbox_service.h"
+#include "core/cloud_seams/outbox_service.h"
 #include "core/common/pos_error.h"
 #include "core/data/database_service.h"
 #include "core/data/sqlite_database.h"

@@ -1,5 +1,5 @@
 #include "core/shifts/cash_category_service.h"
-#include "core/cloud/cloud_cash_categories.h"
+#include "core/cloud_seams/cloud_cash_categories.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "support/temp_data_folder.h"

@@ -1,5 +1,5 @@
 #include "core/till/till_catalog.h"
-#include "core/cloud/stock_cache.h"
+#include "core/cloud_seams/stock_cache.h"
 #include "core/common/format_error.h"
 #include "core/data/app_database.h"
 #include "core/data/sqlite_database.h"

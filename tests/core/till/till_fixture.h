@@ -3,10 +3,9 @@
 #include "core/catalog/catalog_services.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/cashier_session.h"
-#include "core/cloud/catalog_sync_service.h"
-#include "core/cloud/cloud_operations.h"
-#include "core/cloud/stock_cache.h"
+#include "core/cloud_seams/cashier_session.h"
+#include "core/cloud_seams/cloud_operations.h"
+#include "core/cloud_seams/stock_cache.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
@@ -53,7 +52,6 @@ struct TillFixtureOf : ::testing::Test {
     UomConversionService& uoms = graph.uoms;
     ProductMoveService& moves = graph.productMoves;
     StockCache& stock = graph.stockCache;
-    CatalogSyncService& catalogSync = graph.catalogSync;
 
     void SetUp() override
     {
@@ -69,7 +67,7 @@ struct TillFixtureOf : ::testing::Test {
 
     VaxelPOSScreenState::Services services()
     {
-        return {products, settings, store, sessions, orders, users, currency, stock, catalogSync};
+        return {products, settings, store, sessions, orders, users, currency, stock, graph.catalogPull};
     }
 
     // A signed-in user holding exactly these rights (an administrator holds all).

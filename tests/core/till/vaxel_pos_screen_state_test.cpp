@@ -1,3 +1,4 @@
+#include "core/cloud_sync/catalog_sync_service.h"
 #include "core/data/app_database.h"
 #include "till_fixture.h"
 
@@ -531,8 +532,10 @@ TEST_F(StateTest, ACataloguePullThatStoppedHalfWayIsFinishedBeforeTheTillReadsIt
     openShift();
     graph.machineCredentials.save(QStringLiteral("branch-7"), QStringLiteral("Main Street"), QStringLiteral("token"),
                                   QStringLiteral("acme"));
-    // The cloud's catalogue: 1,500 products over two pages.
+    // The cloud's catalogue: 1,500 products over two pages, pulled as the
+    // cloud sync pulls it, telling the till through the graph's feed.
     static constexpr long long kProducts = 1500;
+    CatalogSyncService catalogSync{store, graph.machineCredentials, graph.catalogPull};
     catalogSync.setSource(CatalogSyncService::Source{
         [](const std::optional<QString>& cursor, const QString&) {
             const long long from = cursor ? cursor->toLongLong() : 0;

@@ -1,4 +1,4 @@
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/common/format_error.h"
 #include "core/common/pos_error.h"
 #include "core/users/access_rights.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/backup/backup_services.h"
-#include "core/cloud/pos_sync_reset_service.h"
+#include "core/cloud_seams/pos_sync_reset_service.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/inventory/inventory_services.h"

@@ -70,13 +70,14 @@ struct BranchServerFixture : ::testing::Test {
         screen->resize(980, 1100);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isLoading() && !screen->isBusy(); }, kWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !screen->state().isLoading() && !screen->state().isBusy(); }, kWaitMs));
         return screen;
     }
 
     static bool settled(BranchServerScreen& screen)
     {
-        return QTest::qWaitFor([&] { return !screen.isBusy(); }, kWaitMs);
+        return QTest::qWaitFor([&] { return !screen.state().isBusy(); }, kWaitMs);
     }
 
     // The dialog of this type the screen has open, waited for.

@@ -66,7 +66,7 @@ protected:
         screen.serverUrlField()->setText(url);
         screen.tokenField()->setText(token);
         QTest::mouseClick(screen.testButton(), Qt::LeftButton);
-        EXPECT_TRUE(screen.isTesting());
+        EXPECT_TRUE(screen.state().isTesting());
         EXPECT_FALSE(screen.testButton()->isEnabled());
         EXPECT_TRUE(settled(screen));
         EXPECT_TRUE(screen.testButton()->isEnabled());
@@ -146,7 +146,7 @@ TEST_F(BranchServerScreenTest, ATakenPortIsAServerErrorAndTheSwitchGoesBackOff)
     QTest::mouseClick(screen->foldButton(), Qt::LeftButton);
     screen->portField()->setText(QString::number(other.port()));
     QTest::mouseClick(screen->serverSwitch(), Qt::LeftButton);
-    EXPECT_TRUE(screen->isServerBusy());
+    EXPECT_TRUE(screen->state().isServerBusy());
     EXPECT_FALSE(screen->serverSwitch()->isEnabled());
     ASSERT_TRUE(settled(*screen));
     EXPECT_TRUE(snack(*screen).startsWith("Server error: Branch server failed to start: "))
@@ -207,7 +207,7 @@ TEST_F(BranchServerScreenTest, EnrolsSyncsAndRemovesTheEnrolment)
     cloud.clearAnswer("/pos/enroll");
     QTest::mouseClick(screen->enrollButton(), Qt::LeftButton);
     answerPrompt(*screen, QStringLiteral(" CODE-7 "));
-    EXPECT_TRUE(screen->isEnrolling());
+    EXPECT_TRUE(screen->state().isEnrolling());
     EXPECT_FALSE(screen->enrollButton()->isEnabled());
     ASSERT_TRUE(settled(*screen));
     EXPECT_EQ(screen->enrolmentLine()->text(), "Enrolled — Main Street (tenant acme)");
@@ -243,7 +243,7 @@ TEST_F(BranchServerScreenTest, TheEnrolmentPromptOffersEnrollOnlyForACode)
     EXPECT_FALSE(prompt->acceptButton()->isEnabled());
     QTest::keyClick(prompt->field(), Qt::Key_Return);
     EXPECT_TRUE(prompt->isVisible());
-    EXPECT_FALSE(screen->isEnrolling());
+    EXPECT_FALSE(screen->state().isEnrolling());
     QTest::keyClicks(prompt->field(), QStringLiteral("CODE-7"));
     EXPECT_TRUE(prompt->acceptButton()->isEnabled());
     prompt->field()->clear();
@@ -256,7 +256,7 @@ TEST_F(BranchServerScreenTest, FailedLoadsAndActionsSayErrorAndLeaveNoSpinner)
     graph->store.writeTable("api_clients", {Json{{"id", 1}, {"name", "Kiosk"}, {"active", 1}}});
     breakStoredTable(graph->store, "api_clients");
     auto screen = open();
-    EXPECT_FALSE(screen->isLoading());
+    EXPECT_FALSE(screen->state().isLoading());
     EXPECT_TRUE(snack(*screen).startsWith("Error: ")) << snack(*screen).toStdString();
 
     // Without the right (lost while the screen was open) nothing is paired.
@@ -273,14 +273,5 @@ TEST_F(BranchServerScreenTest, FailedLoadsAndActionsSayErrorAndLeaveNoSpinner)
     // A cancelled or empty prompt does nothing.
     QTest::mouseClick(screen->pairButton(), Qt::LeftButton);
     answerPrompt(*screen, QStringLiteral("   "));
-    EXPECT_FALSE(screen->isBusy());
-}
-
-TEST(BranchServerScreenPort, AFieldThatIsNotAWholeNumberCountsAs8080)
-{
-    const struct {
-        const char* text;
-        int port;
-    } cases[] = {{"9090", 9090}, {"", 8080}, {" 81 ", 81}, {"80x", 8080}};
-    for (const auto& c : cases) EXPECT_EQ(BranchServerScreen::portOf(QString::fromLatin1(c.text)), c.port) << c.text;
+    EXPECT_FALSE(screen->state().isBusy());
 }

@@ -1,5 +1,5 @@
 #include "catalog_fixture.h"
-#include "core/cloud/stock_cache.h"
+#include "core/cloud_seams/stock_cache.h"
 #include "core/till/product_search.h"
 #include "core/till/till_catalog.h"
 #include "ui/catalog/add_vendor_dialog.h"

@@ -1,17 +1,17 @@
 #include "cloud_analytics_fixture.h"
-#include "core/cloud/outbox_delivery.h"
-#include "core/cloud/outbox_service.h"
-#include "core/sync/cloud_sync_service.h"
-#include "core/sync/older_cloud_api.h"
+#include "core/cloud_seams/outbox_service.h"
+#include "core/cloud_sync/cloud_sync_service.h"
+#include "core/cloud_sync/older_cloud_api.h"
+#include "core/cloud_sync/outbox_delivery.h"
 #include "support/local_zone.h"
 #include "support/log_capture.h"
-#include "ui/cloud/sync_warning_indicator.h"
 #include "ui/dashboard/alert_badge.h"
 #include "ui/dashboard/alerts_panel.h"
 #include "ui/dashboard/kpi_tile.h"
 #include "ui/dashboard/product_rank_list.h"
 #include "ui/dashboard/reports_screen.h"
 #include "ui/dashboard/session_history_screen.h"
+#include "ui/shell/sync_warning_indicator.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/cloud_operations.h"
+#include "core/cloud_seams/cloud_operations.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/partners/partner_store.h"

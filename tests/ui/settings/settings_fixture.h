@@ -2,7 +2,7 @@
 
 #include "core/backup/backup_service.h"
 #include "core/backup/backup_services.h"
-#include "core/cloud/cashier_session.h"
+#include "core/cloud_seams/cashier_session.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/data/branch_context.h"

@@ -1,5 +1,5 @@
 #include "ui/shifts/cash_movement_dialog.h"
-#include "core/cloud/cloud_cash_categories.h"
+#include "core/cloud_seams/cloud_cash_categories.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/partners/partner_store.h"
 #include "core/printing/print_queue.h"

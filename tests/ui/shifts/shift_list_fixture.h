@@ -3,7 +3,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
 #include "core/backup/backup_service.h"
-#include "core/cloud/cloud_cash_categories.h"
+#include "core/cloud_seams/cloud_cash_categories.h"
 #include "core/partners/partner_store.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/print_queue.h"

@@ -10,7 +10,7 @@
 #include "core/checkout/checkout_sale.h"
 #include "core/checkout/refund_lines.h"
 #include "core/checkout/refundable_orders.h"
-#include "core/cloud/cloud_cash_categories.h"
+#include "core/cloud_seams/cloud_cash_categories.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/partners/partner_store.h"
 #include "core/printing/kitchen_print_service.h"

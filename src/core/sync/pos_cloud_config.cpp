@@ -1,5 +1,0 @@
-#include "core/sync/pos_cloud_config.h"
-
-#include "core/shell/server_config.h"
-
-QString PosCloudConfig::apiUrl() { return ServerConfig::baseUrl() + QStringLiteral("/api/middleware"); }
