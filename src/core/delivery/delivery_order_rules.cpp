@@ -4,6 +4,29 @@
 
 bool DeliveryOrderRules::isCancelled(const PosOrder& order) { return order.state == QLatin1String("cancelled"); }
 
+DeliveryOrderRules::CardActions DeliveryOrderRules::cardActions(const PosOrder& order, Scope scope)
+{
+    CardActions actions;
+    if (scope == Scope::oneDeliveryMan) {
+        actions.collect = true;
+        return actions;
+    }
+    const bool cancelled = isCancelled(order);
+    const bool assigned = order.deliveryManId.has_value();
+    actions.editAndCancel = true;
+    actions.editable = !cancelled;
+    actions.assign = !cancelled;
+    actions.reassign = !cancelled && assigned;
+    actions.collect = !cancelled && assigned;
+    return actions;
+}
+
+bool DeliveryOrderRules::cardMarksDone(const PosOrder& order, Scope scope)
+{
+    if (scope == Scope::oneDeliveryMan) return order.state != QLatin1String("for_delivery");
+    return order.deliveryManId.has_value();
+}
+
 std::vector<QString> DeliveryOrderRules::statesOf(Tab tab, Scope scope)
 {
     const bool oneMan = scope == Scope::oneDeliveryMan;

@@ -48,6 +48,23 @@ public:
     // Newest date_order first; the higher id first within one instant.
     static void sortNewestFirst(std::vector<PosOrder>& orders);
 
+    // What an order's card on a list with actions offers. The board's card
+    // shows edit and cancel, both off once the order is cancelled; until
+    // then it assigns a delivery man (reassigns once one has it) and, while
+    // one has it, collects the payment. A delivery man's own list only
+    // collects.
+    struct CardActions {
+        bool editAndCancel = false;
+        bool editable = false;
+        bool assign = false;
+        bool reassign = false;
+        bool collect = false;
+    };
+    static CardActions cardActions(const PosOrder& order, Scope scope);
+    // Whether the card marks the order as done: on a delivery man's list once
+    // it is no longer out for delivery, elsewhere once someone has it.
+    static bool cardMarksDone(const PosOrder& order, Scope scope);
+
     // A quantity with at most three decimals and no trailing zeros: 2.5, 3, 10.05.
     static QString quantityText(double quantity);
 };

@@ -21,10 +21,12 @@
 #include "ui/checkout/payment_receipt_view.h"
 #include "ui/checkout/split_payment_dialog.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -52,6 +54,41 @@ struct PrinterInfo {
     std::optional<NetworkPrinter> printer;
     std::optional<QString> error;
 };
+
+// The page shown while the methods load: a ring in the middle.
+QWidget* loadingPage(QWidget* parent)
+{
+    using namespace LayoutBuilder;
+    auto* page = new QWidget(parent);
+    Column{Stretch{}, Aligned{new BusyRing(CheckoutLook::kBlue, 40, page), Qt::AlignCenter}, Stretch{}}.attachTo(page);
+    return page;
+}
+
+// The order: its number, its customer with the phone, and the amount due.
+QFrame* orderCard(QWidget* parent, const CheckoutSale& sale, const QString& amountDue)
+{
+    using namespace LayoutBuilder;
+    const AppLocalizations& texts = AppLocalizations::in(parent);
+    auto* card = CheckoutLook::card(parent, QStringLiteral("orderCard"));
+    const auto text = [card](const QString& shown, int size, bool bold = false) {
+        return CheckoutLook::text(card, shown, size, bold);
+    };
+    const bool customer = sale.customer.has_value();
+    const QString phone = customer ? sale.customer->phone.value_or(QString()) : QString();
+    Column{
+        CheckoutLook::row(text(texts.orderDetailsNumberLabel(), 14), text(sale.orderName, 14, true)),
+        customer ? Item(CheckoutLook::divider(card)) : Item(nullptr),
+        customer
+            ? Item(CheckoutLook::row(text(texts.orderDetailsCustomerLabel(), 14), text(sale.customer->name, 14, true)))
+            : Item(nullptr),
+        phone.isEmpty() ? Item(nullptr) : Item(CheckoutLook::row(text({}, 14), text(phone, 14))),
+        CheckoutLook::divider(card),
+        CheckoutLook::row(text(texts.paymentAmountDue(), 16, true), text(amountDue, 20, true)),
+    }
+        .margins(16, 12, 16, 12)
+        .attachTo(card);
+    return card;
+}
 
 }  // namespace
 
@@ -92,6 +129,7 @@ PaymentDialog::~PaymentDialog()
 
 QWidget* PaymentDialog::buildPaymentView()
 {
+    using namespace LayoutBuilder;
     auto* view = new QWidget(this);
     auto* close = new QPushButton(view);
     auto* header = CheckoutLook::header(view, QStringLiteral("payment"),
@@ -99,44 +137,75 @@ QWidget* PaymentDialog::buildPaymentView()
     connect(close, &QPushButton::clicked, this, &PaymentDialog::reject);
 
     body_ = new QStackedWidget(view);
-    auto* loading = new QWidget(body_);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new BusyRing(CheckoutLook::kBlue, 40, loading), 0, Qt::AlignCenter);
-    loadingColumn->addStretch(1);
-    body_->addWidget(loading);
+    body_->addWidget(loadingPage(body_));
+    body_->addWidget(CheckoutLook::scrolling(body_, buildPaymentContent(body_)));
 
-    auto* content = new QWidget(body_);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(10);
-
-    // The order.
-    auto* order = CheckoutLook::card(content, QStringLiteral("orderCard"));
-    auto* orderRows = new QVBoxLayout(order);
-    orderRows->setContentsMargins(16, 12, 16, 12);
-    orderRows->addLayout(CheckoutLook::row(CheckoutLook::text(order, L::in(this).orderDetailsNumberLabel(), 14),
-                                           CheckoutLook::text(order, sale_.orderName, 14, true)));
-    if (sale_.customer) {
-        orderRows->addWidget(CheckoutLook::divider(order));
-        orderRows->addLayout(CheckoutLook::row(CheckoutLook::text(order, L::in(this).orderDetailsCustomerLabel(), 14),
-                                               CheckoutLook::text(order, sale_.customer->name, 14, true)));
-        if (!sale_.customer->phone.value_or(QString()).isEmpty()) {
-            orderRows->addLayout(CheckoutLook::row(CheckoutLook::text(order, {}, 14),
-                                                   CheckoutLook::text(order, *sale_.customer->phone, 14)));
-        }
+    // The summary stands under the scrolling body: the amount due, the tendered amount and the
+    // change are in sight whatever the window's height, before Enter completes the sale.
+    auto* summary = CheckoutLook::card(view, QStringLiteral("paymentSummary"));
+    summaryPaid_ = CheckoutLook::text(summary, {}, 14);
+    summaryPaid_->setObjectName(QStringLiteral("amountPaidValue"));
+    summaryChange_ = CheckoutLook::text(summary, {}, 18, true);
+    summaryChange_->setObjectName(QStringLiteral("changeValue"));
+    Column{
+        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountDue(), 14),
+                          CheckoutLook::text(summary, services_.currency.format(sale_.total), 14)),
+        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountPaid(), 14), summaryPaid_),
+        CheckoutLook::divider(summary),
+        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).orderDetailsChangeLabel(), 18, true), summaryChange_),
     }
-    orderRows->addWidget(CheckoutLook::divider(order));
-    orderRows->addLayout(
-        CheckoutLook::row(CheckoutLook::text(order, L::in(this).paymentAmountDue(), 16, true),
-                          CheckoutLook::text(order, services_.currency.format(sale_.total), 20, true)));
-    column->addWidget(order);
+        .spacing(4)
+        .margins(16, 8, 16, 8)
+        .attachTo(summary);
+
+    // The printer and the footer.
+    printerRow_ = new QWidget(view);
+    printerBar_ = CheckoutLook::text(printerRow_, {}, 13);
+    printerBar_->setObjectName(QStringLiteral("printerBar"));
+    Row{
+        CheckoutLook::icon(printerRow_, QStringLiteral("print"), 18, CheckoutLook::kGrey),
+        Stretched{printerBar_, 1},
+        CheckoutLook::icon(printerRow_, QStringLiteral("check_circle"), 18, CheckoutLook::kGreen),
+    }
+        .margins(20, 4, 20, 4)
+        .attachTo(printerRow_);
+    printerRow_->hide();
+
+    cancel_ = new QPushButton(L::in(this).cancel(), view);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    CheckoutLook::secondary(cancel_);
+    connect(cancel_, &QPushButton::clicked, this, &PaymentDialog::reject);
+    complete_ = new QPushButton(L::in(this).paymentComplete(), view);
+    complete_->setObjectName(QStringLiteral("completeButton"));
+    CheckoutLook::primary(complete_);
+    connect(complete_, &QPushButton::clicked, this, &PaymentDialog::completePayment);
+
+    Column{
+        header,
+        Stretched{body_, 1},
+        Row{summary}.margins(20, 8, 20, 4),
+        printerRow_,
+        Row{Stretched{cancel_, 1}, Stretched{complete_, 2}}.spacing(12).margins(20, 8, 20, 16),
+    }
+        .spacing(0)
+        .noMargins()
+        .attachTo(view);
+
+    refreshAmounts();
+    refreshSplit();
+    LeadingAlignment::apply(view);
+    return view;
+}
+
+QWidget* PaymentDialog::buildPaymentContent(QWidget* parent)
+{
+    using namespace LayoutBuilder;
+    auto* content = new QWidget(parent);
+    QFrame* order = orderCard(content, sale_, services_.currency.format(sale_.total));
 
     // The methods.
-    column->addWidget(CheckoutLook::text(content, L::in(this).paymentSelectMethod(), 16, true));
     tileGrid_ = new QGridLayout;
     tileGrid_->setSpacing(12);
-    column->addLayout(tileGrid_);
     noMethods_ = CheckoutLook::text(content, L::in(this).noActivePaymentMethods(), 14);
     noMethods_->setObjectName(QStringLiteral("noPaymentMethods"));
     noMethods_->setAlignment(Qt::AlignCenter);
@@ -144,7 +213,6 @@ QWidget* PaymentDialog::buildPaymentView()
     noMethods_->setMinimumHeight(60);
     noMethods_->setStyleSheet(QStringLiteral("border: 1px dashed #B0BEC5; border-radius: 8px; color: #757575;"));
     noMethods_->hide();
-    column->addWidget(noMethods_);
     openMethods_ = new QPushButton(L::in(this).openPaymentMethods(), content);
     openMethods_->setObjectName(QStringLiteral("openPaymentMethodsButton"));
     openMethods_->setAutoDefault(false);
@@ -154,15 +222,9 @@ QWidget* PaymentDialog::buildPaymentView()
         reject();
         if (open) open();
     });
-    column->addWidget(openMethods_, 0, Qt::AlignHCenter);
 
     // The amount, and beside it the split: both in sight without scrolling
     // at the till's smallest window.
-    auto* amountColumn = new QVBoxLayout;
-    amountColumn->setSpacing(4);
-    amountColumn->addWidget(CheckoutLook::text(content, L::in(this).paymentEnterAmount(), 16, true));
-    amountColumn->addWidget(CheckoutLook::text(content, L::in(this).paymentAmountPaid(), 13));
-    auto* amountRow = new QHBoxLayout;
     const QString symbol = services_.currency.symbol();
     amountPrefix_ = CheckoutLook::text(content, symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '), 16, true);
     amountPrefix_->setVisible(!symbol.isEmpty());
@@ -183,102 +245,50 @@ QWidget* PaymentDialog::buildPaymentView()
     calculator_->setFlat(true);
     calculator_->setIcon(MaterialIcons::icon(QStringLiteral("calculate"), 22, CheckoutLook::kBlue));
     connect(calculator_, &QPushButton::clicked, this, &PaymentDialog::calculateChange);
-    amountRow->addWidget(amountPrefix_);
-    amountRow->addWidget(amount_, 1);
-    amountRow->addWidget(calculator_);
-    amountColumn->addLayout(amountRow);
-    amountColumn->addStretch(1);
 
-    // The split.
-    auto* splitCard = CheckoutLook::card(content, QStringLiteral("splitCard"));
-    auto* splitColumn = new QVBoxLayout(splitCard);
-    splitColumn->setContentsMargins(16, 12, 16, 12);
-    auto* splitTop = new QHBoxLayout;
-    splitTop->addWidget(CheckoutLook::icon(splitCard, QStringLiteral("call_split"), 22, CheckoutLook::kBlue));
-    splitTop->addWidget(CheckoutLook::text(splitCard, L::in(this).paymentSplit(), 15, true), 1);
-    split_ = new QPushButton(splitCard);
+    Column{
+        order,
+        CheckoutLook::text(content, L::in(this).paymentSelectMethod(), 16, true),
+        tileGrid_,
+        noMethods_,
+        Aligned{openMethods_, Qt::AlignHCenter},
+        Row{
+            Stretched{Column{
+                          CheckoutLook::text(content, L::in(this).paymentEnterAmount(), 16, true),
+                          CheckoutLook::text(content, L::in(this).paymentAmountPaid(), 13),
+                          Row{amountPrefix_, Stretched{amount_, 1}, calculator_},
+                          Stretch{},
+                      }
+                          .spacing(4),
+                      1},
+            Stretched{buildSplitCard(content), 1, Qt::AlignTop},
+        }
+            .spacing(16),
+        Stretch{},
+    }
+        .spacing(10)
+        .margins(20, 16, 20, 16)
+        .attachTo(content);
+    return content;
+}
+
+QFrame* PaymentDialog::buildSplitCard(QWidget* parent)
+{
+    using namespace LayoutBuilder;
+    auto* card = CheckoutLook::card(parent, QStringLiteral("splitCard"));
+    auto* icon = CheckoutLook::icon(card, QStringLiteral("call_split"), 22, CheckoutLook::kBlue);
+    auto* title = CheckoutLook::text(card, L::in(this).paymentSplit(), 15, true);
+    split_ = new QPushButton(card);
     split_->setObjectName(QStringLiteral("splitButton"));
     CheckoutLook::secondary(split_);
     connect(split_, &QPushButton::clicked, this, &PaymentDialog::openSplitPaymentDialog);
-    splitTop->addWidget(split_);
-    splitColumn->addLayout(splitTop);
-    splitHint_ = CheckoutLook::text(splitCard, L::in(this).paymentSplitHint(), 13);
+    splitHint_ = CheckoutLook::text(card, L::in(this).paymentSplitHint(), 13);
     splitHint_->setObjectName(QStringLiteral("splitHint"));
     CheckoutLook::setColor(splitHint_, CheckoutLook::kGrey);
-    splitColumn->addWidget(splitHint_);
-    splitLines_ = new QVBoxLayout;
-    splitColumn->addLayout(splitLines_);
     splitHint_->setWordWrap(true);
-    auto* amountAndSplit = new QHBoxLayout;
-    amountAndSplit->setSpacing(16);
-    amountAndSplit->addLayout(amountColumn, 1);
-    amountAndSplit->addWidget(splitCard, 1, Qt::AlignTop);
-    column->addLayout(amountAndSplit);
-
-    column->addStretch(1);
-
-    auto* scroll = CheckoutLook::scrolling(body_, content);
-    body_->addWidget(scroll);
-
-    // The summary stands under the scrolling body: the amount due, the tendered amount and the
-    // change are in sight whatever the window's height, before Enter completes the sale.
-    auto* summary = CheckoutLook::card(view, QStringLiteral("paymentSummary"));
-    auto* summaryRows = new QVBoxLayout(summary);
-    summaryRows->setContentsMargins(16, 8, 16, 8);
-    summaryRows->setSpacing(4);
-    summaryRows->addLayout(CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountDue(), 14),
-                                             CheckoutLook::text(summary, services_.currency.format(sale_.total), 14)));
-    summaryPaid_ = CheckoutLook::text(summary, {}, 14);
-    summaryPaid_->setObjectName(QStringLiteral("amountPaidValue"));
-    summaryRows->addLayout(
-        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountPaid(), 14), summaryPaid_));
-    summaryRows->addWidget(CheckoutLook::divider(summary));
-    summaryChange_ = CheckoutLook::text(summary, {}, 18, true);
-    summaryChange_->setObjectName(QStringLiteral("changeValue"));
-    summaryRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(summary, L::in(this).orderDetailsChangeLabel(), 18, true), summaryChange_));
-    auto* summaryRow = new QHBoxLayout;
-    summaryRow->setContentsMargins(20, 8, 20, 4);
-    summaryRow->addWidget(summary);
-
-    // The printer and the footer.
-    printerRow_ = new QWidget(view);
-    auto* printerLine = new QHBoxLayout(printerRow_);
-    printerLine->setContentsMargins(20, 4, 20, 4);
-    printerLine->addWidget(CheckoutLook::icon(printerRow_, QStringLiteral("print"), 18, CheckoutLook::kGrey));
-    printerBar_ = CheckoutLook::text(printerRow_, {}, 13);
-    printerBar_->setObjectName(QStringLiteral("printerBar"));
-    printerLine->addWidget(printerBar_, 1);
-    printerLine->addWidget(CheckoutLook::icon(printerRow_, QStringLiteral("check_circle"), 18, CheckoutLook::kGreen));
-    printerRow_->hide();
-
-    cancel_ = new QPushButton(L::in(this).cancel(), view);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    CheckoutLook::secondary(cancel_);
-    connect(cancel_, &QPushButton::clicked, this, &PaymentDialog::reject);
-    complete_ = new QPushButton(L::in(this).paymentComplete(), view);
-    complete_->setObjectName(QStringLiteral("completeButton"));
-    CheckoutLook::primary(complete_);
-    connect(complete_, &QPushButton::clicked, this, &PaymentDialog::completePayment);
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 8, 20, 16);
-    footer->setSpacing(12);
-    footer->addWidget(cancel_, 1);
-    footer->addWidget(complete_, 2);
-
-    auto* viewColumn = new QVBoxLayout(view);
-    viewColumn->setContentsMargins(0, 0, 0, 0);
-    viewColumn->setSpacing(0);
-    viewColumn->addWidget(header);
-    viewColumn->addWidget(body_, 1);
-    viewColumn->addLayout(summaryRow);
-    viewColumn->addWidget(printerRow_);
-    viewColumn->addLayout(footer);
-
-    refreshAmounts();
-    refreshSplit();
-    LeadingAlignment::apply(view);
-    return view;
+    splitLines_ = new QVBoxLayout;
+    Column{Row{icon, Stretched{title, 1}, split_}, splitHint_, splitLines_}.margins(16, 12, 16, 12).attachTo(card);
+    return card;
 }
 
 void PaymentDialog::loadPaymentMethods()
@@ -303,7 +313,7 @@ void PaymentDialog::loadPaymentMethods()
             body_->setCurrentIndex(1);
             if (loaded.error) {
                 Log::fail(QStringLiteral("Error loading payment methods: ") + *loaded.error);
-                SnackBar::showMessage(this, QStringLiteral("Error loading payment methods: ") + *loaded.error);
+                SnackBar::showMessage(this, L::in(this).paymentErrorLoadingMethods(*loaded.error));
             } else {
                 payment_.setMethods(loaded.methods);
             }
@@ -625,8 +635,9 @@ void PaymentDialog::showReceiptView()
     setMaximumHeight(700);
     try {
         const auto settings = services_.settings.getAllSettings();
-        receipt_->setBusiness(settings.businessName.isEmpty() ? QStringLiteral("Vaxel POS") : settings.businessName,
-                              settings.companyLogo);
+        receipt_->setBusiness(
+            settings.businessName.isEmpty() ? L::in(this).receiptDefaultBusinessName() : settings.businessName,
+            settings.companyLogo);
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("Error loading settings: ") + PosError::messageOf(e));
     }
@@ -634,7 +645,7 @@ void PaymentDialog::showReceiptView()
 
 void PaymentDialog::printKitchenReceiptsManual()
 {
-    SnackBar::showColored(this, QStringLiteral("Printing kitchen receipts..."), QColor(0xFF323232), 2000);
+    SnackBar::showColored(this, L::in(this).kitchenReceiptsPrinting(), QColor(0xFF323232), 2000);
     const std::vector<Json> items = sale_.cartItems;
     const QString reference = sale_.orderName;
     const QString language = languageCode();
@@ -645,16 +656,11 @@ void PaymentDialog::printKitchenReceiptsManual()
     };
     const auto shown = [this](const Counted& counted) {
         if (counted.error) {
-            SnackBar::showColored(this, QStringLiteral("Error printing kitchen receipts: ") + *counted.error,
-                                  CheckoutLook::kRed);
+            SnackBar::showColored(this, L::in(this).kitchenReceiptsPrintError(*counted.error), CheckoutLook::kRed);
         } else if (counted.printed == 0) {
-            SnackBar::showColored(this, QStringLiteral("✗ No kitchen receipts printed (no category assigned)"),
-                                  CheckoutLook::kOrange);
+            SnackBar::showColored(this, L::in(this).kitchenReceiptsNonePrinted(), CheckoutLook::kOrange);
         } else {
-            SnackBar::showColored(this,
-                                  QStringLiteral("✓ Kitchen receipts printed: %1 success, %2 failed")
-                                      .arg(counted.printed)
-                                      .arg(counted.failed),
+            SnackBar::showColored(this, L::in(this).kitchenReceiptsPrinted(counted.printed, counted.failed),
                                   CheckoutLook::kGreen);
         }
         Q_EMIT kitchenPrintFinished(counted.printed, counted.failed);

@@ -19,6 +19,7 @@ class NetworkPrinterService;
 class PaymentReceiptView;
 class PosOrderService;
 class PrintQueue;
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -139,6 +140,8 @@ protected:
 
 private:
     QWidget* buildPaymentView();
+    QWidget* buildPaymentContent(QWidget* parent);
+    QFrame* buildSplitCard(QWidget* parent);
     void loadPaymentMethods();
     void loadPrinterInfo();
     void rebuildTiles();

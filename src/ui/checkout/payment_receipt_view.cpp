@@ -6,6 +6,7 @@
 #include "core/printing/receipt_numbers.h"
 #include "core/settings/currency_format.h"
 #include "ui/checkout/checkout_look.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QFileInfo>
@@ -44,117 +45,23 @@ PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutP
                                        const CurrencyFormat& currency, QWidget* parent)
     : QWidget(parent),
       currency_(currency),
-      business_(CheckoutLook::text(this, QStringLiteral("Vaxel POS"), 22, true)),
+      business_(CheckoutLook::text(this, L::in(this).receiptDefaultBusinessName(), 22, true)),
       printReceipt_(new QPushButton(L::in(this).paymentPrintReceipt(), this)),
-      printKitchen_(new QPushButton(QStringLiteral("Print Kitchen"), this)),
+      printKitchen_(new QPushButton(L::in(this).paymentPrintKitchen(), this)),
       newOrder_(new QPushButton(L::in(this).paymentNewOrder(), this)),
       close_(new QPushButton(this))
 {
+    using namespace LayoutBuilder;
     setObjectName(QStringLiteral("paymentReceiptView"));
     auto* header = CheckoutLook::header(this, QStringLiteral("receipt_long"),
                                         CheckoutLook::text(this, L::in(this).receiptTitle()), nullptr, close_);
     connect(close_, &QPushButton::clicked, this, &PaymentReceiptView::closeRequested);
+    auto* scroll = CheckoutLook::scrolling(this, buildBody(sale, payment));
 
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(6);
-
-    business_->setObjectName(QStringLiteral("businessBlock"));
-    business_->setAlignment(Qt::AlignCenter);
-    column->addWidget(business_);
-    auto* thanks = CheckoutLook::text(body, L::in(this).receiptThankYou(), 15);
-    thanks->setAlignment(Qt::AlignCenter);
-    column->addWidget(thanks);
-    column->addWidget(CheckoutLook::divider(body));
-
-    auto addRow = [&](const QString& label, const QString& value, int size = 14, bool bold = false) {
-        auto* valueLabel = CheckoutLook::text(body, value, size, bold);
-        column->addLayout(CheckoutLook::row(CheckoutLook::text(body, label, size, bold), valueLabel));
-        return valueLabel;
-    };
-    const QDateTime now = Clock::now();
-    addRow(L::in(this).orderDetailsNumberLabel(), sale.orderName);
-    addRow(L::in(this).date(), now.toString(QStringLiteral("dd/MM/yyyy")));
-    addRow(L::in(this).receiptTime(), now.toString(QStringLiteral("HH:mm:ss")));
-    if (sale.userName) addRow(L::in(this).receiptCashier(), *sale.userName);
-
-    if (sale.customer) {
-        const Partner& customer = *sale.customer;
-        column->addSpacing(6);
-        column->addWidget(CheckoutLook::text(body, L::in(this).orderDetailsCustomerLabel(), 14, true));
-        column->addWidget(CheckoutLook::text(body, customer.name, 14));
-        if (!customer.phone.value_or(QString()).isEmpty())
-            column->addWidget(CheckoutLook::text(body, *customer.phone, 14));
-        if (!sale.deliveryAddress) {
-            for (const auto& line : {customer.address, customer.city}) {
-                if (!line.value_or(QString()).isEmpty()) column->addWidget(CheckoutLook::text(body, *line, 14));
-            }
-        } else {
-            column->addWidget(CheckoutLook::text(body, sale.deliveryAddress->label + QStringLiteral(":"), 14, true));
-            auto* full = CheckoutLook::text(body, sale.deliveryAddress->fullAddress(), 14);
-            full->setWordWrap(true);
-            column->addWidget(full);
-        }
-    }
-
-    column->addWidget(CheckoutLook::divider(body));
-    column->addWidget(CheckoutLook::text(body, L::in(this).receiptItems(), 15, true));
-    for (const Json& item : sale.cartItems) column->addWidget(itemRow(item, body));
-
-    column->addWidget(CheckoutLook::divider(body));
-    addRow(L::in(this).subtotal(), currency_.format(sale.total - sale.deliveryFee));
-    if (sale.deliveryFee > 0) {
-        addRow(QStringLiteral("🚚 ") + L::in(this).deliveryFee(), currency_.format(sale.deliveryFee));
-    }
-    addRow(L::in(this).total(), currency_.format(sale.total), 18, true)->setObjectName(QStringLiteral("receiptTotal"));
-
-    const QString methodLabel = L::in(this).paymentMethod();
-    if (!payment.isSplit()) {
-        addRow(methodLabel, payment.selectedMethod() ? payment.selectedMethod()->name : QString());
-    } else {
-        column->addWidget(CheckoutLook::text(body, methodLabel, 14));
-        for (const auto& line : payment.split()) {
-            auto* splitRow = new QHBoxLayout;
-            splitRow->setContentsMargins(16, 0, 0, 0);
-            splitRow->addWidget(CheckoutLook::icon(body, QStringLiteral("check_circle"), 16, CheckoutLook::kGreen));
-            splitRow->addWidget(CheckoutLook::text(body, line.paymentMethodName, 14), 1);
-            splitRow->addWidget(CheckoutLook::text(body, currency_.format(line.amount), 14));
-            column->addLayout(splitRow);
-        }
-    }
-    addRow(L::in(this).paymentAmountPaid(), currency_.format(payment.amountPaid()));
-    if (payment.change() > 0) {
-        addRow(L::in(this).orderDetailsChangeLabel(), currency_.format(payment.change()))
-            ->setObjectName(QStringLiteral("receiptChange"));
-    }
-    column->addWidget(CheckoutLook::divider(body));
-    auto* visit = CheckoutLook::text(body, L::in(this).receiptPleaseVisitAgain(), 14);
-    QFont italic = visit->font();
-    italic.setItalic(true);
-    visit->setFont(italic);
-    visit->setAlignment(Qt::AlignCenter);
-    column->addWidget(visit);
-    column->addStretch(1);
-
-    auto* scroll = CheckoutLook::scrolling(this, body);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(header);
-    outer->addWidget(scroll, 1);
+    QLabel* printerName = nullptr;
     if (printer) {
-        auto* bar = new QHBoxLayout;
-        bar->setContentsMargins(20, 6, 20, 6);
-        bar->addWidget(CheckoutLook::icon(this, QStringLiteral("print"), 18, CheckoutLook::kGrey));
-        auto* name = CheckoutLook::text(this,
-                                        QStringLiteral("Printer: ") + printer->name + QStringLiteral(" (") +
-                                            printer->ipAddress + QStringLiteral(")"),
-                                        13);
-        name->setObjectName(QStringLiteral("receiptPrinterBar"));
-        bar->addWidget(name, 1);
-        outer->addLayout(bar);
+        printerName = CheckoutLook::text(this, L::in(this).receiptPrinterLine(printer->name, printer->ipAddress), 13);
+        printerName->setObjectName(QStringLiteral("receiptPrinterBar"));
     }
     printReceipt_->setObjectName(QStringLiteral("printReceiptButton"));
     printKitchen_->setObjectName(QStringLiteral("printKitchenButton"));
@@ -168,15 +75,121 @@ PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutP
     connect(printReceipt_, &QPushButton::clicked, this, &PaymentReceiptView::printReceiptRequested);
     connect(printKitchen_, &QPushButton::clicked, this, &PaymentReceiptView::printKitchenRequested);
     connect(newOrder_, &QPushButton::clicked, this, &PaymentReceiptView::closeRequested);
-    auto* footer = new QVBoxLayout;
-    footer->setContentsMargins(20, 8, 20, 16);
-    auto* prints = new QHBoxLayout;
-    prints->setSpacing(12);
-    prints->addWidget(printReceipt_, 1);
-    prints->addWidget(printKitchen_, 1);
-    footer->addLayout(prints);
-    footer->addWidget(newOrder_);
-    outer->addLayout(footer);
+
+    Column{
+        header,
+        Stretched{scroll, 1},
+        printer ? Item(Row{CheckoutLook::icon(this, QStringLiteral("print"), 18, CheckoutLook::kGrey),
+                           Stretched{printerName, 1}}
+                           .margins(20, 6, 20, 6))
+                : Item(nullptr),
+        Column{Row{Stretched{printReceipt_, 1}, Stretched{printKitchen_, 1}}.spacing(12), newOrder_}.margins(20, 8, 20,
+                                                                                                             16),
+    }
+        .spacing(0)
+        .noMargins()
+        .attachTo(this);
+}
+
+QWidget* PaymentReceiptView::buildBody(const CheckoutSale& sale, const CheckoutPayment& payment)
+{
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(6);
+    const AppLocalizations& texts = L::in(this);
+
+    business_->setObjectName(QStringLiteral("businessBlock"));
+    business_->setAlignment(Qt::AlignCenter);
+    column->addWidget(business_);
+    auto* thanks = CheckoutLook::text(body, texts.receiptThankYou(), 15);
+    thanks->setAlignment(Qt::AlignCenter);
+    column->addWidget(thanks);
+    column->addWidget(CheckoutLook::divider(body));
+
+    const QDateTime now = Clock::now();
+    addReceiptRow(column, texts.orderDetailsNumberLabel(), sale.orderName);
+    addReceiptRow(column, texts.date(), now.toString(QStringLiteral("dd/MM/yyyy")));
+    addReceiptRow(column, texts.receiptTime(), now.toString(QStringLiteral("HH:mm:ss")));
+    if (sale.userName) addReceiptRow(column, texts.receiptCashier(), *sale.userName);
+    if (sale.customer) addCustomer(column, sale);
+
+    column->addWidget(CheckoutLook::divider(body));
+    column->addWidget(CheckoutLook::text(body, texts.receiptItems(), 15, true));
+    for (const Json& item : sale.cartItems) column->addWidget(itemRow(item, body));
+
+    column->addWidget(CheckoutLook::divider(body));
+    addReceiptRow(column, texts.subtotal(), currency_.format(sale.total - sale.deliveryFee));
+    if (sale.deliveryFee > 0) {
+        addReceiptRow(column, QStringLiteral("🚚 ") + texts.deliveryFee(), currency_.format(sale.deliveryFee));
+    }
+    addReceiptRow(column, texts.total(), currency_.format(sale.total), 18, true)
+        ->setObjectName(QStringLiteral("receiptTotal"));
+    addTender(column, payment);
+
+    column->addWidget(CheckoutLook::divider(body));
+    auto* visit = CheckoutLook::text(body, texts.receiptPleaseVisitAgain(), 14);
+    QFont italic = visit->font();
+    italic.setItalic(true);
+    visit->setFont(italic);
+    visit->setAlignment(Qt::AlignCenter);
+    column->addWidget(visit);
+    column->addStretch(1);
+    return body;
+}
+
+QLabel* PaymentReceiptView::addReceiptRow(QVBoxLayout* column, const QString& label, const QString& value, int size,
+                                          bool bold)
+{
+    QWidget* body = column->parentWidget();
+    auto* valueLabel = CheckoutLook::text(body, value, size, bold);
+    column->addLayout(CheckoutLook::row(CheckoutLook::text(body, label, size, bold), valueLabel));
+    return valueLabel;
+}
+
+void PaymentReceiptView::addCustomer(QVBoxLayout* column, const CheckoutSale& sale)
+{
+    QWidget* body = column->parentWidget();
+    const Partner& customer = *sale.customer;
+    column->addSpacing(6);
+    column->addWidget(CheckoutLook::text(body, L::in(this).orderDetailsCustomerLabel(), 14, true));
+    column->addWidget(CheckoutLook::text(body, customer.name, 14));
+    if (!customer.phone.value_or(QString()).isEmpty()) column->addWidget(CheckoutLook::text(body, *customer.phone, 14));
+    if (!sale.deliveryAddress) {
+        for (const auto& line : {customer.address, customer.city}) {
+            if (!line.value_or(QString()).isEmpty()) column->addWidget(CheckoutLook::text(body, *line, 14));
+        }
+        return;
+    }
+    column->addWidget(CheckoutLook::text(body, sale.deliveryAddress->label + QStringLiteral(":"), 14, true));
+    auto* full = CheckoutLook::text(body, sale.deliveryAddress->fullAddress(), 14);
+    full->setWordWrap(true);
+    column->addWidget(full);
+}
+
+void PaymentReceiptView::addTender(QVBoxLayout* column, const CheckoutPayment& payment)
+{
+    QWidget* body = column->parentWidget();
+    const QString methodLabel = L::in(this).paymentMethod();
+    if (!payment.isSplit()) {
+        addReceiptRow(column, methodLabel, payment.selectedMethod() ? payment.selectedMethod()->name : QString());
+    } else {
+        column->addWidget(CheckoutLook::text(body, methodLabel, 14));
+        for (const auto& line : payment.split()) {
+            column->addLayout(LayoutBuilder::Row{
+                CheckoutLook::icon(body, QStringLiteral("check_circle"), 16, CheckoutLook::kGreen),
+                LayoutBuilder::Stretched{CheckoutLook::text(body, line.paymentMethodName, 14), 1},
+                CheckoutLook::text(body, currency_.format(line.amount), 14),
+            }
+                                  .margins(16, 0, 0, 0)
+                                  .make());
+        }
+    }
+    addReceiptRow(column, L::in(this).paymentAmountPaid(), currency_.format(payment.amountPaid()));
+    if (payment.change() > 0) {
+        addReceiptRow(column, L::in(this).orderDetailsChangeLabel(), currency_.format(payment.change()))
+            ->setObjectName(QStringLiteral("receiptChange"));
+    }
 }
 
 void PaymentReceiptView::setBusiness(const QString& name, const std::optional<QString>& logoPath)

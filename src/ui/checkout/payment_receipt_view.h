@@ -11,6 +11,7 @@
 class CurrencyFormat;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // The sale on screen after its payment, from what the checkout was given
 // and how it was paid (not from the stored order): the business, the order,
@@ -43,6 +44,12 @@ Q_SIGNALS:
     void printKitchenRequested();
 
 private:
+    QWidget* buildBody(const CheckoutSale& sale, const CheckoutPayment& payment);
+    // A label and its value on one row of the receipt; gives the value's label.
+    QLabel* addReceiptRow(QVBoxLayout* column, const QString& label, const QString& value, int size = 14,
+                          bool bold = false);
+    void addCustomer(QVBoxLayout* column, const CheckoutSale& sale);
+    void addTender(QVBoxLayout* column, const CheckoutPayment& payment);
     QWidget* itemRow(const Json& item, QWidget* parent);
 
     const CurrencyFormat& currency_;

@@ -5,11 +5,13 @@
 #include "ui/checkout/checkout_look.h"
 #include "ui/checkout/payment_icons.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +33,12 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
       methods_(new QComboBox(this)),
       amount_(new QLineEdit(this)),
       add_(new QPushButton(L::in(this).buttonAdd(), this)),
-      breakdownHeading_(CheckoutLook::text(this, QStringLiteral("Payment Breakdown"), 15, true)),
+      breakdownHeading_(CheckoutLook::text(this, L::in(this).splitPaymentBreakdown(), 15, true)),
       breakdown_(new QVBoxLayout),
       cancel_(new QPushButton(L::in(this).cancel(), this)),
       complete_(new QPushButton(this))
 {
+    using namespace LayoutBuilder;
     setObjectName(QStringLiteral("splitPaymentDialog"));
     setModal(true);
     const QString title = L::in(this).paymentDialogTitle();
@@ -51,56 +54,7 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
         CheckoutLook::header(this, QStringLiteral("payment"), CheckoutLook::text(this, title), subtitle, close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
-
-    auto* summary = CheckoutLook::card(body, QStringLiteral("splitSummary"));
-    auto* summaryRows = new QVBoxLayout(summary);
-    summaryRows->setContentsMargins(16, 12, 16, 12);
-    summaryRows->addLayout(CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountDue(), 15, true),
-                                             CheckoutLook::text(summary, currency_.format(totalAmount), 16, true)));
-    summaryRows->addWidget(CheckoutLook::divider(summary));
-    summaryRows->addLayout(CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountPaid(), 15), paid_));
-    summaryRows->addLayout(
-        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).remaining(), 15, true), remaining_));
-    paid_->setObjectName(QStringLiteral("amountPaidValue"));
-    remaining_->setObjectName(QStringLiteral("remainingValue"));
-    column->addWidget(summary);
-
-    column->addWidget(CheckoutLook::text(body, L::in(this).paymentSelectMethod(), 15, true));
-    methods_->setObjectName(QStringLiteral("methodBox"));
-    methods_->setMinimumHeight(40);
-    connect(methods_, &QComboBox::activated, this, [this](int index) {
-        if (refreshing_ || index < 0) return;
-        state_.selectMethod(methods_->itemData(index).toLongLong());
-    });
-    column->addWidget(methods_);
-
-    column->addWidget(CheckoutLook::text(body, L::in(this).paymentEnterAmount(), 15, true));
-    auto* amountRow = new QHBoxLayout;
-    amount_->setObjectName(QStringLiteral("amountField"));
-    amount_->setMinimumHeight(40);
-    amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setAmountText(text); });
-    connect(amount_, &QLineEdit::returnPressed, this, &SplitPaymentDialog::addPaymentLine);
-    auto* suffix = CheckoutLook::text(body, L::in(this).currencyEGP(), 15);
-    amountRow->addWidget(amount_, 1);
-    amountRow->addWidget(suffix);
-    add_->setObjectName(QStringLiteral("addButton"));
-    add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    CheckoutLook::primary(add_);
-    connect(add_, &QPushButton::clicked, this, &SplitPaymentDialog::addPaymentLine);
-    amountRow->addWidget(add_);
-    column->addLayout(amountRow);
-
-    column->addWidget(breakdownHeading_);
-    breakdown_->setSpacing(8);
-    column->addLayout(breakdown_);
-    column->addStretch(1);
-
-    auto* scroll = CheckoutLook::scrolling(this, body);
+    auto* scroll = CheckoutLook::scrolling(this, buildBody(totalAmount));
 
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     CheckoutLook::secondary(cancel_);
@@ -110,21 +64,71 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
     connect(complete_, &QPushButton::clicked, this, [this] {
         if (state_.canComplete()) accept();
     });
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 8, 20, 16);
-    footer->setSpacing(12);
-    footer->addWidget(cancel_, 1);
-    footer->addWidget(complete_, 2);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(header);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(footer);
+    Column{
+        header,
+        Stretched{scroll, 1},
+        Row{Stretched{cancel_, 1}, Stretched{complete_, 2}}.spacing(12).margins(20, 8, 20, 16),
+    }
+        .spacing(0)
+        .noMargins()
+        .attachTo(this);
 
     amount_->setText(state_.amountText());
     refresh();
+}
+
+QWidget* SplitPaymentDialog::buildBody(double totalAmount)
+{
+    using namespace LayoutBuilder;
+    auto* body = new QWidget(this);
+    QFrame* summary = buildSummary(body, totalAmount);
+    methods_->setObjectName(QStringLiteral("methodBox"));
+    methods_->setMinimumHeight(40);
+    connect(methods_, &QComboBox::activated, this, [this](int index) {
+        if (refreshing_ || index < 0) return;
+        state_.selectMethod(methods_->itemData(index).toLongLong());
+    });
+    amount_->setObjectName(QStringLiteral("amountField"));
+    amount_->setMinimumHeight(40);
+    amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setAmountText(text); });
+    connect(amount_, &QLineEdit::returnPressed, this, &SplitPaymentDialog::addPaymentLine);
+    add_->setObjectName(QStringLiteral("addButton"));
+    add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
+    CheckoutLook::primary(add_);
+    connect(add_, &QPushButton::clicked, this, &SplitPaymentDialog::addPaymentLine);
+    breakdown_->setSpacing(8);
+    Column{
+        summary,
+        CheckoutLook::text(body, L::in(this).paymentSelectMethod(), 15, true),
+        methods_,
+        CheckoutLook::text(body, L::in(this).paymentEnterAmount(), 15, true),
+        Row{Stretched{amount_, 1}, CheckoutLook::text(body, L::in(this).currencyEGP(), 15), add_},
+        breakdownHeading_,
+        breakdown_,
+        Stretch{},
+    }
+        .spacing(12)
+        .margins(20, 16, 20, 16)
+        .attachTo(body);
+    return body;
+}
+
+QFrame* SplitPaymentDialog::buildSummary(QWidget* parent, double totalAmount)
+{
+    auto* summary = CheckoutLook::card(parent, QStringLiteral("splitSummary"));
+    paid_->setObjectName(QStringLiteral("amountPaidValue"));
+    remaining_->setObjectName(QStringLiteral("remainingValue"));
+    LayoutBuilder::Column{
+        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountDue(), 15, true),
+                          CheckoutLook::text(summary, currency_.format(totalAmount), 16, true)),
+        CheckoutLook::divider(summary),
+        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountPaid(), 15), paid_),
+        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).remaining(), 15, true), remaining_),
+    }
+        .margins(16, 12, 16, 12)
+        .attachTo(summary);
+    return summary;
 }
 
 QPushButton* SplitPaymentDialog::removeButton(int index) const
@@ -151,10 +155,9 @@ void SplitPaymentDialog::showRefusal(SplitPaymentState::Refusal refusal)
             SnackBar::showMessage(this, L::in(this).paymentInvalidAmount());
             return;
         case R::exceedsRemaining:
-            SnackBar::showColored(
-                this,
-                QStringLiteral("Amount exceeds remaining balance of ") + currency_.format(state_.remainingAmount()),
-                CheckoutLook::kOrange);
+            SnackBar::showColored(this,
+                                  L::in(this).splitPaymentExceedsRemaining(currency_.format(state_.remainingAmount())),
+                                  CheckoutLook::kOrange);
             return;
     }
 }
@@ -198,10 +201,9 @@ void SplitPaymentDialog::refresh()
 
     add_->setEnabled(state_.canAddLine());
     complete_->setEnabled(state_.canComplete());
-    complete_->setText(state_.isFullyPaid()
-                           ? L::in(this).paymentComplete()
-                           : QStringLiteral("Add ") + BidiText::leftToRightIn(this, currency_.format(remaining)) +
-                                 QStringLiteral(" more"));
+    complete_->setText(state_.isFullyPaid() ? L::in(this).paymentComplete()
+                                            : L::in(this).splitPaymentAddMore(
+                                                  BidiText::leftToRightIn(this, currency_.format(remaining))));
 
     while (QLayoutItem* item = breakdown_->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();

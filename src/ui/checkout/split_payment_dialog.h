@@ -10,6 +10,7 @@
 
 class CurrencyFormat;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,8 @@ public:
     void removePaymentLine(int index);
 
 private:
+    QWidget* buildBody(double totalAmount);
+    QFrame* buildSummary(QWidget* parent, double totalAmount);
     void refresh();
     void showRefusal(SplitPaymentState::Refusal refusal);
 

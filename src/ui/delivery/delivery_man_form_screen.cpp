@@ -7,6 +7,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/navigator_pages.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +25,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const QColor kFormSaveBlue(0x0F, 0x89, 0xF9);
 
@@ -85,50 +86,12 @@ DeliveryManFormScreen::DeliveryManFormScreen(std::optional<DeliveryMan> man, Del
 
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("deliveryManForm"));
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(24, 8, 24, 24);
-    column->setSpacing(12);
-    name_ = new FormField(QString(), QString(), 1, form);
-    name_->setObjectName(QStringLiteral("nameField"));
-    identity_ = new FormField(QString(), QString(), 1, form);
-    identity_->setObjectName(QStringLiteral("identityNumberField"));
-    motorcycle_ = new FormField(QString(), QString(), 1, form);
-    motorcycle_->setObjectName(QStringLiteral("motorcycleNumberField"));
-    phone_ = new FormField(QString(), QString(), 1, form);
-    phone_->setObjectName(QStringLiteral("phoneField"));
-    phone_->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    notes_ = new FormField(QString(), QString(), 3, form);
-    notes_->setObjectName(QStringLiteral("notesField"));
-    leadingIcon(name_, QStringLiteral("person"));
-    leadingIcon(identity_, QStringLiteral("badge"));
-    leadingIcon(motorcycle_, QStringLiteral("two_wheeler"));
-    leadingIcon(phone_, QStringLiteral("phone"));
-    capitaliseWords(name_->lineEdit());
-    capitaliseAll(motorcycle_->lineEdit());
-    for (FormField* field : {name_, identity_, motorcycle_, phone_, notes_}) column->addWidget(field);
-
-    // The active switch on its card; its subtitle and mark follow it.
-    auto* activeCard = new QFrame(form);
-    activeCard->setObjectName(QStringLiteral("activeCard"));
-    activeCard->setProperty("surface", QStringLiteral("card"));
-    auto* activeRow = new QHBoxLayout(activeCard);
-    activeRow->setContentsMargins(16, 12, 16, 12);
-    activeIcon_ = new QLabel(activeCard);
-    activeIcon_->setObjectName(QStringLiteral("activeIcon"));
-    auto* activeTexts = new QVBoxLayout;
-    activeTexts->setSpacing(2);
-    active_ = new QCheckBox(activeCard);
-    active_->setObjectName(QStringLiteral("activeSwitch"));
-    activeSubtitle_ = new QLabel(activeCard);
-    activeSubtitle_->setObjectName(QStringLiteral("activeSubtitle"));
-    activeSubtitle_->setProperty("role", QStringLiteral("secondary"));
-    activeTexts->addWidget(active_);
-    activeTexts->addWidget(activeSubtitle_);
-    activeRow->addWidget(activeIcon_, 0, Qt::AlignVCenter);
-    activeRow->addLayout(activeTexts, 1);
-    connect(active_, &QCheckBox::toggled, this, [this] { retranslate(); });
-    column->addWidget(activeCard);
-    column->addStretch(1);
+    buildFields(form);
+    QFrame* activeCard = buildActiveCard(form);
+    Column{name_, identity_, motorcycle_, phone_, notes_, activeCard, Stretch{1}}
+        .spacing(12)
+        .margins(24, 8, 24, 24)
+        .attachTo(form);
     outer->addWidget(PartnerLook::scrollArea(form, this, false), 1);
 
     // The whole identity number only to a user who may manage delivery men:
@@ -146,6 +109,47 @@ DeliveryManFormScreen::DeliveryManFormScreen(std::optional<DeliveryMan> man, Del
         save_->setVisible(false);
     }
     retranslate();
+}
+
+void DeliveryManFormScreen::buildFields(QWidget* form)
+{
+    name_ = new FormField(QString(), QString(), 1, form);
+    name_->setObjectName(QStringLiteral("nameField"));
+    identity_ = new FormField(QString(), QString(), 1, form);
+    identity_->setObjectName(QStringLiteral("identityNumberField"));
+    motorcycle_ = new FormField(QString(), QString(), 1, form);
+    motorcycle_->setObjectName(QStringLiteral("motorcycleNumberField"));
+    phone_ = new FormField(QString(), QString(), 1, form);
+    phone_->setObjectName(QStringLiteral("phoneField"));
+    phone_->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    notes_ = new FormField(QString(), QString(), 3, form);
+    notes_->setObjectName(QStringLiteral("notesField"));
+    leadingIcon(name_, QStringLiteral("person"));
+    leadingIcon(identity_, QStringLiteral("badge"));
+    leadingIcon(motorcycle_, QStringLiteral("two_wheeler"));
+    leadingIcon(phone_, QStringLiteral("phone"));
+    capitaliseWords(name_->lineEdit());
+    capitaliseAll(motorcycle_->lineEdit());
+}
+
+QFrame* DeliveryManFormScreen::buildActiveCard(QWidget* form)
+{
+    // The active switch on its card; its subtitle and mark follow it.
+    auto* activeCard = new QFrame(form);
+    activeCard->setObjectName(QStringLiteral("activeCard"));
+    activeCard->setProperty("surface", QStringLiteral("card"));
+    activeIcon_ = new QLabel(activeCard);
+    activeIcon_->setObjectName(QStringLiteral("activeIcon"));
+    active_ = new QCheckBox(activeCard);
+    active_->setObjectName(QStringLiteral("activeSwitch"));
+    activeSubtitle_ = new QLabel(activeCard);
+    activeSubtitle_->setObjectName(QStringLiteral("activeSubtitle"));
+    activeSubtitle_->setProperty("role", QStringLiteral("secondary"));
+    Row{Aligned{activeIcon_, Qt::AlignVCenter}, Stretched{Column{active_, activeSubtitle_}.spacing(2), 1}}
+        .margins(16, 12, 16, 12)
+        .attachTo(activeCard);
+    connect(active_, &QCheckBox::toggled, this, [this] { retranslate(); });
+    return activeCard;
 }
 
 DeliveryMenEditor::Input DeliveryManFormScreen::input() const

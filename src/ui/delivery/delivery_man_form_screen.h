@@ -9,6 +9,7 @@
 class BusyRing;
 class FormField;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -54,6 +55,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildFields(QWidget* form);
+    QFrame* buildActiveCard(QWidget* form);
     void retranslate();
     void setSaving(bool saving);
     void finish(bool saved);

@@ -105,7 +105,7 @@ DeliveryManOrdersScreen::~DeliveryManOrdersScreen() = default;
 
 void DeliveryManOrdersScreen::loadOrders()
 {
-    loading_ = true;
+    orders_.startLoading();
     const int generation = ++generation_;
     retranslate();
     DeliveryManOrders* orders = &services_.orders;
@@ -119,7 +119,7 @@ void DeliveryManOrdersScreen::loadOrders()
         [this, generation](const QString& message) {
             if (generation != generation_) return;
             // The lists keep what they held.
-            loading_ = false;
+            orders_.stopLoading();
             retranslate();
             SnackBar::showColored(this, errorText(this, message), DeliveryLook::kRed);
             Q_EMIT loaded();
@@ -128,11 +128,7 @@ void DeliveryManOrdersScreen::loadOrders()
 
 void DeliveryManOrdersScreen::applyOrders(DeliveryManOrders::Orders orders)
 {
-    pending_ = std::move(orders.pending);
-    completed_ = std::move(orders.completed);
-    completedCount_ = orders.completedCount;
-    nextCompleted_ = std::move(orders.nextCompleted);
-    loading_ = false;
+    orders_.show(std::move(orders));
     retranslate();
     rebuildCards();
     Q_EMIT loaded();
@@ -140,19 +136,18 @@ void DeliveryManOrdersScreen::applyOrders(DeliveryManOrders::Orders orders)
 
 void DeliveryManOrdersScreen::loadMoreCompleted()
 {
-    if (!nextCompleted_ || loading_) return;
+    if (!orders_.canLoadMore()) return;
     const int generation = generation_;
     DeliveryManOrders* orders = &services_.orders;
     const long long id = man_.id;
-    const RecordPageCursor after = *nextCompleted_;
+    const RecordPageCursor after = *orders_.nextCompleted();
     loadMoreButton()->setEnabled(false);
     work_.add(AsyncRun::run(
         this, [orders, id, after] { return orders->completedAfter(id, after); },
         [this, generation](DeliveryBoard::Page page) {
             loadMoreButton()->setEnabled(true);
             if (generation != generation_) return;
-            completed_.insert(completed_.end(), page.orders.begin(), page.orders.end());
-            nextCompleted_ = std::move(page.next);
+            orders_.addCompleted(std::move(page));
             rebuildCards();
             Q_EMIT loaded();
         },
@@ -168,25 +163,27 @@ void DeliveryManOrdersScreen::retranslate()
     motorcycle_->setText(QStringLiteral("🏍️ ") + BidiText::leftToRightIn(this, man_.motorcycleNumber));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, palette().color(QPalette::WindowText)));
     refresh_->setToolTip(L::in(this).refresh());
-    tabs_->setTabText(
-        0, L::in(this).forDelivery() + QStringLiteral(" (") + QString::number(pending_.size()) + QLatin1Char(')'));
-    tabs_->setTabText(
-        1, L::in(this).completed() + QStringLiteral(" (") + QString::number(completedCount_) + QLatin1Char(')'));
+    tabs_->setTabText(0, L::in(this).forDelivery() + QStringLiteral(" (") + QString::number(orders_.pendingCount()) +
+                             QLatin1Char(')'));
+    tabs_->setTabText(1, L::in(this).completed() + QStringLiteral(" (") + QString::number(orders_.completedCount()) +
+                             QLatin1Char(')'));
     lists_->setEmptyTexts(L::in(this).noOrdersForDelivery(), L::in(this).noCompletedOrders());
     loadMoreButton()->setText(L::in(this).loadMoreOrders());
-    lists_->setMoreVisible(nextCompleted_.has_value());
-    body_->setCurrentIndex(loading_ ? 0 : 1);
+    lists_->setMoreVisible(orders_.hasMoreCompleted());
+    body_->setCurrentIndex(orders_.isLoading() ? 0 : 1);
     LeadingAlignment::apply(this);
 }
 
 void DeliveryManOrdersScreen::rebuildCards()
 {
-    lists_->setOrders(pending_, completed_, nextCompleted_.has_value(), [this](const PosOrder& order, bool withPay) {
-        auto* card =
-            new DeliveryOrderCard(order, withPay, services_.currency, this, DeliveryOrderCard::Layout::deliveryMan);
-        connect(card, &DeliveryOrderCard::collectRequested, this, &DeliveryManOrdersScreen::markAsPaid);
-        return static_cast<QFrame*>(card);
-    });
+    lists_->setOrders(
+        orders_.pending(), orders_.completed(), orders_.hasMoreCompleted(),
+        [this](const PosOrder& order, bool withPay) {
+            auto* card =
+                new DeliveryOrderCard(order, withPay, services_.currency, this, DeliveryOrderCard::Layout::deliveryMan);
+            connect(card, &DeliveryOrderCard::collectRequested, this, &DeliveryManOrdersScreen::markAsPaid);
+            return static_cast<QFrame*>(card);
+        });
     LeadingAlignment::apply(this);
 }
 

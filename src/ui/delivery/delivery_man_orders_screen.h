@@ -4,6 +4,7 @@
 #include "core/data/record_page.h"
 #include "core/delivery/delivery_man.h"
 #include "core/delivery/delivery_man_orders.h"
+#include "core/delivery/delivery_order_lists.h"
 #include "ui/partners/pending_work.h"
 
 #include <QDialog>
@@ -44,10 +45,10 @@ public:
     ~DeliveryManOrdersScreen() override;
 
     const DeliveryMan& deliveryMan() const { return man_; }
-    bool isLoading() const { return loading_; }
-    bool isBusy() const { return loading_ || acting_; }
-    const std::vector<PosOrder>& pendingOrders() const { return pending_; }
-    const std::vector<PosOrder>& completedOrders() const { return completed_; }
+    bool isLoading() const { return orders_.isLoading(); }
+    bool isBusy() const { return orders_.isLoading() || acting_; }
+    const std::vector<PosOrder>& pendingOrders() const { return orders_.pending(); }
+    const std::vector<PosOrder>& completedOrders() const { return orders_.completed(); }
 
     void loadOrders();
     void loadMoreCompleted();
@@ -80,11 +81,7 @@ private:
 
     Services services_;
     DeliveryMan man_;
-    std::vector<PosOrder> pending_;
-    std::vector<PosOrder> completed_;
-    std::size_t completedCount_ = 0;
-    std::optional<RecordPageCursor> nextCompleted_;
-    bool loading_ = false;
+    DeliveryOrderLists orders_;
     bool acting_ = false;
     int generation_ = 0;
 

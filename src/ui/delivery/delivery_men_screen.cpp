@@ -130,7 +130,7 @@ void DeliveryMenScreen::loadDeliveryMen()
             if (generation != generation_) return;
             loading_ = false;
             retranslate();
-            SnackBar::showColored(this, QStringLiteral("Error loading delivery men: ") + message, DeliveryLook::kRed);
+            SnackBar::showColored(this, L::in(this).deliveryMenErrorLoading(message), DeliveryLook::kRed);
             Q_EMIT loaded();
         }));
 }
@@ -190,8 +190,9 @@ QFrame* DeliveryMenScreen::cardOf(const DeliveryMan& man)
     name->setObjectName(QStringLiteral("manName"));
     texts->addWidget(name);
     const QString grey = QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey));
-    QLabel* identity = PlainLabel::make(QStringLiteral("ID: ") + BidiText::leftToRightIn(this, man.identityEnding()),
-                                        card, grey, true);
+    QLabel* identity =
+        PlainLabel::make(L::in(this).idLabel() + QLatin1Char(' ') + BidiText::leftToRightIn(this, man.identityEnding()),
+                         card, grey, true);
     identity->setObjectName(QStringLiteral("identityLine"));
     texts->addWidget(identity);
     QLabel* motorcycle = PlainLabel::make(

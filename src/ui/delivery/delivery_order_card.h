@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/checkout/pos_order.h"
+#include "core/delivery/delivery_order_rules.h"
 
 #include <QDateTime>
 #include <QFrame>
 #include <QString>
 
 class CurrencyFormat;
+class QBoxLayout;
+class QGridLayout;
+class QVBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -54,6 +58,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The name, customer, amount (and on his list the date), the "Cancelled" chip and the delivery man.
+    QVBoxLayout* headerTexts(bool manLayout, const CurrencyFormat& currency, QWidget* parent);
+    // The customer, the address, the lines (and on his list the note); the actions follow.
+    QBoxLayout* buildDetails(bool manLayout, const CurrencyFormat& currency, QWidget* parent);
+    QGridLayout* lineGrid(bool manLayout, const CurrencyFormat& currency, QWidget* parent);
+    void addCollect(QBoxLayout* detail, QWidget* parent);
+    void addBoardActions(QBoxLayout* detail, const DeliveryOrderRules::CardActions& actions, QWidget* parent);
+
     PosOrder order_;
     QWidget* details_;
     QWidget* header_;

@@ -26,6 +26,7 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/date_pick_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -36,7 +37,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,13 +44,13 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 QString dayText(const QDate& day) { return Time::localDay(day); }
 
@@ -66,6 +66,7 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
       services_(services),
       sessionId_(sessionId),
       kind_(kind),
+      state_(kind == Kind::delivery),
       back_(new QToolButton(this)),
       clearFilters_(new QPushButton(this)),
       refresh_(new QToolButton(this)),
@@ -90,8 +91,37 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
     setObjectName(kind_ == Kind::shiftOrders ? QStringLiteral("sessionOrdersScreen")
                                              : QStringLiteral("deliveryOrdersScreen"));
     UsersLook::followTheme(this, objectName());
+    setUpActionBar();
+    tabs_->setObjectName(QStringLiteral("deliveryTabs"));
+    tabs_->addTab(QString());
+    tabs_->addTab(QString());
+    lists_->followTabs(tabs_);
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { rebuild(); });
+    QFrame* filters = buildFilters();
+    if (kind_ == Kind::shiftOrders) {
+        tabs_->setTabIcon(
+            0, MaterialIcons::icon(QStringLiteral("pending_actions"), 18, UsersLook::tone(UsersLook::kBlue)));
+    }
+    connect(loadMoreButton(), &QPushButton::clicked, this, &DeliveryOrdersScreen::loadMoreCompleted);
+    setUpSelection();
 
-    // The action bar.
+    Column{filters, summary_, selectAllRow_, Stretched{lists_, 1}, batch_}.margins(12, 8, 12, 0).attachTo(content_);
+    body_->addWidget(ListPages::loading(UsersLook::kBlue, body_));
+    body_->addWidget(content_);
+    Column{
+        Row{back_, selectedLabel_, Stretch{1}, clearFilters_, refresh_, select_},
+        tabs_,
+        Stretched{body_, 1},
+    }
+        .margins(8, 8, 8, 0)
+        .attachTo(this);
+
+    rebuild();
+    loadData();
+}
+
+void DeliveryOrdersScreen::setUpActionBar()
+{
     back_->setObjectName(QStringLiteral("backButton"));
     back_->setProperty("plain", true);
     connect(back_, &QToolButton::clicked, this, &DeliveryOrdersScreen::goBack);
@@ -105,22 +135,11 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
     selectedLabel_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     select_->setObjectName(QStringLiteral("selectButton"));
     UsersLook::tintTextButton(select_, UsersLook::Tone::blue);
-    connect(select_, &QPushButton::clicked, this, [this] { setSelecting(!selecting_); });
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(back_);
-    bar->addWidget(selectedLabel_);
-    bar->addStretch(1);
-    bar->addWidget(clearFilters_);
-    bar->addWidget(refresh_);
-    bar->addWidget(select_);
+    connect(select_, &QPushButton::clicked, this, [this] { setSelecting(!state_.isSelecting()); });
+}
 
-    tabs_->setObjectName(QStringLiteral("deliveryTabs"));
-    tabs_->addTab(QString());
-    tabs_->addTab(QString());
-    lists_->followTabs(tabs_);
-    connect(tabs_, &QTabBar::currentChanged, this, [this] { rebuild(); });
-
-    // The filter panel.
+QFrame* DeliveryOrdersScreen::buildFilters()
+{
     menBox_->setObjectName(QStringLiteral("deliveryManFilter"));
     menBox_->setMinimumWidth(220);
     connect(menBox_, &QComboBox::activated, this, [this](int index) {
@@ -134,56 +153,21 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
     summary_->setObjectName(QStringLiteral("summaryLine"));
     auto* filters = new QFrame(content_);
     filters->setProperty("box", true);
-    auto* filterRow = new QHBoxLayout(filters);
-    auto* menColumn = new QVBoxLayout;
-    menColumn->addWidget(menLabel_);
-    menColumn->addWidget(menBox_);
-    auto* dayColumn = new QVBoxLayout;
-    dayColumn->addWidget(dayLabel_);
-    dayColumn->addWidget(dateButton_);
-    filterRow->addLayout(menColumn, 1);
-    filterRow->addLayout(dayColumn, 1);
+    Row{Stretched{Column{menLabel_, menBox_}, 1}, Stretched{Column{dayLabel_, dateButton_}, 1}}.attachTo(filters);
+    return filters;
+}
 
-    const bool shiftBoard = kind_ == Kind::shiftOrders;
-    if (shiftBoard) {
-        tabs_->setTabIcon(
-            0, MaterialIcons::icon(QStringLiteral("pending_actions"), 18, UsersLook::tone(UsersLook::kBlue)));
-    }
-    connect(loadMoreButton(), &QPushButton::clicked, this, &DeliveryOrdersScreen::loadMoreCompleted);
-
-    // Selection mode: "Select All" above the list, the batch button below it.
+void DeliveryOrdersScreen::setUpSelection()
+{
     selectAllRow_->setObjectName(QStringLiteral("selectAllRow"));
     selectAll_->setObjectName(QStringLiteral("selectAllBox"));
     selectAllCount_->setObjectName(QStringLiteral("selectAllCount"));
     connect(selectAll_, &QCheckBox::clicked, this, [this] { toggleSelectAll(); });
-    auto* selectAllLine = new QHBoxLayout(selectAllRow_);
-    selectAllLine->setContentsMargins(12, 0, 12, 0);
-    selectAllLine->addWidget(selectAll_);
-    selectAllLine->addStretch(1);
-    selectAllLine->addWidget(selectAllCount_);
+    Row{selectAll_, Stretch{1}, selectAllCount_}.margins(12, 0, 12, 0).attachTo(selectAllRow_);
     batch_->setObjectName(QStringLiteral("batchAssignButton"));
     batch_->setMinimumHeight(44);
     UsersLook::fill(batch_, UsersLook::Tone::blue);
     connect(batch_, &QPushButton::clicked, this, &DeliveryOrdersScreen::batchAssignDeliveryMan);
-
-    auto* contentColumn = new QVBoxLayout(content_);
-    contentColumn->setContentsMargins(12, 8, 12, 0);
-    contentColumn->addWidget(filters);
-    contentColumn->addWidget(summary_);
-    contentColumn->addWidget(selectAllRow_);
-    contentColumn->addWidget(lists_, 1);
-    contentColumn->addWidget(batch_);
-    body_->addWidget(ListPages::loading(UsersLook::kBlue, body_));
-    body_->addWidget(content_);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 0);
-    column->addLayout(bar);
-    column->addWidget(tabs_);
-    column->addWidget(body_, 1);
-
-    rebuild();
-    loadData();
 }
 
 DeliveryOrdersScreen::~DeliveryOrdersScreen()
@@ -218,24 +202,23 @@ void DeliveryOrdersScreen::showColored(const QString& text, const QColor& color,
 
 void DeliveryOrdersScreen::loadData()
 {
-    loading_ = true;
+    state_.orders().startLoading();
     const int generation = ++generation_;
     rebuild();
     DeliveryBoard* board = &services_.board;
     const auto session = sessionId_;
-    const auto filter = filter_;
+    const auto filter = state_.filter();
     track(AsyncRun::run(
         this, [board, session, filter] { return board->load(session, filter); },
         [this, generation](DeliveryBoard::Contents contents) {
             if (generation != generation_) return;
-            deliveryMen_ = std::move(contents.deliveryMen);
-            enrolled_ = contents.enrolled;
+            state_.setDeliveryMen(std::move(contents.deliveryMen), contents.enrolled);
             fillDeliveryMen();
             applyOrders(std::move(contents.orders));
         },
         [this, generation](const QString& message) {
             if (generation != generation_) return;
-            loading_ = false;
+            state_.orders().stopLoading();
             rebuild();
             const AppLocalizations* texts = &AppLocalizations::in(this);
             showError(texts->errorLoadingData(message));
@@ -248,7 +231,7 @@ void DeliveryOrdersScreen::reloadOrders(std::function<void()> then)
     const int generation = ++generation_;
     DeliveryBoard* board = &services_.board;
     const auto session = sessionId_;
-    const auto filter = filter_;
+    const auto filter = state_.filter();
     track(AsyncRun::run(
         this, [board, session, filter] { return board->orders(session, filter); },
         [this, generation, then](DeliveryBoard::Orders orders) {
@@ -265,12 +248,7 @@ void DeliveryOrdersScreen::reloadOrders(std::function<void()> then)
 
 void DeliveryOrdersScreen::applyOrders(DeliveryBoard::Orders orders)
 {
-    pending_ = std::move(orders.pending);
-    completed_ = std::move(orders.completed);
-    pendingCount_ = orders.pendingCount;
-    completedCount_ = orders.completedCount;
-    nextCompleted_ = std::move(orders.nextCompleted);
-    loading_ = false;
+    state_.orders().show(std::move(orders));
     rebuild();
     rebuildCards();
     Q_EMIT loaded();
@@ -278,20 +256,19 @@ void DeliveryOrdersScreen::applyOrders(DeliveryBoard::Orders orders)
 
 void DeliveryOrdersScreen::loadMoreCompleted()
 {
-    if (!nextCompleted_ || loading_) return;
+    if (!state_.orders().canLoadMore()) return;
     const int generation = generation_;
     DeliveryBoard* board = &services_.board;
     const auto session = sessionId_;
-    const auto filter = filter_;
-    const RecordPageCursor after = *nextCompleted_;
+    const auto filter = state_.filter();
+    const RecordPageCursor after = *state_.orders().nextCompleted();
     loadMoreButton()->setEnabled(false);
     track(AsyncRun::run(
         this, [board, session, filter, after] { return board->completedAfter(session, filter, after); },
         [this, generation](DeliveryBoard::Page page) {
             loadMoreButton()->setEnabled(true);
             if (generation != generation_) return;
-            completed_.insert(completed_.end(), page.orders.begin(), page.orders.end());
-            nextCompleted_ = std::move(page.next);
+            state_.orders().addCompleted(std::move(page));
             rebuildCards();
             Q_EMIT loaded();
         },
@@ -304,21 +281,21 @@ void DeliveryOrdersScreen::loadMoreCompleted()
 
 void DeliveryOrdersScreen::setDeliveryManFilter(std::optional<long long> id)
 {
-    filter_.deliveryManId = id;
+    state_.setDeliveryManFilter(id);
     rebuild();
     reloadOrders();
 }
 
 void DeliveryOrdersScreen::setDayFilter(std::optional<QDate> day)
 {
-    filter_.day = day;
+    state_.setDayFilter(day);
     rebuild();
     reloadOrders();
 }
 
 void DeliveryOrdersScreen::clearFilters()
 {
-    filter_ = {};
+    state_.clearFilters();
     rebuild();
     reloadOrders();
 }
@@ -327,16 +304,18 @@ void DeliveryOrdersScreen::fillDeliveryMen()
 {
     menBox_->clear();
     menBox_->addItem(L::in(this).allDeliveryMen());
-    for (const DeliveryMan& man : deliveryMen_) menBox_->addItem(man.name, QVariant::fromValue(man.id));
+    for (const DeliveryMan& man : state_.deliveryMen()) menBox_->addItem(man.name, QVariant::fromValue(man.id));
 }
 
 void DeliveryOrdersScreen::updateTitles()
 {
     // The shift's board says "Pending" in English words in every language.
-    const QString pendingWord = kind_ == Kind::shiftOrders ? QStringLiteral("Pending") : L::in(this).forDelivery();
-    tabs_->setTabText(0, pendingWord + QStringLiteral(" (") + QString::number(pendingCount_) + QLatin1Char(')'));
+    const QString pendingWord =
+        kind_ == Kind::shiftOrders ? L::in(this).shiftBoardPending() : L::in(this).forDelivery();
     tabs_->setTabText(
-        1, L::in(this).completed() + QStringLiteral(" (") + QString::number(completedCount_) + QLatin1Char(')'));
+        0, pendingWord + QStringLiteral(" (") + QString::number(state_.orders().pendingCount()) + QLatin1Char(')'));
+    tabs_->setTabText(1, L::in(this).completed() + QStringLiteral(" (") +
+                             QString::number(state_.orders().completedCount()) + QLatin1Char(')'));
 }
 
 void DeliveryOrdersScreen::rebuild()
@@ -346,64 +325,69 @@ void DeliveryOrdersScreen::rebuild()
                                        palette().color(QPalette::WindowText)));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, palette().color(QPalette::WindowText)));
     refresh_->setToolTip(L::in(this).refresh());
-    refresh_->setVisible(!selecting_);
+    const bool selecting = state_.isSelecting();
+    const bool pendingTab = tabs_->currentIndex() == 0;
+    refresh_->setVisible(state_.showsRefresh());
     clearFilters_->setText(L::in(this).clearFilters());
-    clearFilters_->setVisible(filter_.any() && !selecting_);
-    selectedLabel_->setText(L::in(this).selectedCount(static_cast<qint64>(selection_.size())));
-    selectedLabel_->setVisible(selecting_);
+    clearFilters_->setVisible(state_.showsClearFilters());
+    selectedLabel_->setText(L::in(this).selectedCount(static_cast<qint64>(state_.selection().size())));
+    selectedLabel_->setVisible(selecting);
     select_->setVisible(kind_ == Kind::delivery);
-    select_->setText(selecting_ ? L::in(this).cancel() : L::in(this).selectAction());
-    select_->setIcon(UsersLook::icon(selecting_ ? QStringLiteral("close") : QStringLiteral("checklist"), 18,
+    select_->setText(selecting ? L::in(this).cancel() : L::in(this).selectAction());
+    select_->setIcon(UsersLook::icon(selecting ? QStringLiteral("close") : QStringLiteral("checklist"), 18,
                                      UsersLook::tone(UsersLook::kBlue)));
-    std::size_t shownSelected = 0;
-    for (const PosOrder& order : pending_) {
-        if (order.id && selection_.contains(*order.id)) ++shownSelected;
-    }
-    selectAllRow_->setVisible(selecting_ && !pending_.empty() && tabs_->currentIndex() == 0);
+    selectAllRow_->setVisible(state_.showsSelectAll(pendingTab));
     selectAll_->setText(L::in(this).selectAll());
-    selectAll_->setChecked(shownSelected == pending_.size());
-    selectAllCount_->setText(BidiText::leftToRightIn(
-        this, QString::number(shownSelected) + QStringLiteral(" / ") + QString::number(pending_.size())));
+    selectAll_->setChecked(state_.allShownSelected());
+    selectAllCount_->setText(BidiText::leftToRightIn(this, QString::number(state_.shownSelected()) +
+                                                               QStringLiteral(" / ") +
+                                                               QString::number(state_.orders().pending().size())));
     batch_->setText(L::in(this).assignDeliveryMan() + QStringLiteral(" (") +
-                    BidiText::leftToRightIn(this, QString::number(selection_.size())) + QLatin1Char(')'));
-    batch_->setVisible(selecting_ && !selection_.empty() && tabs_->currentIndex() == 0);
+                    BidiText::leftToRightIn(this, QString::number(state_.selection().size())) + QLatin1Char(')'));
+    batch_->setVisible(state_.showsBatchAssign(pendingTab));
     updateTitles();
-    body_->setCurrentIndex(loading_ ? 0 : 1);
+    body_->setCurrentIndex(state_.orders().isLoading() ? 0 : 1);
+    rebuildFilters();
+}
 
+void DeliveryOrdersScreen::rebuildFilters()
+{
+    const DeliveryOrderRules::Filter& filter = state_.filter();
     menLabel_->setText(L::in(this).filterByDeliveryMan());
     dayLabel_->setText(L::in(this).filterByDate());
     if (menBox_->count() > 0) {
         menBox_->setItemText(0, L::in(this).allDeliveryMen());
-        const int at = filter_.deliveryManId ? menBox_->findData(QVariant::fromValue(*filter_.deliveryManId)) : 0;
+        const int at = filter.deliveryManId ? menBox_->findData(QVariant::fromValue(*filter.deliveryManId)) : 0;
         menBox_->setCurrentIndex(std::max(0, at));
     }
-    dateButton_->setText(filter_.day ? dayText(*filter_.day) : L::in(this).allDates());
+    dateButton_->setText(filter.day ? dayText(*filter.day) : L::in(this).allDates());
     // "All Dates" is greyed; a chosen day reads in the outline's colour.
     dateButton_->setStyleSheet(
-        filter_.day
+        filter.day
             ? QString()
             : QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(UsersLook::css(UsersLook::kGrey)));
     const AppLocalizations* texts = &AppLocalizations::in(this);
-    const auto pending = static_cast<qint64>(pendingCount_);
-    const auto completed = static_cast<qint64>(completedCount_);
+    const auto pending = static_cast<qint64>(state_.orders().pendingCount());
+    const auto completed = static_cast<qint64>(state_.orders().completedCount());
     const bool shiftBoard = kind_ == Kind::shiftOrders;
     summary_->setText(texts->showingSummary(pending, completed));
-    summary_->setVisible(filter_.any());
+    summary_->setVisible(state_.showsSummary());
     // The shift's board words its empty tabs in English in every language.
-    lists_->setEmptyTexts(shiftBoard ? QStringLiteral("No pending orders") : L::in(this).noOrdersForDelivery(),
-                          shiftBoard ? QStringLiteral("No completed orders") : L::in(this).noCompletedDeliveryOrders());
+    lists_->setEmptyTexts(
+        shiftBoard ? L::in(this).shiftBoardNoPendingOrders() : L::in(this).noOrdersForDelivery(),
+        shiftBoard ? L::in(this).shiftBoardNoCompletedOrders() : L::in(this).noCompletedDeliveryOrders());
     loadMoreButton()->setText(L::in(this).loadMoreOrders());
-    lists_->setMoreVisible(nextCompleted_.has_value());
+    lists_->setMoreVisible(state_.orders().hasMoreCompleted());
     LeadingAlignment::apply(this);
 }
 
 void DeliveryOrdersScreen::rebuildCards()
 {
     lists_->setOrders(
-        pending_, completed_, nextCompleted_.has_value(), [this](const PosOrder& order, bool withActions) -> QFrame* {
-            if (withActions && selecting_) {
-                auto* row =
-                    new DeliverySelectRow(order, order.id && selection_.contains(*order.id), services_.currency, this);
+        state_.orders().pending(), state_.orders().completed(), state_.orders().hasMoreCompleted(),
+        [this](const PosOrder& order, bool withActions) -> QFrame* {
+            if (withActions && state_.isSelecting()) {
+                auto* row = new DeliverySelectRow(order, state_.isSelected(order), services_.currency, this);
                 connect(row, &DeliverySelectRow::toggled, this, &DeliveryOrdersScreen::toggleSelected);
                 return row;
             }
@@ -432,33 +416,21 @@ QList<DeliverySelectRow*> DeliveryOrdersScreen::selectRows() const
 void DeliveryOrdersScreen::setSelecting(bool selecting)
 {
     // The shift's board has no selection mode.
-    selecting_ = selecting && kind_ == Kind::delivery;
-    selection_.clear();
+    state_.setSelecting(selecting);
     rebuild();
     rebuildCards();
 }
 
 void DeliveryOrdersScreen::toggleSelected(long long id)
 {
-    if (!selecting_) return;
-    if (!selection_.erase(id)) selection_.insert(id);
+    if (!state_.toggleSelected(id)) return;
     rebuild();
     rebuildCards();
 }
 
 void DeliveryOrdersScreen::toggleSelectAll()
 {
-    if (!selecting_) return;
-    std::set<long long> shown;
-    for (const PosOrder& order : pending_) {
-        if (order.id) shown.insert(*order.id);
-    }
-    const bool all = std::ranges::all_of(shown, [this](long long id) { return selection_.contains(id); });
-    if (all) {
-        selection_.clear();
-    } else {
-        selection_.insert(shown.begin(), shown.end());
-    }
+    if (!state_.toggleSelectAll()) return;
     rebuild();
     rebuildCards();
 }
@@ -473,7 +445,7 @@ void DeliveryOrdersScreen::openDatePicker()
     if (dialog_) return;
     // Orders are dated when the till makes them: nothing lies after today.
     const QDate today = Clock::now().date();
-    auto* picker = new DatePickDialog(this, {.selected = filter_.day.value_or(today),
+    auto* picker = new DatePickDialog(this, {.selected = state_.filter().day.value_or(today),
                                              .first = QDate(2020, 1, 1),
                                              .last = today,
                                              .cancelText = L::in(this).cancel(),
@@ -485,7 +457,7 @@ void DeliveryOrdersScreen::openDatePicker()
 
 void DeliveryOrdersScreen::goBack()
 {
-    if (selecting_) {
+    if (state_.isSelecting()) {
         setSelecting(false);
         return;
     }
@@ -534,7 +506,7 @@ void DeliveryOrdersScreen::loadDataThen(std::function<void()> then)
 void DeliveryOrdersScreen::addServiceManThen(std::function<void(const DeliveryMan&)> onCreated,
                                              std::function<void()> onChanged)
 {
-    if (enrolled_) {
+    if (state_.isEnrolled()) {
         // The cloud's service man is assigned at once: he joins the board's
         // list only with its next read.
         const DeliveryScreenHooks::AddServiceManDialog& dialog = DeliveryScreenHooks::addServiceManDialog();
@@ -569,7 +541,7 @@ void DeliveryOrdersScreen::assignDeliveryMan(const PosOrder& order)
     const auto onCreated = [this, order](const DeliveryMan& man) { applyAssignment(order, man); };
     const auto onChanged = [this, order, id] {
         // The order as the board reads it now.
-        for (const PosOrder& shown : pending_) {
+        for (const PosOrder& shown : state_.orders().pending()) {
             if (shown.id == id) {
                 assignDeliveryMan(shown);
                 return;
@@ -577,7 +549,7 @@ void DeliveryOrdersScreen::assignDeliveryMan(const PosOrder& order)
         }
         assignDeliveryMan(order);
     };
-    if (deliveryMen_.empty()) {
+    if (state_.deliveryMen().empty()) {
         auto* ask = new ConfirmationDialog(this, L::in(this).assignDeliveryMan(), L::in(this).noActiveDeliveryMen(),
                                            L::in(this).cancel(), L::in(this).addDeliveryMan(), false);
         ask->setObjectName(QStringLiteral("noDeliveryMenDialog"));
@@ -586,7 +558,7 @@ void DeliveryOrdersScreen::assignDeliveryMan(const PosOrder& order)
         showDialog(ask);
         return;
     }
-    auto* chooser = new DeliveryManChooserDialog(deliveryMen_, std::nullopt, this);
+    auto* chooser = new DeliveryManChooserDialog(state_.deliveryMen(), std::nullopt, this);
     connect(chooser, &QDialog::accepted, this, [this, chooser, order, onCreated, onChanged] {
         if (chooser->addRequested()) {
             addServiceManThen(onCreated, onChanged);
@@ -633,12 +605,12 @@ void DeliveryOrdersScreen::openReceipt(const PosOrder& order, const DeliveryMan&
 
 void DeliveryOrdersScreen::batchAssignDeliveryMan()
 {
-    if (selection_.empty() || isBusy() || dialog_) return;
-    if (deliveryMen_.empty()) {
+    if (state_.selection().empty() || isBusy() || dialog_) return;
+    if (state_.deliveryMen().empty()) {
         showColored(L::in(this).noActiveDeliveryMen(), DeliveryLook::kOrange);
         return;
     }
-    auto* chooser = new DeliveryManChooserDialog(deliveryMen_, selection_.size(), this);
+    auto* chooser = new DeliveryManChooserDialog(state_.deliveryMen(), state_.selection().size(), this);
     connect(chooser, &QDialog::accepted, this, [this, chooser] {
         if (chooser->addRequested()) {
             addServiceManThen([this](const DeliveryMan& man) { applyBatchAssignment(man); },
@@ -653,16 +625,12 @@ void DeliveryOrdersScreen::batchAssignDeliveryMan()
 void DeliveryOrdersScreen::applyBatchAssignment(const DeliveryMan& man)
 {
     // Only the selected orders the board shows, in the order shown.
-    std::vector<long long> ids;
-    for (const PosOrder& order : pending_) {
-        if (order.id && selection_.contains(*order.id)) ids.push_back(*order.id);
-    }
+    const std::vector<long long> ids = state_.selectedShownIds();
     DeliveryOrderActions* actions = &services_.actions;
     acting_ = true;
     const auto leaveSelection = [this] {
         acting_ = false;
-        selecting_ = false;
-        selection_.clear();
+        state_.leaveSelection();
         rebuild();
         rebuildCards();
     };
@@ -671,8 +639,7 @@ void DeliveryOrdersScreen::applyBatchAssignment(const DeliveryMan& man)
         [this, man, leaveSelection](std::size_t count) {
             leaveSelection();
             loadDataThen([this, man, count] {
-                showColored(QStringLiteral("✓ ") + man.name + QStringLiteral(" assigned to ") + QString::number(count) +
-                                QStringLiteral(" orders"),
+                showColored(L::in(this).deliveryBatchAssigned(man.name, static_cast<qint64>(count)),
                             DeliveryLook::kGreen, 3000);
                 Q_EMIT actionFinished();
             });

@@ -3,6 +3,7 @@
 #include "core/checkout/pos_order.h"
 #include "core/data/record_page.h"
 #include "core/delivery/delivery_board.h"
+#include "core/delivery/delivery_board_state.h"
 #include "core/delivery/delivery_man.h"
 #include "core/delivery/delivery_order_rules.h"
 #include "core/payments/payment_method.h"
@@ -75,13 +76,13 @@ public:
     Kind kind() const { return kind_; }
 
     std::optional<long long> sessionId() const { return sessionId_; }
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return state_.orders().isLoading(); }
     // Whether a read or an action is still running.
     bool isBusy() const;
-    const std::vector<DeliveryMan>& deliveryMen() const { return deliveryMen_; }
-    const std::vector<PosOrder>& pendingOrders() const { return pending_; }
-    const std::vector<PosOrder>& completedOrders() const { return completed_; }
-    const DeliveryOrderRules::Filter& filter() const { return filter_; }
+    const std::vector<DeliveryMan>& deliveryMen() const { return state_.deliveryMen(); }
+    const std::vector<PosOrder>& pendingOrders() const { return state_.orders().pending(); }
+    const std::vector<PosOrder>& completedOrders() const { return state_.orders().completed(); }
+    const DeliveryOrderRules::Filter& filter() const { return state_.filter(); }
 
     // Reads delivery men and orders again.
     void loadData();
@@ -98,16 +99,16 @@ public:
     void markOrderAsPaid(const PosOrder& order);
 
     // Selection mode, which empties the selection each time it changes.
-    bool isSelecting() const { return selecting_; }
+    bool isSelecting() const { return state_.isSelecting(); }
     void setSelecting(bool selecting);
-    const std::set<long long>& selection() const { return selection_; }
+    const std::set<long long>& selection() const { return state_.selection(); }
     void toggleSelected(long long id);
     // Selects every pending order shown, or none when all are.
     void toggleSelectAll();
     // The wait between an assignment and its receipt (tests shorten it).
     void setReceiptDelay(int ms) { receiptDelayMs_ = ms; }
     // Whether the last read found the till enrolled.
-    bool isEnrolled() const { return enrolled_; }
+    bool isEnrolled() const { return state_.isEnrolled(); }
 
     QTabBar* tabBar() const { return tabs_; }
     QPushButton* selectButton() const { return select_; }
@@ -137,10 +138,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void setUpActionBar();
+    // The box of the delivery man and day filters.
+    QFrame* buildFilters();
+    // "Select All" above the list and the batch button below it.
+    void setUpSelection();
     // Reads the orders again for the filters; then runs after they are shown.
     void reloadOrders(std::function<void()> then = {});
     void applyOrders(DeliveryBoard::Orders orders);
     void rebuild();
+    // The filter panel with the delivery man and the day chosen, the summary and the lists' texts.
+    void rebuildFilters();
     void rebuildCards();
     void fillDeliveryMen();
     void updateTitles();
@@ -169,18 +177,8 @@ private:
     Services services_;
     std::optional<long long> sessionId_;
     Kind kind_;
-    DeliveryOrderRules::Filter filter_;
-    std::vector<DeliveryMan> deliveryMen_;
-    std::vector<PosOrder> pending_;
-    std::vector<PosOrder> completed_;
-    std::size_t pendingCount_ = 0;
-    std::size_t completedCount_ = 0;
-    std::optional<RecordPageCursor> nextCompleted_;
-    bool loading_ = false;
+    DeliveryBoardState state_;
     bool acting_ = false;
-    bool enrolled_ = false;
-    bool selecting_ = false;
-    std::set<long long> selection_;
     int receiptDelayMs_ = kReceiptDelayMs;
     int generation_ = 0;
     std::vector<QFuture<void>> running_;

@@ -11,6 +11,7 @@
 #include "ui/delivery/delivery_look.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -28,9 +29,13 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const QColor kReceiptGreen(0x2E, 0x7D, 0x32);
 const QColor kReceiptRed(0xC6, 0x28, 0x28);
+const QString kHeading = QStringLiteral("font-weight: bold; font-size: 15px;");
+
+QString greyStyle() { return QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey)); }
 
 QFrame* receiptDivider(QWidget* parent)
 {
@@ -106,25 +111,7 @@ DeliveryReceiptDialog::DeliveryReceiptDialog(DeliveryReceipts::Assignment assign
     setMaximumHeight(700);
     resize(400, 700);
 
-    // The header band.
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("receiptHeader"));
-    header->setProperty("box", true);
-    auto* headerRow = new QHBoxLayout(header);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    title_->setObjectName(QStringLiteral("receiptTitle"));
-    title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    orderName_->setObjectName(QStringLiteral("receiptOrderName"));
-    titles->addWidget(title_);
-    titles->addWidget(orderName_);
-    closeIcon_->setObjectName(QStringLiteral("closeIcon"));
-    closeIcon_->setProperty("plain", true);
-    connect(closeIcon_, &QToolButton::clicked, this, &QDialog::reject);
-    headerRow->addWidget(icon_, 0, Qt::AlignVCenter);
-    headerRow->addLayout(titles, 1);
-    headerRow->addWidget(closeIcon_, 0, Qt::AlignTop);
-
+    QFrame* header = buildHeader();
     scroll_->setObjectName(QStringLiteral("receiptBody"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -139,16 +126,34 @@ DeliveryReceiptDialog::DeliveryReceiptDialog(DeliveryReceipts::Assignment assign
     close_->setMinimumHeight(38);
     connect(print_, &QPushButton::clicked, this, &DeliveryReceiptDialog::printReceipt);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* footer = new QHBoxLayout;
-    footer->addWidget(print_, 1);
-    footer->addWidget(close_, 1);
 
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(header);
-    column->addWidget(scroll_, 1);
-    column->addLayout(footer);
+    Column{header, Stretched{scroll_, 1}, Row{Stretched{print_, 1}, Stretched{close_, 1}}}.attachTo(this);
     rebuild();
+    startReads();
+}
 
+QFrame* DeliveryReceiptDialog::buildHeader()
+{
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("receiptHeader"));
+    header->setProperty("box", true);
+    title_->setObjectName(QStringLiteral("receiptTitle"));
+    title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    orderName_->setObjectName(QStringLiteral("receiptOrderName"));
+    closeIcon_->setObjectName(QStringLiteral("closeIcon"));
+    closeIcon_->setProperty("plain", true);
+    connect(closeIcon_, &QToolButton::clicked, this, &QDialog::reject);
+    Row{
+        Aligned{icon_, Qt::AlignVCenter},
+        Stretched{Column{title_, orderName_}.spacing(0), 1},
+        Aligned{closeIcon_, Qt::AlignTop},
+    }
+        .attachTo(header);
+    return header;
+}
+
+void DeliveryReceiptDialog::startReads()
+{
     // The two reads of the preview, each shown when it ends.
     DeliveryReceipts* receipts = &services_.receipts;
     loads_.push_back(AsyncRun::run(
@@ -162,19 +167,18 @@ DeliveryReceiptDialog::DeliveryReceiptDialog(DeliveryReceipts::Assignment assign
             Log::fail(QStringLiteral("Error loading currency symbol: ") + message);
             if (!isLoading()) Q_EMIT loaded();
         }));
-    if (assignment_.order.partnerId) {
-        loads_.push_back(AsyncRun::run(
-            this, [receipts, order = assignment_.order] { return receipts->customerOf(order); },
-            [this](DeliveryReceipts::Customer customer) {
-                customer_ = std::move(customer);
-                rebuild();
-                if (!isLoading()) Q_EMIT loaded();
-            },
-            [this](const QString& message) {
-                Log::fail(QStringLiteral("Error loading customer info: ") + message);
-                if (!isLoading()) Q_EMIT loaded();
-            }));
-    }
+    if (!assignment_.order.partnerId) return;
+    loads_.push_back(AsyncRun::run(
+        this, [receipts, order = assignment_.order] { return receipts->customerOf(order); },
+        [this](DeliveryReceipts::Customer customer) {
+            customer_ = std::move(customer);
+            rebuild();
+            if (!isLoading()) Q_EMIT loaded();
+        },
+        [this](const QString& message) {
+            Log::fail(QStringLiteral("Error loading customer info: ") + message);
+            if (!isLoading()) Q_EMIT loaded();
+        }));
 }
 
 DeliveryReceiptDialog::~DeliveryReceiptDialog()
@@ -206,6 +210,10 @@ void DeliveryReceiptDialog::rebuild()
     LeadingAlignment::apply(this);
 }
 
+QString DeliveryReceiptDialog::ltr(const QString& text) const { return BidiText::leftToRightIn(this, text); }
+
+QString DeliveryReceiptDialog::money(double amount) const { return ltr(moneyText(symbol_, amount)); }
+
 QWidget* DeliveryReceiptDialog::buildBody()
 {
     auto* body = new QWidget;
@@ -214,85 +222,21 @@ QWidget* DeliveryReceiptDialog::buildBody()
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(6);
     const PosOrder& order = assignment_.order;
-    const auto ltr = [this](const QString& text) { return BidiText::leftToRightIn(this, text); };
-    const auto money = [this, ltr](double amount) { return ltr(moneyText(symbol_, amount)); };
-    const QString heading = QStringLiteral("font-weight: bold; font-size: 15px;");
-    const QString grey = QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey));
 
     // When it is shown, not when the order was made.
     const QDateTime now = Clock::now();
     column->addLayout(receiptRow(body, L::in(this).date(), ltr(now.toString(QStringLiteral("dd/MM/yyyy")))));
     column->addLayout(receiptRow(body, L::in(this).receiptTime(), ltr(now.toString(QStringLiteral("HH:mm:ss")))));
-
-    // The customer.
-    column->addWidget(receiptDivider(body));
-    column->addWidget(PlainLabel::make(L::in(this).orderDetailsCustomerLabel(), body, heading));
-    const QString customer =
-        order.partnerName && !order.partnerName->isEmpty() ? *order.partnerName : L::in(this).walkInCustomer();
-    QLabel* customerName = PlainLabel::make(customer, body, QString(), true);
-    customerName->setObjectName(QStringLiteral("customerName"));
-    column->addWidget(customerName);
-    if (customer_.phone && !customer_.phone->trimmed().isEmpty())
-        column->addLayout(
-            iconLine(body, QStringLiteral("phone"), ltr(*customer_.phone), QStringLiteral("customerPhone")));
-    if (customer_.address && !customer_.address->trimmed().isEmpty())
-        column->addLayout(
-            iconLine(body, QStringLiteral("location_on"), *customer_.address, QStringLiteral("customerAddress")));
+    addCustomer(column, body);
 
     // The delivery man, on a tinted box.
     column->addWidget(receiptDivider(body));
-    auto* man = new QFrame(body);
-    man->setObjectName(QStringLiteral("deliveryManBox"));
-    man->setStyleSheet(QStringLiteral("QFrame#deliveryManBox { background: %1; border-radius: 8px; }")
-                           .arg(UsersLook::css(UsersLook::tone(DeliveryLook::kOrange), 0.12)));
-    auto* manColumn = new QVBoxLayout(man);
-    auto* manHeading = new QHBoxLayout;
-    manHeading->addWidget(
-        MaterialIcons::label(man, QStringLiteral("delivery_dining"), 20, UsersLook::tone(DeliveryLook::kOrange)));
-    manHeading->addWidget(PlainLabel::make(L::in(this).deliveryMan(), man, heading), 1);
-    manColumn->addLayout(manHeading);
-    QLabel* manName = PlainLabel::make(assignment_.deliveryManName, man, QStringLiteral("font-weight: 600;"), true);
-    manName->setObjectName(QStringLiteral("deliveryManName"));
-    manColumn->addWidget(manName);
-    if (assignment_.deliveryManPhone)
-        manColumn->addLayout(iconLine(man, QStringLiteral("phone"), ltr(*assignment_.deliveryManPhone),
-                                      QStringLiteral("deliveryManPhone")));
-    QLabel* motorcycle = PlainLabel::make(QStringLiteral("🏍️ ") + ltr(assignment_.motorcycleNumber), man);
-    motorcycle->setObjectName(QStringLiteral("motorcycleLine"));
-    manColumn->addWidget(motorcycle);
-    column->addWidget(man);
+    column->addWidget(deliveryManBox(body));
 
     // The items.
     column->addWidget(receiptDivider(body));
-    column->addWidget(PlainLabel::make(L::in(this).receiptItems(), body, heading));
-    for (const PosOrderLine& line : order.lines) {
-        auto* item = new QWidget(body);
-        item->setObjectName(QStringLiteral("receiptItem"));
-        auto* itemColumn = new QVBoxLayout(item);
-        itemColumn->setContentsMargins(0, 2, 0, 2);
-        itemColumn->setSpacing(1);
-        auto* top = new QHBoxLayout;
-        top->addWidget(PlainLabel::make(line.productName, item, QStringLiteral("font-weight: 600;"), true), 1);
-        QLabel* total = PlainLabel::make(money(line.priceSubtotalIncl), item, QStringLiteral("font-weight: 600;"));
-        total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        top->addWidget(total);
-        itemColumn->addLayout(top);
-        auto* below = new QHBoxLayout;
-        QLabel* quantity = PlainLabel::make(ltr(DeliveryOrderRules::quantityText(line.qty) + QStringLiteral(" x ") +
-                                                moneyText(symbol_, line.priceUnit)),
-                                            item, grey);
-        quantity->setObjectName(QStringLiteral("itemQuantity"));
-        below->addWidget(quantity);
-        if (line.discount > 0) {
-            QLabel* badge = UsersLook::chip(ltr(discountBadge(symbol_, line.discount, line.discountType)),
-                                            UsersLook::Tone::red, item);
-            badge->setObjectName(QStringLiteral("discountBadge"));
-            below->addWidget(badge);
-        }
-        below->addStretch(1);
-        itemColumn->addLayout(below);
-        column->addWidget(item);
-    }
+    column->addWidget(PlainLabel::make(L::in(this).receiptItems(), body, kHeading));
+    for (const PosOrderLine& line : order.lines) column->addWidget(receiptItem(line, body));
 
     // The totals.
     column->addWidget(receiptDivider(body));
@@ -306,13 +250,79 @@ QWidget* DeliveryReceiptDialog::buildBody()
     if (auto* value = qobject_cast<QLabel*>(totalRow->itemAt(1)->widget()))
         value->setObjectName(QStringLiteral("totalValue"));
     column->addLayout(totalRow);
-    QLabel* thanks =
-        PlainLabel::make(L::in(this).receiptPleaseVisitAgain(), body, grey + QStringLiteral(" font-style: italic;"));
+    QLabel* thanks = PlainLabel::make(L::in(this).receiptPleaseVisitAgain(), body,
+                                      greyStyle() + QStringLiteral(" font-style: italic;"));
     thanks->setAlignment(Qt::AlignCenter);
     column->addSpacing(6);
     column->addWidget(thanks);
     column->addStretch(1);
     return body;
+}
+
+void DeliveryReceiptDialog::addCustomer(QVBoxLayout* column, QWidget* body) const
+{
+    const PosOrder& order = assignment_.order;
+    column->addWidget(receiptDivider(body));
+    column->addWidget(PlainLabel::make(L::in(this).orderDetailsCustomerLabel(), body, kHeading));
+    const QString customer =
+        order.partnerName && !order.partnerName->isEmpty() ? *order.partnerName : L::in(this).walkInCustomer();
+    QLabel* customerName = PlainLabel::make(customer, body, QString(), true);
+    customerName->setObjectName(QStringLiteral("customerName"));
+    column->addWidget(customerName);
+    if (customer_.phone && !customer_.phone->trimmed().isEmpty())
+        column->addLayout(
+            iconLine(body, QStringLiteral("phone"), ltr(*customer_.phone), QStringLiteral("customerPhone")));
+    if (customer_.address && !customer_.address->trimmed().isEmpty())
+        column->addLayout(
+            iconLine(body, QStringLiteral("location_on"), *customer_.address, QStringLiteral("customerAddress")));
+}
+
+QFrame* DeliveryReceiptDialog::deliveryManBox(QWidget* body) const
+{
+    auto* man = new QFrame(body);
+    man->setObjectName(QStringLiteral("deliveryManBox"));
+    man->setStyleSheet(QStringLiteral("QFrame#deliveryManBox { background: %1; border-radius: 8px; }")
+                           .arg(UsersLook::css(UsersLook::tone(DeliveryLook::kOrange), 0.12)));
+    auto* manColumn = new QVBoxLayout(man);
+    auto* manHeading = new QHBoxLayout;
+    manHeading->addWidget(
+        MaterialIcons::label(man, QStringLiteral("delivery_dining"), 20, UsersLook::tone(DeliveryLook::kOrange)));
+    manHeading->addWidget(PlainLabel::make(L::in(this).deliveryMan(), man, kHeading), 1);
+    manColumn->addLayout(manHeading);
+    QLabel* manName = PlainLabel::make(assignment_.deliveryManName, man, QStringLiteral("font-weight: 600;"), true);
+    manName->setObjectName(QStringLiteral("deliveryManName"));
+    manColumn->addWidget(manName);
+    if (assignment_.deliveryManPhone)
+        manColumn->addLayout(iconLine(man, QStringLiteral("phone"), ltr(*assignment_.deliveryManPhone),
+                                      QStringLiteral("deliveryManPhone")));
+    QLabel* motorcycle = PlainLabel::make(QStringLiteral("🏍️ ") + ltr(assignment_.motorcycleNumber), man);
+    motorcycle->setObjectName(QStringLiteral("motorcycleLine"));
+    manColumn->addWidget(motorcycle);
+    return man;
+}
+
+QWidget* DeliveryReceiptDialog::receiptItem(const PosOrderLine& line, QWidget* body) const
+{
+    auto* item = new QWidget(body);
+    item->setObjectName(QStringLiteral("receiptItem"));
+    QLabel* name = PlainLabel::make(line.productName, item, QStringLiteral("font-weight: 600;"), true);
+    QLabel* total = PlainLabel::make(money(line.priceSubtotalIncl), item, QStringLiteral("font-weight: 600;"));
+    total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    QLabel* quantity = PlainLabel::make(
+        ltr(DeliveryOrderRules::quantityText(line.qty) + QStringLiteral(" x ") + moneyText(symbol_, line.priceUnit)),
+        item, greyStyle());
+    quantity->setObjectName(QStringLiteral("itemQuantity"));
+    QLabel* badge = nullptr;
+    if (line.discount > 0) {
+        badge =
+            UsersLook::chip(ltr(discountBadge(symbol_, line.discount, line.discountType)), UsersLook::Tone::red, item);
+        badge->setObjectName(QStringLiteral("discountBadge"));
+    }
+    Column{Row{Stretched{name, 1}, total}, Row{quantity, badge, Stretch{1}}}
+        .spacing(1)
+        .margins(0, 2, 0, 2)
+        .attachTo(item);
+    return item;
 }
 
 void DeliveryReceiptDialog::printReceipt()
@@ -344,14 +354,14 @@ void DeliveryReceiptDialog::printReceipt()
                             break;
                         case PrintDialogs::Outcome::Failed:
                             Log::fail(QStringLiteral("Error printing: ") + result.error);
-                            endPrint(QStringLiteral("Error printing: ") + result.error, true);
+                            endPrint(L::in(this).deliveryReceiptErrorPrinting(result.error), true);
                             break;
                     }
                 });
         },
         [this](const QString& message) {
             Log::fail(QStringLiteral("Error printing: ") + message);
-            endPrint(QStringLiteral("Error printing: ") + message, true);
+            endPrint(L::in(this).deliveryReceiptErrorPrinting(message), true);
         });
 }
 

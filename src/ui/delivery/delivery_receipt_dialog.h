@@ -10,6 +10,8 @@
 #include <vector>
 
 class PrintDialogs;
+class QFrame;
+class QVBoxLayout;
 class PrintQueue;
 class QLabel;
 class QPushButton;
@@ -67,8 +69,20 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The icon, the title with the order's name under it, and the close icon.
+    QFrame* buildHeader();
+    // Reads the currency symbol and the customer's phone and address.
+    void startReads();
     void rebuild();
     QWidget* buildBody();
+    // The customer's name, phone and address.
+    void addCustomer(QVBoxLayout* column, QWidget* body) const;
+    QFrame* deliveryManBox(QWidget* body) const;
+    // A line: its name and total, the quantity at the price and the discount under them.
+    QWidget* receiptItem(const PosOrderLine& line, QWidget* body) const;
+    // A text that keeps its left-to-right order in either direction.
+    QString ltr(const QString& text) const;
+    QString money(double amount) const;
     void endPrint(const QString& message, bool failed);
 
     DeliveryReceipts::Assignment assignment_;

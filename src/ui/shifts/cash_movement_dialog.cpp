@@ -15,22 +15,23 @@
 #include "core/shifts/no_open_shift_exception.h"
 #include "core/users/signed_in_user.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+using namespace LayoutBuilder;
 
 const QColor kGreen(0x2E, 0x7D, 0x32);
 const QColor kRed(0xC6, 0x28, 0x28);
@@ -146,57 +147,55 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
                                                   : QStringLiteral("remove_circle"),
                                           24, colour));
     auto* heading = plainLabel(title, this, QStringLiteral("font-size: 18px; font-weight: bold;"));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(icon);
-    titleRow->addWidget(heading, 1);
 
     // The loading page, then the form.
     auto* loadingPage = new QWidget(pages_);
-    auto* loadingColumn = new QVBoxLayout(loadingPage);
-    loadingColumn->addWidget(new BusyRing(colour, 32, loadingPage), 0, Qt::AlignCenter);
+    Column{Aligned{new BusyRing(colour, 32, loadingPage), Qt::AlignCenter}}.attachTo(loadingPage);
+    QWidget* form = buildForm(in, expense);
+    pages_->addWidget(loadingPage);
+    pages_->addWidget(form);
+    buildButtons(colour);
+
+    Column{
+        Row{icon, Stretched{heading, 1}},
+        pages_,
+        Row{Stretch{1}, cancel_, record_},
+    }
+        .margins(24, 20, 24, 14)
+        .attachTo(this);
+    load();
+}
+
+QWidget* CashMovementDialog::buildForm(bool in, bool expense)
+{
     auto* form = new QWidget(pages_);
     form->setFixedWidth(420);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-
     const QString symbol = services_.currency.symbol();
-    column->addWidget(plainLabel(AppLocalizations::in(this).amount(), form));
+    QLabel* amountLabel = plainLabel(AppLocalizations::in(this).amount(), form);
     amount_->setObjectName(QStringLiteral("amountField"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     amount_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
-    auto* amountRow = new QHBoxLayout;
-    amountRow->addWidget(amount_, 1);
-    if (!symbol.isEmpty()) amountRow->addWidget(plainLabel(symbol, form));
-    column->addLayout(amountRow);
-    column->addWidget(amountError_);
-
-    column->addWidget(plainLabel(
+    QLabel* symbolLabel = symbol.isEmpty() ? nullptr : plainLabel(symbol, form);
+    QLabel* categoryLabel = plainLabel(
         in ? AppLocalizations::in(this).cashMovementReason() : AppLocalizations::in(this).cashMovementExpenseCategory(),
-        form));
+        form);
     category_->setObjectName(QStringLiteral("categoryBox"));
-    column->addWidget(category_);
-    column->addWidget(categoryError_);
-
-    column->addWidget(plainLabel(AppLocalizations::in(this).cashMovementNoteRequired(), form));
+    QLabel* noteLabel = plainLabel(AppLocalizations::in(this).cashMovementNoteRequired(), form);
     note_->setObjectName(QStringLiteral("noteField"));
     note_->setTabChangesFocus(true);
     if (expense) note_->setPlaceholderText(AppLocalizations::in(this).cashMovementWhatWasItFor());
     note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 16);
-    column->addWidget(note_);
-    column->addWidget(noteError_);
 
     vendorBox_->setObjectName(QStringLiteral("vendorBox"));
     vendorField_->setObjectName(QStringLiteral("vendorField"));
     if (expense) {
         vendorRow_ = new QWidget(form);
-        auto* vendorColumn = new QVBoxLayout(vendorRow_);
-        vendorColumn->setContentsMargins(0, 0, 0, 0);
-        vendorColumn->addWidget(plainLabel(AppLocalizations::in(this).cashMovementVendorOptional(), vendorRow_));
         vendorBox_->setParent(vendorRow_);
         vendorField_->setParent(vendorRow_);
-        vendorColumn->addWidget(vendorBox_);
-        vendorColumn->addWidget(vendorField_);
-        column->addWidget(vendorRow_);
+        Column{plainLabel(AppLocalizations::in(this).cashMovementVendorOptional(), vendorRow_), vendorBox_,
+               vendorField_}
+            .noMargins()
+            .attachTo(vendorRow_);
     }
     vendorBox_->hide();
     vendorField_->hide();
@@ -208,11 +207,19 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     } else {
         cashierLine_->hide();
     }
-    column->addWidget(cashierLine_);
-    column->addWidget(error_);
-    pages_->addWidget(loadingPage);
-    pages_->addWidget(form);
+    Column{amountLabel,  Row{Stretched{amount_, 1}, symbolLabel},
+           amountError_, categoryLabel,
+           category_,    categoryError_,
+           noteLabel,    note_,
+           noteError_,   vendorRow_,
+           cashierLine_, error_}
+        .noMargins()
+        .attachTo(form);
+    return form;
+}
 
+void CashMovementDialog::buildButtons(const QColor& colour)
+{
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setText(AppLocalizations::in(this).cancel());
     cancel_->setFlat(true);
@@ -225,17 +232,6 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     record_->setEnabled(false);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(record_, &QPushButton::clicked, this, [this] { save(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(record_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 14);
-    layout->addLayout(titleRow);
-    layout->addWidget(pages_);
-    layout->addLayout(buttons);
-    load();
 }
 
 CashMovementDialog::~CashMovementDialog() { loader_.waitForFinished(); }

@@ -17,6 +17,7 @@ class CurrencyFormat;
 class LocalPrinterService;
 class PartnerStore;
 class PrintQueue;
+class QColor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -106,6 +107,9 @@ private:
     };
 
     bool arabic() const;
+    // The fields of the movement, shown once the lists are read.
+    QWidget* buildForm(bool in, bool expense);
+    void buildButtons(const QColor& colour);
     void load();
     void applyLists(const Lists& lists);
     void save();

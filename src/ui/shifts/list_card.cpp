@@ -14,6 +14,57 @@
 
 namespace ListCard {
 
+namespace {
+
+QFont boldOf(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+QFont smallOf(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setBold(true);
+    return font;
+}
+
+}  // namespace
+
+Paint::Paint(QPainter* painter, const QStyleOptionViewItem& option, int margin, int padding)
+    : painter(painter),
+      direction(option.direction),
+      card(option.rect.adjusted(margin, margin, -margin, -margin)),
+      left(card.left() + padding),
+      top(card.top() + padding),
+      width(card.width() - padding * 2),
+      base(option.font),
+      bold(boldOf(option.font)),
+      small(smallOf(option.font))
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    paintFrame(painter, option, card);
+}
+
+Paint::~Paint() { painter->restore(); }
+
+QRect Paint::place(const QRect& rect) const { return QStyle::visualRect(direction, card, rect); }
+
+Qt::Alignment Paint::align(Qt::Alignment alignment) const { return QStyle::visualAlignment(direction, alignment); }
+
+void Paint::tint(const QRect& placed, qreal radius, const QColor& tone) const
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(placed), radius, radius);
+    QColor fill = tone;
+    fill.setAlphaF(0.15);
+    painter->fillPath(path, fill);
+}
+
+qreal Paint::pixelRatio() const { return painter->device() ? painter->device()->devicePixelRatioF() : 1.0; }
+
 void paintFrame(QPainter* painter, const QStyleOptionViewItem& option, const QRect& card)
 {
     const auto& colors = UsersLook::colors();

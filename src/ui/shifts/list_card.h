@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <Qt>
 
 class QAbstractItemDelegate;
+class QColor;
 class QAbstractItemModel;
 class QLabel;
 class QListView;
@@ -20,6 +22,37 @@ namespace ListCard {
 
 // The card's rounded face and its border (the primary colour under the mouse).
 void paintFrame(QPainter* painter, const QStyleOptionViewItem& option, const QRect& card);
+// A card being painted: the painter saved and turned to the row's
+// direction, the card's frame drawn inside the margin, and what its lines
+// are laid out with. The painter is restored when it goes.
+class Paint {
+public:
+    Paint(QPainter* painter, const QStyleOptionViewItem& option, int margin, int padding);
+    ~Paint();
+    Paint(const Paint&) = delete;
+    Paint& operator=(const Paint&) = delete;
+
+    // A rect laid out left to right, mirrored for a right-to-left row.
+    QRect place(const QRect& rect) const;
+    Qt::Alignment align(Qt::Alignment alignment) const;
+    // A rounded pill (already placed) tinted with the tone.
+    void tint(const QRect& placed, qreal radius, const QColor& tone) const;
+    // The device pixels per point of what is painted on.
+    qreal pixelRatio() const;
+
+    QPainter* const painter;
+    const Qt::LayoutDirection direction;
+    const QRect card;
+    // Where the lines start and how wide they are, inside the padding.
+    const int left;
+    const int top;
+    const int width;
+    const QFont base;
+    const QFont bold;
+    // Bold, at 85% of the base size: the badges and chips.
+    const QFont small;
+};
+
 // Draws a text in its own direction (a name, a date, an amount), so that its
 // digits and Latin words keep their order on a right-to-left card; the
 // alignment stays the card's.

@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 
 namespace {
@@ -31,16 +30,94 @@ bool hasDeliveryMan(const PosOrder& order)
 }
 
 // A rounded badge tinted with its colour, its text in that colour.
-void drawOrderBadge(QPainter* painter, const QRect& rect, const QColor& tone, const QString& text, const QFont& font)
+void drawOrderBadge(const ListCard::Paint& card, const QRect& rect, const QColor& tone, const QString& text)
 {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect), rect.height() / 2.0, rect.height() / 2.0);
-    QColor fill = tone;
-    fill.setAlphaF(0.15);
-    painter->fillPath(path, fill);
+    card.tint(rect, rect.height() / 2.0, tone);
+    card.painter->setPen(tone);
+    card.painter->setFont(card.small);
+    card.painter->drawText(rect, Qt::AlignCenter, text);
+}
+
+// The delivery badge under the state badge: a lorry and the text.
+int paintDeliveryBadge(const ListCard::Paint& card, const QString& delivery)
+{
+    QPainter* painter = card.painter;
+    const int left = card.left;
+    const int width = card.width;
+    const int y = card.top + kOrderLineHeight;
+    const int deliveryWidth = QFontMetrics(card.small).horizontalAdvance(delivery) + 40;
+    const QColor tone = UsersLook::tone(kDeliveryOrange);
+    drawOrderBadge(card, card.place(QRect(left + width - deliveryWidth, y + 1, deliveryWidth, kOrderBadgeHeight)), tone,
+                   QString());
+    const QRect icon = card.place(QRect(left + width - deliveryWidth + 8, y + 3, 16, 16));
+    painter->drawPixmap(icon, UsersLook::pixmap(QStringLiteral("local_shipping"), 16, tone, card.pixelRatio()));
     painter->setPen(tone);
-    painter->setFont(font);
-    painter->drawText(rect, Qt::AlignCenter, text);
+    painter->setFont(card.small);
+    painter->drawText(
+        card.place(QRect(left + width - deliveryWidth + 26, y + 1, deliveryWidth - 30, kOrderBadgeHeight)),
+        Qt::AlignCenter, delivery);
+    return deliveryWidth;
+}
+
+// The number in bold and the customer beneath, beside the badges.
+void paintNames(const ListCard::Paint& card, const PosOrder& o, int nameWidth)
+{
+    QPainter* painter = card.painter;
+    const auto& colors = UsersLook::colors();
+    int y = card.top;
+    painter->setPen(colors.text);
+    painter->setFont(card.bold);
+    ListCard::drawText(painter, card.place(QRect(card.left, y, nameWidth, kOrderLineHeight)),
+                       card.align(Qt::AlignLeft | Qt::AlignVCenter),
+                       QFontMetrics(card.bold).elidedText(o.name, Qt::ElideRight, nameWidth),
+                       ListCard::textDirection(o.name));
+    y += kOrderLineHeight;
+    if (o.partnerName) {
+        painter->setFont(card.base);
+        painter->setPen(colors.secondaryText);
+        ListCard::drawText(painter, card.place(QRect(card.left, y, nameWidth, kOrderLineHeight)),
+                           card.align(Qt::AlignLeft | Qt::AlignVCenter),
+                           QFontMetrics(card.base).elidedText(*o.partnerName, Qt::ElideRight, nameWidth),
+                           ListCard::textDirection(*o.partnerName));
+    }
+}
+
+void paintDeliveryMan(const ListCard::Paint& card, int y, const QString& text)
+{
+    const QFontMetrics smallMetrics(card.small);
+    const int chipWidth = std::min(card.width, smallMetrics.horizontalAdvance(text) + 32);
+    const QRect chip = card.place(QRect(card.left, y + 1, chipWidth, kOrderBadgeHeight));
+    drawOrderBadge(card, chip, UsersLook::tone(UsersLook::kGreen), QString());
+    card.painter->setPen(UsersLook::tone(UsersLook::kGreen));
+    ListCard::drawText(card.painter, chip.adjusted(8, 0, -8, 0), Qt::AlignCenter,
+                       smallMetrics.elidedText(text, Qt::ElideRight, chipWidth - 16), Qt::LeftToRight);
+}
+
+// The date at the start edge and the number of lines at the end edge, the total under them.
+void paintFooter(const ListCard::Paint& card, int y, const QDateTime& date, const QString& items, const QString& total,
+                 const QString& amount)
+{
+    QPainter* painter = card.painter;
+    const auto& colors = UsersLook::colors();
+    const int left = card.left;
+    const int width = card.width;
+    painter->setFont(card.base);
+    painter->setPen(colors.secondaryText);
+    painter->drawPixmap(card.place(QRect(left, y + 3, 16, 16)),
+                        UsersLook::pixmap(QStringLiteral("calendar_today"), 16, UsersLook::kGrey, card.pixelRatio()));
+    ListCard::drawText(painter, card.place(QRect(left + 20, y, width / 2, kOrderLineHeight)),
+                       card.align(Qt::AlignLeft | Qt::AlignVCenter), ListCard::dateTime(date), Qt::LeftToRight);
+    painter->drawText(card.place(QRect(left + width / 2, y, width - width / 2, kOrderLineHeight)),
+                      card.align(Qt::AlignRight | Qt::AlignVCenter), items);
+    y += kOrderLineHeight;
+
+    painter->setPen(colors.text);
+    painter->drawText(card.place(QRect(left, y, width / 2, kOrderLineHeight)),
+                      card.align(Qt::AlignLeft | Qt::AlignVCenter), total);
+    painter->setFont(card.bold);
+    painter->setPen(UsersLook::tone(UsersLook::kGreen));
+    ListCard::drawText(painter, card.place(QRect(left + width / 2, y, width - width / 2, kOrderLineHeight)),
+                       card.align(Qt::AlignRight | Qt::AlignVCenter), amount, Qt::LeftToRight);
 }
 
 }  // namespace
@@ -75,103 +152,28 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const OrderHistoryModel* model = orderModelOf(index);
     if (!model) return;
     const PosOrder& o = model->order(index.row());
-    const auto& colors = UsersLook::colors();
-    const Qt::LayoutDirection dir = option.direction;
-    const QRect card = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    // Laid out left to right, then mirrored for a right-to-left screen.
-    const auto place = [&](const QRect& r) { return QStyle::visualRect(dir, card, r); };
-    const auto align = [&](Qt::Alignment a) { return QStyle::visualAlignment(dir, a); };
-
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(dir);
-    ListCard::paintFrame(painter, option, card);
-
-    const int left = card.left() + kOrderCardPadding;
-    const int width = card.width() - kOrderCardPadding * 2;
-    int y = card.top() + kOrderCardPadding;
-    const QFont base = option.font;
-    QFont bold = base;
-    bold.setBold(true);
-    QFont small = base;
-    small.setPointSizeF(base.pointSizeF() * 0.85);
-    small.setBold(true);
-    const QFontMetrics smallMetrics(small);
+    const ListCard::Paint card(painter, option, kMargin, kOrderCardPadding);
 
     // The state badge, and the delivery badge under it, at the end edge.
     const QString state = stateLabel_ ? stateLabel_(o.state) : o.state.toUpper();
-    const int stateWidth = smallMetrics.horizontalAdvance(state) + 20;
-    drawOrderBadge(painter, place(QRect(left + width - stateWidth, y + 1, stateWidth, kOrderBadgeHeight)),
-                   UsersLook::tone(OrderStateLook::color(o.state)), state, small);
+    const int stateWidth = QFontMetrics(card.small).horizontalAdvance(state) + 20;
+    drawOrderBadge(card,
+                   card.place(QRect(card.left + card.width - stateWidth, card.top + 1, stateWidth, kOrderBadgeHeight)),
+                   UsersLook::tone(OrderStateLook::color(o.state)), state);
     int badgeWidth = stateWidth;
     if (o.forDelivery) {
-        const QString delivery = QStringLiteral("Delivery");
-        const int deliveryWidth = smallMetrics.horizontalAdvance(delivery) + 40;
-        const QRect badge =
-            place(QRect(left + width - deliveryWidth, y + kOrderLineHeight + 1, deliveryWidth, kOrderBadgeHeight));
-        const QColor tone = UsersLook::tone(kDeliveryOrange);
-        drawOrderBadge(painter, badge, tone, QString(), small);
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QRect icon = place(QRect(left + width - deliveryWidth + 8, y + kOrderLineHeight + 3, 16, 16));
-        painter->drawPixmap(icon, UsersLook::pixmap(QStringLiteral("local_shipping"), 16, tone, ratio));
-        painter->setPen(tone);
-        painter->setFont(small);
-        painter->drawText(place(QRect(left + width - deliveryWidth + 26, y + kOrderLineHeight + 1, deliveryWidth - 30,
-                                      kOrderBadgeHeight)),
-                          Qt::AlignCenter, delivery);
-        badgeWidth = std::max(badgeWidth, deliveryWidth);
+        badgeWidth =
+            std::max(badgeWidth, paintDeliveryBadge(card, AppLocalizations::in(option.widget).orderCardDelivery()));
     }
 
-    painter->setPen(colors.text);
-    painter->setFont(bold);
-    const int nameWidth = width - badgeWidth - 8;
-    ListCard::drawText(
-        painter, place(QRect(left, y, nameWidth, kOrderLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
-        QFontMetrics(bold).elidedText(o.name, Qt::ElideRight, nameWidth), ListCard::textDirection(o.name));
-    y += kOrderLineHeight;
-    if (o.partnerName) {
-        painter->setFont(base);
-        painter->setPen(colors.secondaryText);
-        ListCard::drawText(painter, place(QRect(left, y, nameWidth, kOrderLineHeight)),
-                           align(Qt::AlignLeft | Qt::AlignVCenter),
-                           QFontMetrics(base).elidedText(*o.partnerName, Qt::ElideRight, nameWidth),
-                           ListCard::textDirection(*o.partnerName));
-    }
-    y += kOrderLineHeight;
-
+    paintNames(card, o, card.width - badgeWidth - 8);
+    int y = card.top + kOrderLineHeight * 2;
     if (hasDeliveryMan(o)) {
-        const QString text = QStringLiteral("Delivery Man: ") + *o.deliveryManName;
-        const int chipWidth = std::min(width, smallMetrics.horizontalAdvance(text) + 32);
-        const QRect chip = place(QRect(left, y + 1, chipWidth, kOrderBadgeHeight));
-        drawOrderBadge(painter, chip, UsersLook::tone(UsersLook::kGreen), QString(), small);
-        painter->setPen(UsersLook::tone(UsersLook::kGreen));
-        ListCard::drawText(painter, chip.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                           smallMetrics.elidedText(text, Qt::ElideRight, chipWidth - 16), Qt::LeftToRight);
+        paintDeliveryMan(card, y, AppLocalizations::in(option.widget).orderCardDeliveryMan(*o.deliveryManName));
         y += kOrderLineHeight;
     }
-
-    // The date at the start edge, the number of lines at the end edge.
-    y += 4;
-    painter->setFont(base);
-    painter->setPen(colors.secondaryText);
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawPixmap(place(QRect(left, y + 3, 16, 16)),
-                        UsersLook::pixmap(QStringLiteral("calendar_today"), 16, UsersLook::kGrey, ratio));
-    ListCard::drawText(painter, place(QRect(left + 20, y, width / 2, kOrderLineHeight)),
-                       align(Qt::AlignLeft | Qt::AlignVCenter), ListCard::dateTime(o.dateOrder), Qt::LeftToRight);
-    painter->drawText(place(QRect(left + width / 2, y, width - width / 2, kOrderLineHeight)),
-                      align(Qt::AlignRight | Qt::AlignVCenter), itemsText(static_cast<qint64>(o.lines.size())));
-    y += kOrderLineHeight;
-
-    // The total.
-    painter->setPen(colors.text);
-    painter->drawText(place(QRect(left, y, width / 2, kOrderLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
-                      total_);
-    painter->setFont(bold);
-    painter->setPen(UsersLook::tone(UsersLook::kGreen));
-    ListCard::drawText(painter, place(QRect(left + width / 2, y, width - width / 2, kOrderLineHeight)),
-                       align(Qt::AlignRight | Qt::AlignVCenter), currency_.format(o.amountTotal), Qt::LeftToRight);
-    painter->restore();
+    paintFooter(card, y + 4, o.dateOrder, itemsText(static_cast<qint64>(o.lines.size())), total_,
+                currency_.format(o.amountTotal));
 }
 
 bool OrderCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

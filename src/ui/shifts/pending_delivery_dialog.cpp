@@ -27,7 +27,7 @@ PendingDeliveryDialog::PendingDeliveryDialog(int pending, long long shiftId, QWi
     message()->setObjectName(QStringLiteral("pendingMessage"));
     addLine(L::in(parent).completePendingOrdersInstruction());
     if (ShiftScreenHooks::deliveryOrdersBoard()) {
-        viewOrders_ = addAction(QStringLiteral("View Orders"), QStringLiteral("viewOrdersButton"));
+        viewOrders_ = addAction(L::in(parent).viewOrders(), QStringLiteral("viewOrdersButton"));
         connect(viewOrders_, &QPushButton::clicked, this, &PendingDeliveryDialog::viewOrders);
     }
 }

@@ -14,7 +14,6 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/data_recovery_entry.h"
 #include "ui/shifts/list_card.h"
-#include "ui/shifts/open_shift_guards.h"
 #include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
@@ -64,7 +63,7 @@ PosSessionScreen::PosSessionScreen(ShiftScreenServices services, QWidget* parent
     });
     connect(model_, &SessionListModel::failed, this, [this](const QString& message) {
         showBody();
-        fail(QStringLiteral("Error loading sessions: ") + message);
+        fail(L::in(this).shiftErrorLoadingSessions(message));
         Q_EMIT loaded();
     });
     connect(delegate_, &SessionCardDelegate::closeRequested, this,
@@ -189,39 +188,26 @@ void PosSessionScreen::fail(const QString& message) { SnackBar::showColored(this
 void PosSessionScreen::openNewSession()
 {
     if (!services_.users.hasAccess(QString::fromLatin1(kOpenRight))) {
-        fail(QStringLiteral("Access Denied: You do not have permission to open sessions"));
+        fail(L::in(this).shiftNoRightToOpen());
         Q_EMIT openFinished();
         return;
     }
     const std::optional<User> user = services_.users.currentUser();
     if (!user || !user->id) {
-        fail(QStringLiteral("Error opening session: ") + QString::fromLatin1(SessionSelectionOpenDialog::kSignInFirst));
+        fail(L::in(this).shiftErrorOpeningSession(QString::fromLatin1(SessionSelectionOpenDialog::kSignInFirst)));
         Q_EMIT openFinished();
         return;
     }
-    QPointer<PosSessionScreen> self(this);
-    OpenShiftGuards::ensureNoServerOpenShift(this, [self](bool goOn) {
-        if (!self) return;
-        if (!goOn) {
-            Q_EMIT self->openFinished();
-            return;
-        }
-        self->askForSession();
-    });
-}
-
-void PosSessionScreen::askForSession()
-{
-    QPointer<PosSessionScreen> self(this);
-    openDialog_ = SessionSelectionOpenDialog::askForShift(services_.users, services_.currency, this,
-                                                          [self](std::optional<PosSession> session) {
-                                                              if (!self) return;
-                                                              if (!session) {
-                                                                  Q_EMIT self->openFinished();
-                                                                  return;
-                                                              }
-                                                              self->storeSession(*session);
-                                                          });
+    // The screen is alive whenever these are called.
+    SessionSelectionOpenDialog::openShift(
+        services_.users, services_.currency, this, [this](SessionSelectionOpenDialog* dialog) { openDialog_ = dialog; },
+        [this](std::optional<PosSession> session) {
+            if (!session) {
+                Q_EMIT openFinished();
+                return;
+            }
+            storeSession(*session);
+        });
 }
 
 void PosSessionScreen::storeSession(const PosSession& session)
@@ -235,7 +221,7 @@ void PosSessionScreen::storeSession(const PosSession& session)
             Q_EMIT openFinished();
         },
         [this](const QString& message) {
-            fail(QStringLiteral("Error opening session: ") + PosError::displayOfMessage(message));
+            fail(L::in(this).shiftErrorOpeningSession(PosError::displayOfMessage(message)));
             Q_EMIT openFinished();
         });
 }
@@ -244,9 +230,7 @@ void PosSessionScreen::closeSession(const PosSession& session)
 {
     if (busy_ || !session.id) return;
     if (!services_.users.hasAccess(QString::fromLatin1(kCloseRight))) {
-        SnackBar::showColored(
-            this, QStringLiteral("⛔ Access Denied: You do not have permission to close sessions\nContact your manager"),
-            UsersLook::kRed, 3000);
+        SnackBar::showColored(this, L::in(this).shiftNoRightToCloseContactManager(), UsersLook::kRed, 3000);
         Q_EMIT closeFinished();
         return;
     }

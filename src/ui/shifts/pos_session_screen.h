@@ -97,7 +97,6 @@ private:
     void build();
     void retranslate();
     void showBody();
-    void askForSession();
     void storeSession(const PosSession& session);
     void askForCount(const PosSession& session);
     void runClose(long long shiftId, double counted, const std::optional<QString>& notes);

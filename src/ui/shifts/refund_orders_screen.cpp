@@ -11,12 +11,12 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/date_pick_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,11 +24,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const QColor kRefundRed(0xC6, 0x28, 0x28);
 // The rows and cards chosen for the refund and those refunded in full: tints over the theme's
@@ -50,12 +50,128 @@ QLabel* refundLabel(const QString& text, QWidget* parent, const QString& style =
     return PlainLabel::make(text, parent, style, false);
 }
 
-// The plain decimal text of a number: 100.0, 12.5.
-QString decimalText(double value)
+QToolButton* barButton(QWidget* parent, const char* name, const QString& icon)
 {
-    QString text = QString::number(value, 'g', 15);
-    if (!text.contains(u'.') && !text.contains(u'e')) text += QStringLiteral(".0");
-    return text;
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(MaterialIcons::icon(icon, 20, parent->palette().color(QPalette::WindowText)));
+    return button;
+}
+
+// A widget of a table cell, tinted as its row; only the cell itself is tinted: its labels and
+// buttons keep their own looks.
+QWidget* tintedCell(const char* name, const QColor& background)
+{
+    auto* cell = new QWidget;
+    cell->setObjectName(QString::fromLatin1(name));
+    cell->setAttribute(Qt::WA_StyledBackground);
+    cell->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; }").arg(QString::fromLatin1(name), styleColor(background)));
+    return cell;
+}
+
+QColor rowBackground(const RefundPicker::Line& line)
+{
+    return line.chosen() ? kChosenTint : line.refundable ? QColor(Qt::transparent) : kSpentTint;
+}
+
+// The product's name (struck through once refunded in full), its discount and what was refunded of it.
+QWidget* productCell(const RefundPicker::Line& line, const QObject* context)
+{
+    QWidget* product = tintedCell("lineProductCell", rowBackground(line));
+    auto* name = refundLabel(line.sold->productName, product);
+    name->setObjectName(QStringLiteral("productName"));
+    if (!line.refundable) {
+        QFont struck = name->font();
+        struck.setStrikeOut(true);
+        name->setFont(struck);
+        name->setStyleSheet(QStringLiteral("color: grey;"));
+    }
+    QLabel* discount = nullptr;
+    if (line.sold->discount > 0) {
+        discount = refundLabel(L::in(context).refundDiscountNote(RefundPicker::decimalText(line.sold->discount)),
+                               product, QStringLiteral("color: #ef6c00; font-size: 11px;"));
+    }
+    QLabel* already = nullptr;
+    if (line.alreadyRefunded > 0) {
+        already = refundLabel(L::in(context).refundAlreadyRefunded(QString::number(line.alreadyRefunded, 'f', 2)),
+                              product, QStringLiteral("color: #c62828; font-size: 11px; font-style: italic;"));
+        already->setObjectName(QStringLiteral("alreadyRefunded"));
+    }
+    Column{name, discount, already}.margins(6, 2, 6, 2).attachTo(product);
+    return product;
+}
+
+QTableWidgetItem* tintedItem(const QString& text, const QColor& background, bool bold)
+{
+    auto* item = new QTableWidgetItem(text);
+    if (bold) {
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+    }
+    item->setBackground(background);
+    return item;
+}
+
+// An order of the list: its name, customer and time, and its total.
+QWidget* orderCard(const PosOrder& order, bool chosen, const QString& total, const QWidget* screen)
+{
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("orderCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        chosen ? QStringLiteral("#orderCard { background: %1; border-radius: 6px; }").arg(styleColor(kChosenTint))
+               : QStringLiteral("#orderCard { background: palette(base); border-radius: 6px; }"));
+    QLabel* name = refundLabel(
+        order.name, card,
+        chosen ? QStringLiteral("font-weight: bold; color: #b71c1c;") : QStringLiteral("font-weight: bold;"));
+    QLabel* customer = refundLabel(order.partnerName.value_or(L::in(screen).walkInCustomer()) + QStringLiteral(" · ") +
+                                       BidiText::leftToRightIn(screen, RefundOrdersScreen::cardTime(order.dateOrder)),
+                                   card, QStringLiteral("color: grey; font-size: 12px;"));
+    Row{
+        Stretched{Column{name, customer}, 1},
+        refundLabel(total, card, QStringLiteral("font-weight: bold;")),
+    }
+        .attachTo(card);
+    return card;
+}
+
+// The quantity to give back between a minus and a plus, a tap on it opening the quantity dialog;
+// "Fully Refunded" once nothing remains.
+QWidget* quantityCell(RefundOrdersScreen* screen, int position, const RefundPicker::Line& line)
+{
+    QWidget* cell = tintedCell("lineQuantityCell", rowBackground(line));
+    if (!line.refundable) {
+        Row{refundLabel(L::in(screen).refundFullyRefunded(), cell, QStringLiteral("color: grey;"))}
+            .margins(4, 0, 4, 0)
+            .attachTo(cell);
+        return cell;
+    }
+    const bool chosen = line.chosen();
+    auto* minus = new QToolButton(cell);
+    minus->setObjectName(QStringLiteral("minusButton"));
+    minus->setIcon(MaterialIcons::icon(QStringLiteral("remove_circle_outline"), 20,
+                                       chosen ? kRefundRed : QColor(0x9E, 0x9E, 0x9E)));
+    QObject::connect(minus, &QToolButton::clicked, screen, [screen, position] {
+        screen->updateRefundQuantity(position, screen->refundQuantity(position) - 1);
+    });
+    auto* amount = new QToolButton(cell);
+    amount->setObjectName(QStringLiteral("quantityButton"));
+    amount->setText(RefundLines::quantityText(line.quantity));
+    amount->setAutoRaise(true);
+    amount->setStyleSheet(chosen ? QStringLiteral("font-weight: bold; text-decoration: underline; color: #b71c1c;")
+                                 : QStringLiteral("font-weight: bold; text-decoration: underline;"));
+    QObject::connect(amount, &QToolButton::clicked, screen,
+                     [screen, position] { screen->showQuantityDialog(position); });
+    auto* plus = new QToolButton(cell);
+    plus->setObjectName(QStringLiteral("plusButton"));
+    plus->setIcon(MaterialIcons::icon(QStringLiteral("add_circle_outline"), 20, QColor(0x15, 0x65, 0xC0)));
+    QObject::connect(plus, &QToolButton::clicked, screen, [screen, position] {
+        screen->updateRefundQuantity(position, screen->refundQuantity(position) + 1);
+    });
+    Row{minus, amount, plus}.margins(4, 0, 4, 0).attachTo(cell);
+    return cell;
 }
 
 }  // namespace
@@ -71,8 +187,8 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
       dateButton_(new QToolButton(this)),
       clearDay_(new QToolButton(this)),
       list_(new QListWidget(this)),
-      older_(new QPushButton(QStringLiteral("Load older orders"), this)),
-      emptyText_(refundLabel(QStringLiteral("No paid orders found"), this, QStringLiteral("color: grey;"))),
+      older_(new QPushButton(L::in(this).refundLoadOlderOrders(), this)),
+      emptyText_(refundLabel(L::in(this).refundNoPaidOrders(), this, QStringLiteral("color: grey;"))),
       rightPlaceholder_(new QWidget(this)),
       rightPanel_(new QWidget(this)),
       header_(refundLabel(QString(), this, QStringLiteral("font-size: 20px; font-weight: bold;"))),
@@ -82,30 +198,38 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
       confirm_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("refundOrdersScreen"));
-
-    // Action bar.
-    auto* back = new QToolButton(this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(MaterialIcons::icon(
-        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 20,
-        palette().color(QPalette::WindowText)));
+    QToolButton* back = barButton(
+        this, "backButton",
+        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"));
     connect(back, &QToolButton::clicked, this, [this] { finish(std::nullopt); });
-    auto* refresh = new QToolButton(this);
-    refresh->setObjectName(QStringLiteral("refreshButton"));
+    QToolButton* refresh = barButton(this, "refreshButton", QStringLiteral("refresh"));
     refresh->setToolTip(L::in(this).refresh());
-    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, palette().color(QPalette::WindowText)));
     connect(refresh, &QToolButton::clicked, this, [this] { loadData(); });
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(back);
-    bar->addStretch(1);
-    bar->addWidget(refresh);
+    QWidget* left = buildOrdersPanel();
+    buildLinesPanel();
+    auto* right = new QWidget(this);
+    Column{rightPlaceholder_, rightPanel_}.noMargins().attachTo(right);
+    Column{
+        Row{back, Stretch{1}, refresh},
+        Stretched{Row{Stretched{left, 2}, Stretched{right, 3}}, 1},
+    }
+        .margins(12, 8, 12, 12)
+        .attachTo(this);
 
-    // Left panel: search, day, orders.
+    currency_ = currencyFormat_.symbol();
+    selectDay(std::nullopt);
+}
+
+QWidget* RefundOrdersScreen::buildOrdersPanel()
+{
     search_->setObjectName(QStringLiteral("searchField"));
-    search_->setPlaceholderText(QStringLiteral("Search Order, Customer..."));
+    search_->setPlaceholderText(L::in(this).refundSearchHint());
     search_->setClearButtonEnabled(true);
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, Qt::gray), QLineEdit::LeadingPosition);
-    connect(search_, &QLineEdit::textChanged, this, [this] { applyFilters(); });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        picker_.setSearch(text);
+        rebuildList();
+    });
     dateButton_->setObjectName(QStringLiteral("dateButton"));
     dateButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     dateButton_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, QColor(0x15, 0x65, 0xC0)));
@@ -113,10 +237,6 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     clearDay_->setObjectName(QStringLiteral("clearDayButton"));
     clearDay_->setIcon(MaterialIcons::icon(QStringLiteral("clear"), 18, Qt::gray));
     connect(clearDay_, &QToolButton::clicked, this, [this] { selectDay(std::nullopt); });
-    auto* dayRow = new QHBoxLayout;
-    dayRow->addWidget(dateButton_);
-    dayRow->addWidget(clearDay_);
-    dayRow->addStretch(1);
     list_->setObjectName(QStringLiteral("orderList"));
     list_->setSpacing(2);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { selectOrder(list_->row(item)); });
@@ -124,24 +244,28 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     older_->setFlat(true);
     connect(older_, &QPushButton::clicked, this, [this] { loadOlder(); });
     auto* left = new QWidget(this);
-    auto* leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->addWidget(search_);
-    leftColumn->addLayout(dayRow);
-    leftColumn->addWidget(emptyText_, 0, Qt::AlignHCenter);
-    leftColumn->addWidget(list_, 1);
-    leftColumn->addWidget(older_);
+    Column{
+        search_, Row{dateButton_, clearDay_, Stretch{1}}, Aligned{emptyText_, Qt::AlignHCenter}, Stretched{list_, 1},
+        older_,
+    }
+        .noMargins()
+        .attachTo(left);
+    return left;
+}
 
-    // Right panel: the selected order's lines.
-    auto* placeholderColumn = new QVBoxLayout(rightPlaceholder_);
+void RefundOrdersScreen::buildLinesPanel()
+{
     auto* receiptIcon = new QLabel(rightPlaceholder_);
     receiptIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("receipt_long"), 64, QColor(0xBD, 0xBD, 0xBD)));
-    placeholderColumn->addStretch(1);
-    placeholderColumn->addWidget(receiptIcon, 0, Qt::AlignHCenter);
-    placeholderColumn->addWidget(refundLabel(L::in(this).selectOrderToRefund(), rightPlaceholder_,
-                                             QStringLiteral("color: grey; font-size: 16px;")),
-                                 0, Qt::AlignHCenter);
-    placeholderColumn->addStretch(1);
+    Column{
+        Stretch{1},
+        Aligned{receiptIcon, Qt::AlignHCenter},
+        Aligned{refundLabel(L::in(this).selectOrderToRefund(), rightPlaceholder_,
+                            QStringLiteral("color: grey; font-size: 16px;")),
+                Qt::AlignHCenter},
+        Stretch{1},
+    }
+        .attachTo(rightPlaceholder_);
 
     table_->setObjectName(QStringLiteral("lineTable"));
     table_->setColumnCount(4);
@@ -161,34 +285,9 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     confirm_->setStyleSheet(
         QStringLiteral("QPushButton { background: #c62828; color: white; padding: 8px 16px; border-radius: 4px; }"));
     connect(confirm_, &QPushButton::clicked, this, [this] { confirmRefund(); });
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cancel_);
-    bottom->addWidget(confirm_);
-    auto* rightColumn = new QVBoxLayout(rightPanel_);
-    rightColumn->setContentsMargins(0, 0, 0, 0);
-    rightColumn->addWidget(header_);
-    rightColumn->addWidget(created_);
-    rightColumn->addWidget(table_, 1);
-    rightColumn->addLayout(bottom);
+    Column{header_, created_, Stretched{table_, 1}, Row{Stretch{1}, cancel_, confirm_}}.noMargins().attachTo(
+        rightPanel_);
     rightPanel_->hide();
-
-    auto* right = new QWidget(this);
-    auto* rightStack = new QVBoxLayout(right);
-    rightStack->setContentsMargins(0, 0, 0, 0);
-    rightStack->addWidget(rightPlaceholder_);
-    rightStack->addWidget(rightPanel_);
-
-    auto* panels = new QHBoxLayout;
-    panels->addWidget(left, 2);
-    panels->addWidget(right, 3);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 12);
-    column->addLayout(bar);
-    column->addLayout(panels, 1);
-
-    currency_ = currencyFormat_.symbol();
-    selectDay(std::nullopt);
 }
 
 RefundOrdersScreen::~RefundOrdersScreen() { history_.waitForFinished(); }
@@ -202,26 +301,16 @@ QString RefundOrdersScreen::money(double amount) const
 
 void RefundOrdersScreen::showError(const QString& text, int ms) { SnackBar::showColored(this, text, kRefundRed, ms); }
 
-double RefundOrdersScreen::refundQuantity(int position) const
-{
-    const auto it = quantities_.find(position);
-    return it == quantities_.end() ? 0 : it->second;
-}
-
 void RefundOrdersScreen::loadData()
 {
     try {
         currency_ = currencyFormat_.symbol();
-        if (day_) {
-            all_ = refundable_.ofDay(*day_);
-            more_ = false;
+        if (const std::optional<QDate> day = picker_.day()) {
+            picker_.showDay(refundable_.ofDay(*day));
         } else {
-            const auto page = refundable_.page();
-            all_ = page.orders;
-            nextBeforeId_ = page.nextBeforeId;
-            more_ = page.more;
+            picker_.showPage(refundable_.page());
         }
-        applyFilters();
+        rebuildList();
     } catch (const std::exception& e) {
         showError(L::in(this).errorLoadingOrdersPrefix() + QString::fromUtf8(e.what()));
     }
@@ -229,13 +318,10 @@ void RefundOrdersScreen::loadData()
 
 void RefundOrdersScreen::loadOlder()
 {
-    if (day_ || !more_) return;
+    if (!picker_.canLoadOlder()) return;
     try {
-        const auto page = refundable_.page(nextBeforeId_);
-        all_.insert(all_.end(), page.orders.begin(), page.orders.end());
-        nextBeforeId_ = page.nextBeforeId;
-        more_ = page.more;
-        applyFilters();
+        picker_.addOlder(refundable_.page(picker_.nextBeforeId()));
+        rebuildList();
     } catch (const std::exception& e) {
         showError(L::in(this).errorLoadingOrdersPrefix() + QString::fromUtf8(e.what()));
     }
@@ -243,9 +329,9 @@ void RefundOrdersScreen::loadOlder()
 
 void RefundOrdersScreen::selectDay(std::optional<QDate> day)
 {
-    day_ = day;
+    picker_.setDay(day);
     dateButton_->setText(day ? QStringLiteral("%1/%2/%3").arg(day->day()).arg(day->month()).arg(day->year())
-                             : QStringLiteral("Date: All"));
+                             : L::in(this).refundDateAll());
     clearDay_->setVisible(day.has_value());
     loadData();
 }
@@ -255,7 +341,7 @@ void RefundOrdersScreen::openDatePicker()
     if (dateDialog_) return;
     const QDate today = Clock::now().date();
     auto* dialog = DatePickDialog::pick(this, QStringLiteral("dateDialog"),
-                                        {.selected = day_.value_or(today),
+                                        {.selected = picker_.day().value_or(today),
                                          .first = QDate(2020, 1, 1),
                                          .last = today,
                                          .cancelText = L::in(this).cancel(),
@@ -264,47 +350,13 @@ void RefundOrdersScreen::openDatePicker()
     dateDialog_ = dialog;
 }
 
-void RefundOrdersScreen::applyFilters()
-{
-    const QString needle = search_->text().toLower();
-    shown_.clear();
-    for (const PosOrder& order : all_) {
-        if (day_ && order.dateOrder.date() != *day_) continue;
-        if (!needle.isEmpty()) {
-            const bool found = order.name.toLower().contains(needle) ||
-                               (order.partnerName && order.partnerName->toLower().contains(needle)) ||
-                               decimalText(order.amountTotal).contains(needle);
-            if (!found) continue;
-        }
-        shown_.push_back(order);
-    }
-    rebuildList();
-}
-
 void RefundOrdersScreen::rebuildList()
 {
     list_->clear();
-    emptyText_->setVisible(shown_.empty());
-    older_->setVisible(more_ && !day_);
-    const QString walkIn = L::in(this).walkInCustomer();
-    for (const PosOrder& order : shown_) {
-        const bool chosen = selected_ && selected_->id == order.id;
-        auto* card = new QWidget;
-        card->setObjectName(QStringLiteral("orderCard"));
-        card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(
-            chosen ? QStringLiteral("#orderCard { background: %1; border-radius: 6px; }").arg(styleColor(kChosenTint))
-                   : QStringLiteral("#orderCard { background: palette(base); border-radius: 6px; }"));
-        auto* row = new QHBoxLayout(card);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(refundLabel(
-            order.name, card,
-            chosen ? QStringLiteral("font-weight: bold; color: #b71c1c;") : QStringLiteral("font-weight: bold;")));
-        texts->addWidget(refundLabel(order.partnerName.value_or(walkIn) + QStringLiteral(" · ") +
-                                         BidiText::leftToRightIn(this, cardTime(order.dateOrder)),
-                                     card, QStringLiteral("color: grey; font-size: 12px;")));
-        row->addLayout(texts, 1);
-        row->addWidget(refundLabel(money(order.amountTotal), card, QStringLiteral("font-weight: bold;")));
+    emptyText_->setVisible(picker_.shown().empty());
+    older_->setVisible(picker_.canLoadOlder());
+    for (const PosOrder& order : picker_.shown()) {
+        QWidget* card = orderCard(order, picker_.isChosen(order), money(order.amountTotal), this);
         auto* item = new QListWidgetItem(list_);
         item->setSizeHint(card->sizeHint());
         list_->setItemWidget(item, card);
@@ -313,8 +365,8 @@ void RefundOrdersScreen::rebuildList()
 
 void RefundOrdersScreen::selectOrder(int shownIndex)
 {
-    if (shownIndex < 0 || shownIndex >= static_cast<int>(shown_.size()) || history_.isRunning()) return;
-    const PosOrder order = shown_[static_cast<std::size_t>(shownIndex)];
+    if (shownIndex < 0 || shownIndex >= static_cast<int>(picker_.shown().size()) || history_.isRunning()) return;
+    const PosOrder order = picker_.shown()[static_cast<std::size_t>(shownIndex)];
     // The refund history is read off the UI thread (its first read of a run
     // checks every stored line), behind a ring that cannot be dismissed.
     auto* busy = new BusyDialog(this, QString());
@@ -325,13 +377,10 @@ void RefundOrdersScreen::selectOrder(int shownIndex)
     const auto apply = [this, busy, order](const History& history) {
         busy->finish();
         if (!history.error.isEmpty()) {
-            showError(QStringLiteral("Error checking refund history: ") + history.error);
+            showError(L::in(this).refundErrorCheckingHistory(history.error));
             return;
         }
-        refunded_ = history.refunded;
-        selected_ = order;
-        quantities_.clear();
-        for (int i = 0; i < static_cast<int>(order.lines.size()); ++i) quantities_[i] = 0;
+        picker_.choose(order, history.refunded);
         rebuildList();
         rebuildLines();
         Q_EMIT orderSelected();
@@ -353,171 +402,88 @@ void RefundOrdersScreen::selectOrder(int shownIndex)
 
 void RefundOrdersScreen::rebuildLines()
 {
-    rightPlaceholder_->setVisible(!selected_);
-    rightPanel_->setVisible(selected_.has_value());
-    if (!selected_) return;
-    header_->setText(L::in(this).refund() + QStringLiteral(": ") + selected_->name);
+    const std::optional<PosOrder>& chosen = picker_.chosen();
+    rightPlaceholder_->setVisible(!chosen);
+    rightPanel_->setVisible(chosen.has_value());
+    if (!chosen) return;
+    header_->setText(L::in(this).refund() + QStringLiteral(": ") + chosen->name);
     created_->setText(L::in(this).created() + QStringLiteral(": ") +
-                      Time::toLocalIso(selected_->dateOrder).left(16).replace(u'T', u' '));
-    const auto& lines = selected_->lines;
-    table_->setRowCount(static_cast<int>(lines.size()));
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        const PosOrderLine& line = lines[static_cast<std::size_t>(i)];
-        const bool refundable = RefundLines::isRefundable(line, refunded_);
-        const double quantity = refundQuantity(i);
-        const bool chosen = quantity > 0;
-        const QColor background = chosen ? kChosenTint : refundable ? QColor(Qt::transparent) : kSpentTint;
-
-        auto* product = new QWidget;
-        product->setObjectName(QStringLiteral("lineProductCell"));
-        product->setAttribute(Qt::WA_StyledBackground);
-        // Only the cell itself is tinted: its labels and buttons keep their own looks.
-        product->setStyleSheet(QStringLiteral("#lineProductCell { background: %1; }").arg(styleColor(background)));
-        auto* productColumn = new QVBoxLayout(product);
-        productColumn->setContentsMargins(6, 2, 6, 2);
-        auto* name = refundLabel(line.productName, product);
-        name->setObjectName(QStringLiteral("productName"));
-        if (!refundable) {
-            QFont struck = name->font();
-            struck.setStrikeOut(true);
-            name->setFont(struck);
-            name->setStyleSheet(QStringLiteral("color: grey;"));
-        }
-        productColumn->addWidget(name);
-        if (line.discount > 0) {
-            productColumn->addWidget(refundLabel(decimalText(line.discount) + QStringLiteral("% Discount"), product,
-                                                 QStringLiteral("color: #ef6c00; font-size: 11px;")));
-        }
-        const double already = RefundLines::alreadyRefunded(line, refunded_);
-        if (already > 0) {
-            auto* note = refundLabel(QStringLiteral("Already refunded: ") + QString::number(already, 'f', 2), product,
-                                     QStringLiteral("color: #c62828; font-size: 11px; font-style: italic;"));
-            note->setObjectName(QStringLiteral("alreadyRefunded"));
-            productColumn->addWidget(note);
-        }
-        table_->setCellWidget(i, 0, product);
-        auto* price = new QTableWidgetItem(money(line.priceUnit));
-        price->setBackground(background);
-        table_->setItem(i, 1, price);
-        auto* remaining = new QTableWidgetItem(RefundLines::quantityText(RefundLines::remaining(line, refunded_)));
-        QFont bold = remaining->font();
-        bold.setBold(true);
-        remaining->setFont(bold);
-        remaining->setBackground(background);
-        table_->setItem(i, 2, remaining);
-
-        auto* cell = new QWidget;
-        cell->setObjectName(QStringLiteral("lineQuantityCell"));
-        cell->setAttribute(Qt::WA_StyledBackground);
-        cell->setStyleSheet(QStringLiteral("#lineQuantityCell { background: %1; }").arg(styleColor(background)));
-        auto* controls = new QHBoxLayout(cell);
-        controls->setContentsMargins(4, 0, 4, 0);
-        if (refundable) {
-            auto* minus = new QToolButton(cell);
-            minus->setObjectName(QStringLiteral("minusButton"));
-            minus->setIcon(MaterialIcons::icon(QStringLiteral("remove_circle_outline"), 20,
-                                               chosen ? kRefundRed : QColor(0x9E, 0x9E, 0x9E)));
-            connect(minus, &QToolButton::clicked, this, [this, i] { updateRefundQuantity(i, refundQuantity(i) - 1); });
-            auto* amount = new QToolButton(cell);
-            amount->setObjectName(QStringLiteral("quantityButton"));
-            amount->setText(RefundLines::quantityText(quantity));
-            amount->setAutoRaise(true);
-            amount->setStyleSheet(chosen
-                                      ? QStringLiteral("font-weight: bold; text-decoration: underline; color: #b71c1c;")
-                                      : QStringLiteral("font-weight: bold; text-decoration: underline;"));
-            connect(amount, &QToolButton::clicked, this, [this, i] { showQuantityDialog(i); });
-            auto* plus = new QToolButton(cell);
-            plus->setObjectName(QStringLiteral("plusButton"));
-            plus->setIcon(MaterialIcons::icon(QStringLiteral("add_circle_outline"), 20, QColor(0x15, 0x65, 0xC0)));
-            connect(plus, &QToolButton::clicked, this, [this, i] { updateRefundQuantity(i, refundQuantity(i) + 1); });
-            controls->addWidget(minus);
-            controls->addWidget(amount);
-            controls->addWidget(plus);
-        } else {
-            controls->addWidget(refundLabel(QStringLiteral("Fully Refunded"), cell, QStringLiteral("color: grey;")));
-        }
-        table_->setCellWidget(i, 3, cell);
+                      Time::toLocalIso(chosen->dateOrder).left(16).replace(u'T', u' '));
+    table_->setRowCount(picker_.lineCount());
+    for (int i = 0; i < picker_.lineCount(); ++i) {
+        const RefundPicker::Line line = picker_.line(i);
+        const QColor background = rowBackground(line);
+        table_->setCellWidget(i, 0, productCell(line, this));
+        table_->setItem(i, 1, tintedItem(money(line.sold->priceUnit), background, false));
+        table_->setItem(i, 2, tintedItem(RefundLines::quantityText(line.remaining), background, true));
+        table_->setCellWidget(i, 3, quantityCell(this, i, line));
     }
     table_->resizeRowsToContents();
 }
 
 void RefundOrdersScreen::updateRefundQuantity(int position, double quantity)
 {
-    if (!selected_ || position < 0 || position >= static_cast<int>(selected_->lines.size())) return;
-    if (quantity < 0) return;
-    const PosOrderLine& line = selected_->lines[static_cast<std::size_t>(position)];
-    if (!RefundLines::isRefundable(line, refunded_)) return;
-    const double remaining = RefundLines::remaining(line, refunded_);
-    if (quantity > remaining) {
-        showError(RefundLines::tooMuchMessage(remaining), 2000);
-        return;
+    switch (picker_.setQuantity(position, quantity)) {
+        case RefundPicker::Change::ignored:
+            return;
+        case RefundPicker::Change::tooMuch:
+            showError(RefundLines::tooMuchMessage(picker_.line(position).remaining), 2000);
+            return;
+        case RefundPicker::Change::set:
+            rebuildLines();
+            return;
     }
-    quantities_[position] = quantity;
-    rebuildLines();
 }
 
 void RefundOrdersScreen::showQuantityDialog(int position)
 {
-    if (!selected_ || position < 0 || position >= static_cast<int>(selected_->lines.size()) || quantityDialog_) return;
-    const double remaining = RefundLines::remaining(selected_->lines[static_cast<std::size_t>(position)], refunded_);
+    if (position < 0 || position >= picker_.lineCount() || quantityDialog_) return;
     quantityDialog_ = new QDialog(this);
     quantityDialog_->setObjectName(QStringLiteral("quantityDialog"));
-    quantityDialog_->setWindowTitle(QStringLiteral("Enter Refund Quantity"));
+    quantityDialog_->setWindowTitle(L::in(this).refundEnterQuantity());
     quantityDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    auto* field = new QLineEdit(decimalText(refundQuantity(position)), quantityDialog_);
+    auto* field = new QLineEdit(RefundPicker::decimalText(refundQuantity(position)), quantityDialog_);
     field->setObjectName(QStringLiteral("quantityField"));
     field->setPlaceholderText(L::in(this).quantity());
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->selectAll();
     auto* cancel = new QPushButton(L::in(this).cancel(), quantityDialog_);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* set = new QPushButton(QStringLiteral("Set"), quantityDialog_);
+    auto* set = new QPushButton(L::in(this).refundSet(), quantityDialog_);
     set->setObjectName(QStringLiteral("setButton"));
     set->setDefault(true);
     connect(cancel, &QPushButton::clicked, quantityDialog_, &QDialog::reject);
     connect(set, &QPushButton::clicked, this, [this, field, position] {
-        QString text = field->text();
-        text.replace(u',', u'.');
-        bool ok = false;
-        const double value = text.trimmed().toDouble(&ok);
-        if (!ok) return;
+        const std::optional<double> value = RefundPicker::parseQuantity(field->text());
+        if (!value) return;
         QDialog* dialog = quantityDialog_;
-        updateRefundQuantity(position, value);
+        updateRefundQuantity(position, *value);
         dialog->accept();
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(set);
-    auto* column = new QVBoxLayout(quantityDialog_);
-    column->addWidget(refundLabel(QStringLiteral("Enter Refund Quantity"), quantityDialog_,
-                                  QStringLiteral("font-weight: bold; font-size: 16px;")));
-    column->addWidget(
-        refundLabel(QStringLiteral("Max available: ") + QString::number(remaining, 'f', 3), quantityDialog_));
-    column->addWidget(refundLabel(L::in(this).quantity(), quantityDialog_));
-    column->addWidget(field);
-    column->addLayout(buttons);
+    const QString remaining = QString::number(picker_.line(position).remaining, 'f', 3);
+    Column{
+        refundLabel(L::in(this).refundEnterQuantity(), quantityDialog_,
+                    QStringLiteral("font-weight: bold; font-size: 16px;")),
+        refundLabel(L::in(this).refundMaxAvailable(remaining), quantityDialog_),
+        refundLabel(L::in(this).quantity(), quantityDialog_),
+        field,
+        Row{Stretch{1}, cancel, set},
+    }
+        .attachTo(quantityDialog_);
     quantityDialog_->open();
     field->setFocus();
 }
 
 void RefundOrdersScreen::confirmRefund()
 {
-    if (!selected_) return;
+    if (!picker_.chosen()) return;
     if (!signedIn_.hasAccess(QStringLiteral("pos.operations.refund"))) {
-        showError(QStringLiteral("⛔ You do not have permission to process refunds\nContact your manager"), 3000);
+        showError(L::in(this).refundNoRight(), 3000);
         return;
     }
-    std::vector<PosOrderLine> lines;
-    const QDateTime now = Clock::now();
-    for (const auto& [position, quantity] : quantities_) {
-        if (!(quantity > 0)) continue;
-        lines.push_back(
-            RefundLines::refundLine(*selected_, selected_->lines[static_cast<std::size_t>(position)], quantity, now));
-    }
+    std::vector<PosOrderLine> lines = picker_.refundLines(Clock::now());
     if (lines.empty()) {
-        SnackBar::showColored(this, QStringLiteral("Please select at least one item to refund"),
-                              QColor(0x32, 0x32, 0x32), 4000);
+        SnackBar::showColored(this, L::in(this).refundSelectAtLeastOne(), QColor(0x32, 0x32, 0x32), 4000);
         return;
     }
     finish(std::move(lines));

@@ -2,6 +2,7 @@
 
 #include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_line.h"
+#include "core/checkout/refund_picker.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -49,12 +50,12 @@ public:
     const std::optional<std::vector<PosOrderLine>>& result() const { return result_; }
 
     // The orders read so far and those shown through the filters.
-    const std::vector<PosOrder>& loadedOrders() const { return all_; }
-    const std::vector<PosOrder>& shownOrders() const { return shown_; }
-    const std::optional<PosOrder>& selectedOrder() const { return selected_; }
-    double refundQuantity(int position) const;
-    std::optional<QDate> selectedDay() const { return day_; }
-    bool hasOlderOrders() const { return more_; }
+    const std::vector<PosOrder>& loadedOrders() const { return picker_.loaded(); }
+    const std::vector<PosOrder>& shownOrders() const { return picker_.shown(); }
+    const std::optional<PosOrder>& selectedOrder() const { return picker_.chosen(); }
+    double refundQuantity(int position) const { return picker_.quantity(position); }
+    std::optional<QDate> selectedDay() const { return picker_.day(); }
+    bool hasOlderOrders() const { return picker_.hasOlderOrders(); }
 
     void loadData();
     void loadOlder();
@@ -86,7 +87,8 @@ Q_SIGNALS:
     void orderSelected();
 
 private:
-    void applyFilters();
+    QWidget* buildOrdersPanel();
+    void buildLinesPanel();
     void rebuildList();
     void rebuildLines();
     void finish(std::optional<std::vector<PosOrderLine>> result);
@@ -98,15 +100,8 @@ private:
     PosOrderService& orders_;
     SignedInUser& signedIn_;
     const CurrencyFormat& currencyFormat_;
-    std::vector<PosOrder> all_;
-    std::vector<PosOrder> shown_;
-    std::optional<QDate> day_;
-    long long nextBeforeId_ = 0;
-    bool more_ = false;
+    RefundPicker picker_;
     QString currency_;
-    std::optional<PosOrder> selected_;
-    std::map<int, double> quantities_;
-    std::map<long long, double> refunded_;
     std::optional<std::vector<PosOrderLine>> result_;
     struct History {
         std::map<long long, double> refunded;

@@ -25,6 +25,56 @@ const SessionListModel* sessionModelOf(const QModelIndex& index)
     return qobject_cast<const SessionListModel*>(index.model());
 }
 
+// The state label at the end edge; its width.
+int paintState(const ListCard::Paint& card, const QString& state, const QColor& tone)
+{
+    const int chipWidth = QFontMetrics(card.small).horizontalAdvance(state) + 20;
+    const QRect chip = card.place(QRect(card.left + card.width - chipWidth, card.top, chipWidth, kLineHeight));
+    card.tint(chip, 11, tone);
+    card.painter->setPen(tone);
+    card.painter->setFont(card.small);
+    card.painter->drawText(chip, Qt::AlignCenter, state);
+    return chipWidth;
+}
+
+// The name in bold beside the state, the user name beneath.
+void paintNames(const ListCard::Paint& card, const PosSession& s, int nameWidth)
+{
+    QPainter* painter = card.painter;
+    const auto& colors = UsersLook::colors();
+    painter->setPen(colors.text);
+    painter->setFont(card.bold);
+    ListCard::drawText(painter, card.place(QRect(card.left, card.top, nameWidth, kLineHeight)),
+                       card.align(Qt::AlignLeft | Qt::AlignVCenter),
+                       QFontMetrics(card.bold).elidedText(s.name, Qt::ElideRight, nameWidth),
+                       ListCard::textDirection(s.name));
+    painter->setFont(card.base);
+    painter->setPen(colors.secondaryText);
+    ListCard::drawText(painter, card.place(QRect(card.left, card.top + kLineHeight, card.width, kLineHeight)),
+                       card.align(Qt::AlignLeft | Qt::AlignVCenter),
+                       QFontMetrics(card.base).elidedText(s.userName, Qt::ElideRight, card.width),
+                       ListCard::textDirection(s.userName));
+}
+
+// Start and stop times, each after a calendar icon.
+void paintTimes(const ListCard::Paint& card, int y, const PosSession& s)
+{
+    int x = card.left;
+    const qreal ratio = card.pixelRatio();
+    const auto drawTime = [&](const QString& icon, const QDateTime& t) {
+        const QPixmap pic = UsersLook::pixmap(icon, 16, UsersLook::kGrey, ratio);
+        card.painter->drawPixmap(card.place(QRect(x, y + 3, 16, 16)), pic);
+        x += 20;
+        const QString text = ListCard::dateTime(t);
+        const int w = QFontMetrics(card.base).horizontalAdvance(text) + 4;
+        ListCard::drawText(card.painter, card.place(QRect(x, y, w, kLineHeight)),
+                           card.align(Qt::AlignLeft | Qt::AlignVCenter), text, Qt::LeftToRight);
+        x += w + 16;
+    };
+    drawTime(QStringLiteral("calendar_today"), s.startAt);
+    if (s.stopAt) drawTime(QStringLiteral("event_available"), *s.stopAt);
+}
+
 }  // namespace
 
 SessionCardDelegate::SessionCardDelegate(CurrencyFormat& currency, StateLabel stateLabel, QObject* parent)
@@ -59,94 +109,37 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const SessionListModel* model = sessionModelOf(index);
     if (!model) return;
     const PosSession& s = model->session(index.row());
-    const auto& colors = UsersLook::colors();
-    const Qt::LayoutDirection dir = option.direction;
-    const QRect card = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    // Laid out left to right, then mirrored for a right-to-left screen.
-    const auto place = [&](const QRect& r) { return QStyle::visualRect(dir, card, r); };
-    const auto align = [&](Qt::Alignment a) { return QStyle::visualAlignment(dir, a); };
+    const ListCard::Paint card(painter, option, kMargin, kCardPadding);
+    const int left = card.left;
+    const int width = card.width;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(dir);
-    ListCard::paintFrame(painter, option, card);
-
-    const int left = card.left() + kCardPadding;
-    const int width = card.width() - kCardPadding * 2;
-    int y = card.top() + kCardPadding;
-    QFont base = option.font;
-    QFont bold = base;
-    bold.setBold(true);
-
-    // The state label at the end edge.
     const bool open = s.isOpen();
-    const QString state = stateLabel_ ? stateLabel_(s.state) : s.state;
-    const QColor tone = open ? UsersLook::tone(UsersLook::kGreen) : UsersLook::kGrey;
-    QFont small = base;
-    small.setPointSizeF(base.pointSizeF() * 0.85);
-    small.setBold(true);
-    const int chipWidth = QFontMetrics(small).horizontalAdvance(state) + 20;
-    const QRect chip(left + width - chipWidth, y, chipWidth, kLineHeight);
-    QPainterPath chipPath;
-    chipPath.addRoundedRect(QRectF(place(chip)), 11, 11);
-    QColor fill = tone;
-    fill.setAlphaF(0.15);
-    painter->fillPath(chipPath, fill);
-    painter->setPen(tone);
-    painter->setFont(small);
-    painter->drawText(place(chip), Qt::AlignCenter, state);
-
-    painter->setPen(colors.text);
-    painter->setFont(bold);
-    const QRect nameRect(left, y, width - chipWidth - 8, kLineHeight);
-    ListCard::drawText(painter, place(nameRect), align(Qt::AlignLeft | Qt::AlignVCenter),
-                       QFontMetrics(bold).elidedText(s.name, Qt::ElideRight, nameRect.width()),
-                       ListCard::textDirection(s.name));
-    y += kLineHeight;
-    painter->setFont(base);
-    painter->setPen(colors.secondaryText);
-    ListCard::drawText(painter, place(QRect(left, y, width, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
-                       QFontMetrics(base).elidedText(s.userName, Qt::ElideRight, width),
-                       ListCard::textDirection(s.userName));
-    y += kLineHeight + 4;
-
-    // Start and stop times, each after a calendar icon.
-    int x = left;
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const auto drawTime = [&](const QString& icon, const QDateTime& t) {
-        const QPixmap pic = UsersLook::pixmap(icon, 16, UsersLook::kGrey, ratio);
-        painter->drawPixmap(place(QRect(x, y + 3, 16, 16)), pic);
-        x += 20;
-        const QString text = ListCard::dateTime(t);
-        const int w = QFontMetrics(base).horizontalAdvance(text) + 4;
-        ListCard::drawText(painter, place(QRect(x, y, w, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter), text,
-                           Qt::LeftToRight);
-        x += w + 16;
-    };
-    drawTime(QStringLiteral("calendar_today"), s.startAt);
-    if (s.stopAt) drawTime(QStringLiteral("event_available"), *s.stopAt);
+    const int chipWidth = paintState(card, stateLabel_ ? stateLabel_(s.state) : s.state,
+                                     open ? UsersLook::tone(UsersLook::kGreen) : UsersLook::kGrey);
+    paintNames(card, s, width - chipWidth - 8);
+    int y = card.top + kLineHeight * 2 + 4;
+    paintTimes(card, y, s);
     y += kLineHeight + 4;
 
     // Opening at the start edge, closing at the end edge.
-    painter->setPen(colors.text);
-    painter->drawText(place(QRect(left, y, width / 2, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
+    painter->setPen(UsersLook::colors().text);
+    painter->drawText(card.place(QRect(left, y, width / 2, kLineHeight)), card.align(Qt::AlignLeft | Qt::AlignVCenter),
                       opening_ + QLatin1Char(' ') + currency_.format(s.cashRegisterBalanceStart));
     if (s.cashRegisterBalanceEnd) {
-        painter->drawText(place(QRect(left + width / 2, y, width - width / 2, kLineHeight)),
-                          align(Qt::AlignRight | Qt::AlignVCenter),
+        painter->drawText(card.place(QRect(left + width / 2, y, width - width / 2, kLineHeight)),
+                          card.align(Qt::AlignRight | Qt::AlignVCenter),
                           closing_ + QLatin1Char(' ') + currency_.format(*s.cashRegisterBalanceEnd));
     }
 
     if (open) {
-        const QRect button = place(closeButtonRect(option.rect));
+        const QRect button = card.place(closeButtonRect(option.rect));
         QPainterPath buttonPath;
         buttonPath.addRoundedRect(QRectF(button), 8, 8);
         painter->fillPath(buttonPath, UsersLook::kRed);  // white text on it, in either theme
         painter->setPen(Qt::white);
-        painter->setFont(bold);
+        painter->setFont(card.bold);
         painter->drawText(button, Qt::AlignCenter, close_);
     }
-    painter->restore();
 }
 
 bool SessionCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

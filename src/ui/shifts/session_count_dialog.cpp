@@ -2,21 +2,21 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
+#include "core/shifts/closing_count.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 QLabel* countDialogLabel(const QString& text, QWidget* parent)
 {
@@ -29,10 +29,14 @@ QLabel* countDialogLabel(const QString& text, QWidget* parent)
 
 QString SessionCountDialog::checkClosingCash(const QString& text, const QObject* context)
 {
-    if (text.trimmed().isEmpty()) return L::in(context).dialogClosingBalanceRequired();
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return L::in(context).dialogValidNumberRequired();
+    switch (ClosingCount::check(text)) {
+        case ClosingCount::Refusal::required:
+            return L::in(context).dialogClosingBalanceRequired();
+        case ClosingCount::Refusal::notANumber:
+            return L::in(context).dialogValidNumberRequired();
+        case ClosingCount::Refusal::none:
+            break;
+    }
     return {};
 }
 
@@ -59,78 +63,88 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
     auto* title = countDialogLabel(closeText, this);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setProperty("role", QStringLiteral("title"));
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(6);
-    column->addWidget(title);
-    column->addSpacing(8);
-
-    const QString openingText = L::in(parent).sessionOpeningBalanceLabel();
-    if (expectedCash_) {
-        auto* summary = new QFrame(this);
-        summary->setObjectName(QStringLiteral("closeSummary"));
-        summary->setProperty("box", true);
-        auto* rows = new QVBoxLayout(summary);
-        rows->setContentsMargins(12, 10, 12, 10);
-        const auto addRow = [&](const QString& label, double value, const char* name) {
-            auto* row = new QHBoxLayout;
-            row->addWidget(countDialogLabel(label, summary));
-            row->addStretch(1);
-            auto* shown = countDialogLabel(amount(value), summary);
-            shown->setObjectName(QString::fromLatin1(name));
-            shown->setStyleSheet(QStringLiteral("font-weight: bold;"));
-            row->addWidget(shown);
-            rows->addLayout(row);
-        };
-        addRow(openingText, session.cashRegisterBalanceStart, "openingAmount");
-        addRow(QStringLiteral("Expected Closing:"), *expectedCash_, "expectedAmount");
-        column->addWidget(summary);
-    } else {
-        auto* opening =
-            countDialogLabel(QStringLiteral("Opening Balance: ") + amount(session.cashRegisterBalanceStart), this);
-        opening->setObjectName(QStringLiteral("openingAmount"));
-        opening->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        column->addWidget(opening);
-    }
-    column->addSpacing(8);
+    QWidget* opening = expectedCash_ ? summaryBox(session.cashRegisterBalanceStart, parent)
+                                     : openingLine(session.cashRegisterBalanceStart, parent);
 
     closingCash_ = new QLineEdit(this);
     closingCash_->setObjectName(QStringLiteral("closingCashField"));
     closingCash_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto* currencyLabel = countDialogLabel(currencyText_, this);
-    auto* cashRow = new QHBoxLayout;
-    cashRow->addWidget(closingCash_, 1);
-    cashRow->addWidget(currencyLabel);
-    column->addWidget(UsersLook::fieldLabel(L::in(parent).dialogClosingBalanceLabel(), this));
-    column->addLayout(cashRow);
+    QLabel* closingLabel = UsersLook::fieldLabel(L::in(parent).dialogClosingBalanceLabel(), this);
     error_ = UsersLook::errorLabel(this);
     error_->setObjectName(QStringLiteral("closingCashError"));
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::tone(UsersLook::kRed))));
     connect(closingCash_, &QLineEdit::textEdited, error_, &QLabel::hide);
-    column->addWidget(error_);
-    if (expectedCash_) {
-        closingCash_->setText(currency_.number(*expectedCash_));
-        closingCash_->setReadOnly(true);
-        closingCash_->setEnabled(false);
-        adjust_ = new QPushButton(QStringLiteral("Add Adjustment"), this);
-        adjust_->setObjectName(QStringLiteral("adjustButton"));
-        UsersLook::tintTextButton(adjust_, UsersLook::Tone::blue);
-        connect(adjust_, &QPushButton::clicked, this, &SessionCountDialog::toggleAdjustment);
-        auto* adjustRow = new QHBoxLayout;
-        adjustRow->addStretch(1);
-        adjustRow->addWidget(adjust_);
-        column->addLayout(adjustRow);
-    }
-    column->addSpacing(6);
-    column->addWidget(UsersLook::fieldLabel(L::in(parent).dialogNotesLabel(), this));
+    if (expectedCash_) buildAdjustment(parent);
+    QLabel* notesLabel = UsersLook::fieldLabel(L::in(parent).dialogNotesLabel(), this);
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName(QStringLiteral("notesField"));
     notes_->setTabChangesFocus(true);
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
-    column->addWidget(notes_);
+    buildButtons(closeText, parent);
 
-    cancel_ = new QPushButton(L::in(parent).cancel(), this);
+    Column{
+        title,
+        Space{8},
+        opening,
+        Space{8},
+        closingLabel,
+        Row{Stretched{closingCash_, 1}, currencyLabel},
+        error_,
+        adjust_ ? Item(Row{Stretch{1}, adjust_}) : Item(nullptr),
+        Space{6},
+        notesLabel,
+        notes_,
+        Space{12},
+        Row{Stretch{1}, cancel_, close_},
+    }
+        .spacing(6)
+        .margins(24, 20, 24, 16)
+        .attachTo(this);
+    closingCash_->setFocus();
+    LeadingAlignment::apply(this);
+}
+
+QWidget* SessionCountDialog::summaryBox(double opening, const QObject* context)
+{
+    auto* summary = new QFrame(this);
+    summary->setObjectName(QStringLiteral("closeSummary"));
+    summary->setProperty("box", true);
+    const auto row = [&](const QString& label, double value, const char* name) {
+        QLabel* text = countDialogLabel(label, summary);
+        auto* shown = countDialogLabel(amount(value), summary);
+        shown->setObjectName(QString::fromLatin1(name));
+        shown->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        return Row{text, Stretch{1}, shown};
+    };
+    const Row openingRow = row(L::in(context).sessionOpeningBalanceLabel(), opening, "openingAmount");
+    const Row expectedRow = row(L::in(context).sessionCountExpectedClosing(), *expectedCash_, "expectedAmount");
+    Column{openingRow, expectedRow}.margins(12, 10, 12, 10).attachTo(summary);
+    return summary;
+}
+
+QWidget* SessionCountDialog::openingLine(double opening, const QObject* context)
+{
+    auto* line = countDialogLabel(L::in(context).sessionCountOpeningBalance(amount(opening)), this);
+    line->setObjectName(QStringLiteral("openingAmount"));
+    line->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return line;
+}
+
+void SessionCountDialog::buildAdjustment(const QObject* context)
+{
+    closingCash_->setText(currency_.number(*expectedCash_));
+    closingCash_->setReadOnly(true);
+    closingCash_->setEnabled(false);
+    adjust_ = new QPushButton(L::in(context).sessionCountAddAdjustment(), this);
+    adjust_->setObjectName(QStringLiteral("adjustButton"));
+    UsersLook::tintTextButton(adjust_, UsersLook::Tone::blue);
+    connect(adjust_, &QPushButton::clicked, this, &SessionCountDialog::toggleAdjustment);
+}
+
+void SessionCountDialog::buildButtons(const QString& closeText, const QObject* context)
+{
+    cancel_ = new QPushButton(L::in(context).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     UsersLook::tintTextButton(cancel_, UsersLook::Tone::grey);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -139,14 +153,6 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
     close_->setDefault(true);
     UsersLook::fill(close_, UsersLook::Tone::red);
     connect(close_, &QPushButton::clicked, this, &SessionCountDialog::confirm);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(close_);
-    column->addSpacing(12);
-    column->addLayout(buttons);
-    closingCash_->setFocus();
-    LeadingAlignment::apply(this);
 }
 
 QString SessionCountDialog::amount(double value) const
@@ -163,12 +169,12 @@ void SessionCountDialog::toggleAdjustment()
     closingCash_->setReadOnly(!adjusting);
     closingCash_->setEnabled(adjusting);
     if (adjusting) {
-        adjust_->setText(QStringLiteral("Cancel Adjustment"));
+        adjust_->setText(L::in(parentWidget()).sessionCountCancelAdjustment());
         UsersLook::tintTextButton(adjust_, UsersLook::Tone::red);
         closingCash_->setFocus();
         closingCash_->selectAll();
     } else {
-        adjust_->setText(QStringLiteral("Add Adjustment"));
+        adjust_->setText(L::in(parentWidget()).sessionCountAddAdjustment());
         UsersLook::tintTextButton(adjust_, UsersLook::Tone::blue);
         closingCash_->setText(currency_.number(*expectedCash_));
         error_->hide();
@@ -184,7 +190,7 @@ void SessionCountDialog::confirm()
         return;
     }
     Result result;
-    result.cashBalance = closingCash_->text().trimmed().toDouble();
+    result.cashBalance = ClosingCount::amountOf(closingCash_->text()).value_or(0);
     const QString notes = notes_->toPlainText();
     if (!notes.isEmpty()) result.notes = notes;
     result_ = result;

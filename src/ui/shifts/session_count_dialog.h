@@ -56,6 +56,12 @@ public:
     static QString currencyText(const CurrencyFormat& currency, const QObject* context);
 
 private:
+    // The opening and the expected cash, each on a line of a box.
+    QWidget* summaryBox(double opening, const QObject* context);
+    QWidget* openingLine(double opening, const QObject* context);
+    // The expected cash in the field, read-only, and the button that makes it editable.
+    void buildAdjustment(const QObject* context);
+    void buildButtons(const QString& closeText, const QObject* context);
     void toggleAdjustment();
     void confirm();
     QString amount(double value) const;

@@ -359,10 +359,11 @@ QFrame* SessionDetailsScreen::buildStatisticsCard()
     addInfoRow(card, QStringLiteral("draft_orders"), L::in(this).sessionDetailsDraftOrders(),
                detailsCount(s, "draft_orders"));
     if (detailsNumber(s, "refund_orders") > 0) {
-        addInfoRow(card, QStringLiteral("refund_orders"), QStringLiteral("Refunds"), detailsCount(s, "refund_orders"));
-        addInfoRow(card, QStringLiteral("refund_amount"), QStringLiteral("Refunded Amount"),
+        addInfoRow(card, QStringLiteral("refund_orders"), L::in(this).sessionDetailsRefunds(),
+                   detailsCount(s, "refund_orders"));
+        addInfoRow(card, QStringLiteral("refund_amount"), L::in(this).sessionDetailsRefundedAmount(),
                    money(detailsNumber(s, "refund_amount")));
-        addInfoRow(card, QStringLiteral("gross_sales"), QStringLiteral("Gross Sales"),
+        addInfoRow(card, QStringLiteral("gross_sales"), L::in(this).sessionDetailsGrossSales(),
                    money(detailsNumber(s, "gross_sales")));
     }
     addInfoRow(card, QStringLiteral("total_amount"), L::in(this).sessionDetailsTotalAmount(),
@@ -486,7 +487,7 @@ void SessionDetailsScreen::closeSession()
 {
     if (busy_ || !session_.id) return;
     if (!services_.users.hasAccess(QString::fromLatin1(kCloseRight))) {
-        SnackBar::showMessage(this, QStringLiteral("Access Denied: You do not have permission to close sessions"));
+        SnackBar::showMessage(this, L::in(this).shiftNoRightToClose());
         Q_EMIT closeFinished();
         return;
     }
@@ -604,10 +605,7 @@ void SessionDetailsScreen::printSalesReport()
             disconnect(*connection);
             reporting_ = false;
             if (!statistics_) {
-                SnackBar::showColored(this,
-                                      QStringLiteral("Error generating report: the figures of the session could not "
-                                                     "be read"),
-                                      UsersLook::kRed);
+                SnackBar::showColored(this, L::in(this).sessionReportWithoutFigures(), UsersLook::kRed);
                 Q_EMIT reportFinished();
                 return;
             }
@@ -675,7 +673,7 @@ void SessionDetailsScreen::runReport(bool sales)
         [this, sales](const Report& report) { finishReport(sales, report); },
         [this](const QString& message) {
             reporting_ = false;
-            SnackBar::showColored(this, QStringLiteral("Error generating report: ") + message, UsersLook::kRed);
+            SnackBar::showColored(this, L::in(this).sessionReportError(message), UsersLook::kRed);
             Q_EMIT reportFinished();
         });
 }
@@ -688,14 +686,14 @@ void SessionDetailsScreen::finishReport(bool sales, const Report& report)
         SnackBar::showColored(this, QString::fromLatin1(ShiftScreenHooks::kA4NotInThisBuild), kDetailsOrange);
     } else if (report.receipt) {
         if (sales) {
-            SnackBar::showColored(this,
-                                  report.printed ? QStringLiteral("Sales Report sent to printer")
-                                                 : QStringLiteral("Failed to print Sales Report"),
-                                  report.printed ? UsersLook::kGreen : UsersLook::kRed);
+            SnackBar::showColored(
+                this,
+                report.printed ? L::in(this).sessionSalesReportPrinted() : L::in(this).sessionSalesReportNotPrinted(),
+                report.printed ? UsersLook::kGreen : UsersLook::kRed);
         } else {
             SnackBar::showColored(
                 this,
-                report.printed ? name + QStringLiteral(" sent to printer") : QStringLiteral("Failed to print ") + name,
+                report.printed ? L::in(this).sessionReportPrinted(name) : L::in(this).sessionReportNotPrinted(name),
                 report.printed ? UsersLook::kGreen : UsersLook::kRed);
         }
     } else if (const ShiftScreenHooks::ShareOpener& share = ShiftScreenHooks::shareOpener()) {

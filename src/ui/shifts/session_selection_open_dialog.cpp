@@ -134,6 +134,21 @@ void SessionSelectionOpenDialog::confirm()
     accept();
 }
 
+void SessionSelectionOpenDialog::openShift(UserService& users, CurrencyFormat& currency, QWidget* screen,
+                                           std::function<void(SessionSelectionOpenDialog*)> shown,
+                                           std::function<void(std::optional<PosSession>)> done)
+{
+    QPointer<QWidget> alive(screen);
+    OpenShiftGuards::ensureNoServerOpenShift(screen, [alive, &users, &currency, shown, done](bool goOn) {
+        if (!alive) return;
+        if (!goOn) {
+            done(std::nullopt);
+            return;
+        }
+        shown(askForShift(users, currency, alive, done));
+    });
+}
+
 SessionSelectionOpenDialog* SessionSelectionOpenDialog::askForShift(UserService& users, CurrencyFormat& currency,
                                                                     QWidget* screen,
                                                                     std::function<void(std::optional<PosSession>)> done)

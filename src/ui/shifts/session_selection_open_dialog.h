@@ -33,13 +33,15 @@ public:
 
     SessionSelectionOpenDialog(UserService& users, CurrencyFormat& currency, QWidget* parent = nullptr);
 
-    // The open of a shift as both screens ask for it: opens the dialog over
-    // the screen and, once it is confirmed and the cashier sign-in
-    // (OpenShiftGuards) lets it go on, hands the new shift (opened now) to
-    // done; a cancel at either step hands none. Returns the dialog, which
-    // deletes itself when closed; done is not called once the screen is gone.
-    static SessionSelectionOpenDialog* askForShift(UserService& users, CurrencyFormat& currency, QWidget* screen,
-                                                   std::function<void(std::optional<PosSession>)> done);
+    // The open of a shift as both screens ask for it. Once the cloud has no
+    // shift of this branch still open (OpenShiftGuards), opens the dialog
+    // over the screen and hands it to shown; once it is confirmed and the
+    // cashier sign-in lets it go on, hands the new shift (opened now) to
+    // done. A stop at any step hands none. The dialog deletes itself when
+    // closed; nothing is called once the screen is gone.
+    static void openShift(UserService& users, CurrencyFormat& currency, QWidget* screen,
+                          std::function<void(SessionSelectionOpenDialog*)> shown,
+                          std::function<void(std::optional<PosSession>)> done);
 
     // The request of a confirmed dialog; none before or after a cancel.
     const std::optional<Result>& result() const { return result_; }
@@ -52,6 +54,10 @@ public:
     QPushButton* confirmButton() const { return confirm_; }
 
 private:
+    // The dialog over the screen; done as for openShift.
+    static SessionSelectionOpenDialog* askForShift(UserService& users, CurrencyFormat& currency, QWidget* screen,
+                                                   std::function<void(std::optional<PosSession>)> done);
+
     void confirm();
     // The message of a failed check, empty when the text is a usable amount.
     QString check(const QString& text) const;

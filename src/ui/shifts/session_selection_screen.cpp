@@ -12,7 +12,6 @@
 #include "core/users/user_service.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
-#include "ui/shifts/open_shift_guards.h"
 #include "ui/shifts/session_selection_open_dialog.h"
 #include "ui/shifts/user_info_dialog.h"
 #include "ui/users/users_look.h"
@@ -197,7 +196,7 @@ void SessionSelectionScreen::showLoaded(const Loaded& result)
     loading_ = false;
     if (!result.error.isEmpty()) {
         rebuildContent();
-        fail(QStringLiteral("Error loading sessions: ") + result.error);
+        fail(L::in(this).shiftErrorLoadingSessions(result.error));
         Q_EMIT loaded();
         return;
     }
@@ -438,7 +437,7 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
         lock->setPixmap(
             UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kSessionOrange), devicePixelRatioF()));
         row->addWidget(lock);
-        locked_ = sessionLabel(QStringLiteral("Contact admin to open a new session"), notice);
+        locked_ = sessionLabel(L::in(this).sessionContactAdminToOpen(), notice);
         locked_->setObjectName(QStringLiteral("lockedText"));
         locked_->setWordWrap(true);
         row->addWidget(locked_, 1);
@@ -486,32 +485,19 @@ QFrame* SessionSelectionScreen::buildRecentSessionCard(const PosSession& session
 void SessionSelectionScreen::openNewSession()
 {
     if (!users_.hasAccess(QString::fromLatin1(kOpenRight))) {
-        fail(QStringLiteral("Access Denied: You do not have permission to open sessions"));
+        fail(L::in(this).shiftNoRightToOpen());
         Q_EMIT openFinished();
         return;
     }
-    QPointer<SessionSelectionScreen> self(this);
-    OpenShiftGuards::ensureNoServerOpenShift(this, [self](bool goOn) {
-        if (!self) return;
-        if (!goOn) {
-            Q_EMIT self->openFinished();
-            return;
-        }
-        self->askForSession();
-    });
-}
-
-void SessionSelectionScreen::askForSession()
-{
-    QPointer<SessionSelectionScreen> self(this);
-    openDialog_ =
-        SessionSelectionOpenDialog::askForShift(users_, currency_, this, [self](std::optional<PosSession> session) {
-            if (!self) return;
+    // The screen is alive whenever these are called.
+    SessionSelectionOpenDialog::openShift(
+        users_, currency_, this, [this](SessionSelectionOpenDialog* dialog) { openDialog_ = dialog; },
+        [this](std::optional<PosSession> session) {
             if (!session) {
-                Q_EMIT self->openFinished();
+                Q_EMIT openFinished();
                 return;
             }
-            self->createSession(*session);
+            createSession(*session);
         });
 }
 
@@ -520,7 +506,7 @@ void SessionSelectionScreen::createSession(const PosSession& session)
     try {
         sessions_.createSession(session);
     } catch (const std::exception& e) {
-        fail(QStringLiteral("Error opening session: ") + PosError::messageOf(e));
+        fail(L::in(this).shiftErrorOpeningSession(PosError::messageOf(e)));
         Q_EMIT openFinished();
         return;
     }

@@ -104,7 +104,6 @@ private:
     QFrame* buildRecentSessionCard(const PosSession& session);
     QWidget* buildStatItem(const QString& key, const QString& value, const QString& label, QWidget* parent);
     QWidget* buildInfoRow(const QString& icon, const QString& label, const QString& value, QWidget* parent);
-    void askForSession();
     void createSession(const PosSession& session);
     void goToSellingScreen();
     void fail(const QString& message);

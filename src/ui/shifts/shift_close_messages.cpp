@@ -22,12 +22,12 @@ QString ShiftCloseMessages::closeFailed(const QObject* context, const QString& e
 void ShiftCloseMessages::showClosed(QWidget* host, const QObject* context, const ShiftCloseWithBackup::Outcome& outcome)
 {
     QString success = L::in(context).posSessionsSuccessClosed();
-    if (outcome.backupFile) success += QStringLiteral(" • Backup created");
+    if (outcome.backupFile) success += L::in(context).shiftBackupCreatedSuffix();
     if (outcome.backupError.isEmpty()) {
         SnackBar::showColored(host, success, UsersLook::kGreen);
         return;
     }
-    SnackBar::showColored(host, QStringLiteral("Automatic backup failed: ") + outcome.backupError, kCloseOrange,
+    SnackBar::showColored(host, L::in(context).shiftAutomaticBackupFailed(outcome.backupError), kCloseOrange,
                           kBackupFailureMs);
     QPointer<QWidget> alive(host);
     QTimer::singleShot(kBackupFailureMs, host, [alive, success] {

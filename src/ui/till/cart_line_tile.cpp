@@ -2,6 +2,7 @@
 
 #include "core/till/cart_line_text.h"
 #include "ui/till/till_look.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -35,8 +36,6 @@ QToolButton* key(const QString& icon, const QColor& color, QWidget* parent)
 
 CartLineTile::CartLineTile(const PosOrderLine& line, const Look& look, QWidget* parent) : QFrame(parent)
 {
-    const TillLook colors = TillLook::current();
-    const QColor blue(0xFF2196F3);
     setObjectName(QStringLiteral("cartLineTile"));
     setProperty("selected", look.selected);
     // The selected line is tinted, so that its text reads in either theme.
@@ -44,11 +43,21 @@ CartLineTile::CartLineTile(const PosOrderLine& line, const Look& look, QWidget* 
                                                  " border: 2px solid #2196F3; border-radius: 8px; }")
                                 : QStringLiteral("#cartLineTile { background: transparent; border: 1px solid %1;"
                                                  " border-radius: 8px; }")
-                                      .arg(colors.divider.name()));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 6, 6, 6);
-    row->setSpacing(6);
+                                      .arg(TillLook::current().divider.name()));
+    LayoutBuilder::Row{LayoutBuilder::Stretched{buildTexts(line, look), 1}, buildKeys(line)}
+        .spacing(6)
+        .margins(10, 6, 6, 6)
+        .attachTo(this);
+    connect(remove_, &QToolButton::clicked, this, &CartLineTile::removeTapped);
+    connect(minus_, &QToolButton::clicked, this, [this] { Q_EMIT stepTapped(-1); });
+    connect(plus_, &QToolButton::clicked, this, [this] { Q_EMIT stepTapped(1); });
+    setCursor(Qt::PointingHandCursor);
+}
 
+// The name, the price with the unit and the pending input, the discount and
+// the line's total.
+QVBoxLayout* CartLineTile::buildTexts(const PosOrderLine& line, const Look& look)
+{
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
     name_ = plain(line.productName, this);
@@ -99,37 +108,32 @@ CartLineTile::CartLineTile(const PosOrderLine& line, const Look& look, QWidget* 
     total_->setObjectName(QStringLiteral("lineTotal"));
     total_->setFont(bold);
     QPalette tone = total_->palette();
-    tone.setColor(QPalette::WindowText, blue);
+    tone.setColor(QPalette::WindowText, QColor(0xFF2196F3));
     total_->setPalette(tone);
     left->addWidget(total_);
-    row->addLayout(left, 1);
+    return left;
+}
 
-    auto* right = new QVBoxLayout;
-    right->setSpacing(2);
+// The remove key above the quantity's stepper.
+QVBoxLayout* CartLineTile::buildKeys(const PosOrderLine& line)
+{
+    using namespace LayoutBuilder;
+    const QColor text = TillLook::current().text;
     remove_ = key(QStringLiteral("close"), QColor(0xFFF44336), this);
     remove_->setObjectName(QStringLiteral("lineRemove"));
-    right->addWidget(remove_, 0, Qt::AlignTrailing);
-    auto* stepper = new QHBoxLayout;
-    stepper->setSpacing(2);
-    minus_ = key(QStringLiteral("remove"), colors.text, this);
+    minus_ = key(QStringLiteral("remove"), text, this);
     minus_->setObjectName(QStringLiteral("lineMinus"));
-    plus_ = key(QStringLiteral("add"), colors.text, this);
+    plus_ = key(QStringLiteral("add"), text, this);
     plus_->setObjectName(QStringLiteral("linePlus"));
     stepper_ = plain(CartLineText::stepper(line.qty), this);
     stepper_->setObjectName(QStringLiteral("lineStepper"));
     stepper_->setAlignment(Qt::AlignCenter);
     stepper_->setMinimumWidth(32);
-    stepper->addWidget(minus_);
-    stepper->addWidget(stepper_);
-    stepper->addWidget(plus_);
-    right->addLayout(stepper);
-    right->addStretch(1);
-    row->addLayout(right);
-
-    connect(remove_, &QToolButton::clicked, this, &CartLineTile::removeTapped);
-    connect(minus_, &QToolButton::clicked, this, [this] { Q_EMIT stepTapped(-1); });
-    connect(plus_, &QToolButton::clicked, this, [this] { Q_EMIT stepTapped(1); });
-    setCursor(Qt::PointingHandCursor);
+    auto* right = static_cast<QVBoxLayout*>(
+        Column{Aligned{remove_, Qt::AlignTrailing}, Row{minus_, stepper_, plus_}.spacing(2), Stretch{}}
+            .spacing(2)
+            .make());
+    return right;
 }
 
 void CartLineTile::mouseReleaseEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 // One line of the cart: the product, the quantity and unit price with the
 // unit chip (which asks for another unit) and, on the selected line, the
@@ -46,6 +47,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QVBoxLayout* buildTexts(const PosOrderLine& line, const Look& look);
+    QVBoxLayout* buildKeys(const PosOrderLine& line);
+
     QLabel* name_;
     QLabel* price_;
     QToolButton* unit_ = nullptr;

@@ -52,6 +52,61 @@ QString lineText(const PosOrderLine& line, const QWidget* where)
 
 void setActive(QToolButton* key, bool active) { StyleProperty::set(key, "active", active); }
 
+// One tab per order, "name(n)", the current one chosen.
+void refreshTabs(QTabBar* tabs, const VaxelPOSScreenState& state)
+{
+    const auto& orders = state.orders();
+    tabs->setVisible(!orders.empty());
+    const QSignalBlocker blocker(tabs);
+    while (tabs->count() > static_cast<int>(orders.size())) tabs->removeTab(tabs->count() - 1);
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        // The order's name and count as written ("&" included), in the direction of the name
+        // whatever the screen's: a name of digits and dashes reads left to right.
+        const QString label = LiteralText::of(BidiText::ownDirectionIn(
+            tabs, orders[i].name + QLatin1Char('(') + QString::number(orders[i].lines.size()) + QLatin1Char(')')));
+        const int index = static_cast<int>(i);
+        if (index >= tabs->count()) {
+            tabs->addTab(label);
+        } else if (tabs->tabText(index) != label) {
+            tabs->setTabText(index, label);
+        }
+    }
+    if (!orders.empty() && tabs->currentIndex() != state.currentOrderIndex())
+        tabs->setCurrentIndex(state.currentOrderIndex());
+}
+
+// The price and discount keys in the currency, and the key of the mode marked.
+void refreshModeKeys(const CartPanel& panel, const VaxelPOSScreenState& state)
+{
+    QToolButton* qty = panel.modeKey(QStringLiteral("qty"));
+    QToolButton* price = panel.modeKey(QStringLiteral("price"));
+    QToolButton* discount = panel.modeKey(QStringLiteral("discount"));
+    const QString formatSymbol = state.services().currency.symbol();
+    price->setText((formatSymbol.isEmpty() ? QStringLiteral("$") : formatSymbol) + QStringLiteral("  F6"));
+    discount->setText(
+        (state.discountType() == QLatin1String("percent") ? QStringLiteral("%") : state.currencySymbol()) +
+        QStringLiteral("  F7"));
+    setActive(qty, state.inputMode() == QLatin1String("qty"));
+    setActive(price, state.inputMode() == QLatin1String("price"));
+    setActive(discount, state.inputMode() == QLatin1String("discount"));
+}
+
+// Pay, or complete for delivery; greyed while there is nothing to pay.
+void refreshPayButton(QPushButton* pay, const VaxelPOSScreenState& state, bool canPay)
+{
+    const TillLook look = TillLook::current();
+    pay->setEnabled(canPay);
+    if (state.isDelivery()) {
+        pay->setIcon(MaterialIcons::icon(QStringLiteral("delivery_dining"), 22, look.onButton));
+        pay->setText(AppLocalizations::in(pay).completeForDelivery());
+    } else {
+        pay->setIcon(QIcon());
+        pay->setText(AppLocalizations::in(pay).payNow());
+    }
+    const QColor background = !canPay ? look.disabled : state.isDelivery() ? look.delivery : look.sale;
+    pay->setStyleSheet(QStringLiteral("QPushButton#tillPay { background: %1; }").arg(background.name()));
+}
+
 }  // namespace
 
 CartPanel::CartPanel(VaxelPOSScreenState& state, TillHooks& hooks, QWidget* parent)
@@ -359,7 +414,7 @@ void CartPanel::retranslate()
     totalLabel_->setText(AppLocalizations::in(this).total());
     customerButton_->setLabel(AppLocalizations::in(this).customer());
     notesButton_->setLabel(AppLocalizations::in(this).notes());
-    feeField_->setPlaceholderText(QStringLiteral("Fee"));
+    feeField_->setPlaceholderText(AppLocalizations::in(this).tillDeliveryFeeHint());
     qtyKey_->setText(AppLocalizations::in(this).qtyAbbr() + QStringLiteral("  F5"));
     refresh();
 }
@@ -369,47 +424,9 @@ void CartPanel::refresh()
     const auto& orders = state_.orders();
     const bool hasOrders = !orders.empty();
     const QString symbol = state_.currencySymbol();
-
-    tabs_->setVisible(hasOrders);
-    {
-        const QSignalBlocker blocker(tabs_);
-        while (tabs_->count() > static_cast<int>(orders.size())) tabs_->removeTab(tabs_->count() - 1);
-        for (std::size_t i = 0; i < orders.size(); ++i) {
-            // The order's name and count as written ("&" included), in the direction of the name
-            // whatever the screen's: a name of digits and dashes reads left to right.
-            const QString label = LiteralText::of(BidiText::ownDirectionIn(
-                tabs_, orders[i].name + QLatin1Char('(') + QString::number(orders[i].lines.size()) + QLatin1Char(')')));
-            const int index = static_cast<int>(i);
-            if (index >= tabs_->count()) {
-                tabs_->addTab(label);
-            } else if (tabs_->tabText(index) != label) {
-                tabs_->setTabText(index, label);
-            }
-        }
-        if (hasOrders && tabs_->currentIndex() != state_.currentOrderIndex())
-            tabs_->setCurrentIndex(state_.currentOrderIndex());
-    }
-
     const auto cart = state_.currentCart();
-    if (!hasOrders || cart.empty()) {
-        emptyCart_->setText(!hasOrders ? QStringLiteral("No active order") : AppLocalizations::in(this).posNoItems());
-        cart_->setCurrentWidget(emptyCart_);
-    } else if (linesView_ != lines_) {
-        cart_->setCurrentWidget(linesView_);
-    } else {
-        while (lines_->count() > static_cast<int>(cart.size())) delete lines_->takeItem(lines_->count() - 1);
-        for (std::size_t i = 0; i < cart.size(); ++i) {
-            const QString text = lineText(cart[i], lines_);
-            if (static_cast<int>(i) >= lines_->count()) {
-                lines_->addItem(text);
-            } else if (lines_->item(static_cast<int>(i))->text() != text) {
-                lines_->item(static_cast<int>(i))->setText(text);
-            }
-        }
-        const auto selected = state_.selectedLineIndex();
-        lines_->setCurrentRow(selected ? *selected : -1);
-        cart_->setCurrentWidget(lines_);
-    }
+    refreshTabs(tabs_, state_);
+    refreshCart(cart);
 
     taxes_->setText(amount(symbol, hasOrders ? state_.currentTaxes() : 0.0));
     feeRow_->setVisible(state_.isDelivery() && state_.deliveryFee() > 0);
@@ -427,25 +444,33 @@ void CartPanel::refresh()
     }
 
     refreshCustomerChip();
+    refreshModeKeys(*this, state_);
+    refreshPayButton(pay_, state_, hasOrders && !cart.empty());
+}
 
-    const QString formatSymbol = state_.services().currency.symbol();
-    priceKey_->setText((formatSymbol.isEmpty() ? QStringLiteral("$") : formatSymbol) + QStringLiteral("  F6"));
-    discountKey_->setText((state_.discountType() == QLatin1String("percent") ? QStringLiteral("%") : symbol) +
-                          QStringLiteral("  F7"));
-    setActive(qtyKey_, state_.inputMode() == QLatin1String("qty"));
-    setActive(priceKey_, state_.inputMode() == QLatin1String("price"));
-    setActive(discountKey_, state_.inputMode() == QLatin1String("discount"));
-
-    const bool canPay = hasOrders && !cart.empty();
-    const TillLook look = TillLook::current();
-    pay_->setEnabled(canPay);
-    if (state_.isDelivery()) {
-        pay_->setIcon(MaterialIcons::icon(QStringLiteral("delivery_dining"), 22, look.onButton));
-        pay_->setText(AppLocalizations::in(this).completeForDelivery());
-    } else {
-        pay_->setIcon(QIcon());
-        pay_->setText(AppLocalizations::in(this).payNow());
+void CartPanel::refreshCart(const std::vector<PosOrderLine>& cart)
+{
+    const bool hasOrders = !state_.orders().empty();
+    if (!hasOrders || cart.empty()) {
+        emptyCart_->setText(!hasOrders ? AppLocalizations::in(this).tillNoActiveOrder()
+                                       : AppLocalizations::in(this).posNoItems());
+        cart_->setCurrentWidget(emptyCart_);
+        return;
     }
-    const QColor background = !canPay ? look.disabled : state_.isDelivery() ? look.delivery : look.sale;
-    pay_->setStyleSheet(QStringLiteral("QPushButton#tillPay { background: %1; }").arg(background.name()));
+    if (linesView_ != lines_) {
+        cart_->setCurrentWidget(linesView_);
+        return;
+    }
+    while (lines_->count() > static_cast<int>(cart.size())) delete lines_->takeItem(lines_->count() - 1);
+    for (std::size_t i = 0; i < cart.size(); ++i) {
+        const QString text = lineText(cart[i], lines_);
+        if (static_cast<int>(i) >= lines_->count()) {
+            lines_->addItem(text);
+        } else if (lines_->item(static_cast<int>(i))->text() != text) {
+            lines_->item(static_cast<int>(i))->setText(text);
+        }
+    }
+    const auto selected = state_.selectedLineIndex();
+    lines_->setCurrentRow(selected ? *selected : -1);
+    cart_->setCurrentWidget(lines_);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/checkout/pos_order_line.h"
+
 #include <QFrame>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -62,6 +65,7 @@ private:
     QWidget* buildNumpad();
     QWidget* buildDefaultCustomerChip();
     void refreshCustomerChip();
+    void refreshCart(const std::vector<PosOrderLine>& cart);
 
     VaxelPOSScreenState& state_;
     TillHooks& hooks_;

@@ -165,7 +165,7 @@ void CheckoutHandOff::handOverForDelivery()
     state_.saveOrder(order, [this, self = QPointer<CheckoutHandOff>(this), order](const std::optional<QString>& error) {
         if (!self) return;
         if (error) {
-            state_.tell(QStringLiteral("Error creating delivery order: ") + *error, Kind::error);
+            state_.tell(L::in(this).tillErrorCreatingDeliveryOrder(*error), Kind::error);
             Q_EMIT handOffEnded(false);
             return;
         }
@@ -178,8 +178,7 @@ void CheckoutHandOff::handOverForDelivery()
         resetView();
         state_.loadProducts(false);
         if (shown()) {
-            state_.tell(QStringLiteral("✓ Order ") + order.name + QStringLiteral(" marked for delivery"),
-                        Kind::success);
+            state_.tell(L::in(this).tillOrderMarkedForDelivery(order.name), Kind::success);
         }
         Q_EMIT handOffEnded(true);
     });

@@ -4,9 +4,11 @@
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
+#include "core/shifts/closing_count.h"
 #include "core/shifts/shift_cash_service.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -22,15 +24,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 using L = AppLocalizations;
-
-// A margin over the tolerance keeps binary fractions (120.01 - 120 =
-// 0.01000000000000512) from refusing an exact unit.
-constexpr double kBinaryMargin = 1e-9;
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
@@ -57,14 +54,6 @@ QFrame* divider(QWidget* parent)
     return line;
 }
 
-std::optional<double> numberOf(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash, const CurrencyFormat& currency,
@@ -82,6 +71,7 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
       cancel_(new QPushButton(this)),
       close_(new QPushButton(this))
 {
+    using namespace LayoutBuilder;
     setObjectName(QStringLiteral("closeSessionDialog"));
     setModal(true);
     setFixedWidth(400 + 48);
@@ -91,9 +81,6 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     auto* titleIcon = new QLabel(this);
     titleIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("receipt_long"), 24, QColor(0xC6, 0x28, 0x28)));
     auto* title = plainLabel(closeText, this, QStringLiteral("font-size: 18px; font-weight: bold;"));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(titleIcon);
-    titleRow->addWidget(title, 1);
 
     closingCash_->setObjectName(QStringLiteral("closingCashField"));
     closingCash_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -102,9 +89,6 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
                             QLineEdit::LeadingPosition);
     auto* fieldLabel = plainLabel(L::in(this).dialogClosingBalanceLabel() + QStringLiteral(" *"), this);
     auto* suffix = plainLabel(currencyLabel(), this);
-    auto* fieldRow = new QHBoxLayout;
-    fieldRow->addWidget(closingCash_, 1);
-    fieldRow->addWidget(suffix);
     fieldError_->setObjectName(QStringLiteral("closingCashError"));
     fieldError_->hide();
     differenceBox_->setObjectName(QStringLiteral("differenceBox"));
@@ -121,6 +105,31 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     loadErrorLabel_->setWordWrap(true);
     loadErrorLabel_->hide();
 
+    setUpButtons(closeText);
+
+    Column{
+        Row{titleIcon, Stretched{title, 1}},
+        buildFiguresScroll(),
+        loadErrorLabel_,
+        fieldLabel,
+        Row{Stretched{closingCash_, 1}, suffix},
+        fieldError_,
+        differenceBox_,
+        notesLabel,
+        notesField_,
+        Row{Stretch{}, cancel_, close_},
+    }
+        .spacing(8)
+        .margins(24, 20, 24, 14)
+        .attachTo(this);
+
+    rebuildFigures();
+    closingCash_->setFocus();
+    startLoading();
+}
+
+void CloseSessionDialog::setUpButtons(const QString& closeText)
+{
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setText(L::in(this).cancel());
     cancel_->setFlat(true);
@@ -133,12 +142,10 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     close_->setEnabled(false);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(close_, &QPushButton::clicked, this, [this] { onClose(); });
+}
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(close_);
-
+QScrollArea* CloseSessionDialog::buildFiguresScroll()
+{
     figuresHost_ = new QWidget(this);
     figuresHost_->setLayout(figures_);
     figures_->setContentsMargins(0, 0, 0, 0);
@@ -155,24 +162,7 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     figuresScroll_->viewport()->setAutoFillBackground(false);
     figuresHost_->setAutoFillBackground(false);
     figuresScroll_->setStyleSheet(QStringLiteral("#figuresScroll, #figuresHost { background: transparent; }"));
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 14);
-    column->setSpacing(8);
-    column->addLayout(titleRow);
-    column->addWidget(figuresScroll_);
-    column->addWidget(loadErrorLabel_);
-    column->addWidget(fieldLabel);
-    column->addLayout(fieldRow);
-    column->addWidget(fieldError_);
-    column->addWidget(differenceBox_);
-    column->addWidget(notesLabel);
-    column->addWidget(notesField_);
-    column->addLayout(buttons);
-
-    rebuildFigures();
-    closingCash_->setFocus();
-    startLoading();
+    return figuresScroll_;
 }
 
 CloseSessionDialog::~CloseSessionDialog() { reading_.waitForFinished(); }
@@ -240,7 +230,7 @@ void CloseSessionDialog::applyLoadFailure(const QString& error)
     loadFailed_ = true;
     loadError_ = error;
     close_->setEnabled(false);
-    loadErrorLabel_->setText(QStringLiteral("Error loading payment breakdown: ") + error);
+    loadErrorLabel_->setText(L::in(this).closeDialogErrorLoadingBreakdown(error));
     loadErrorLabel_->show();
     rebuildFigures();
     Q_EMIT loaded();
@@ -260,57 +250,71 @@ void CloseSessionDialog::rebuildFigures()
     } else if (!totals_.methods.empty()) {
         figures_->addWidget(
             plainLabel(L::in(this).dialogPaymentsCollected(), host, QStringLiteral("font-weight: bold;")));
-        auto* box = new QFrame(host);
-        box->setObjectName(QStringLiteral("tenderBox"));
-        box->setStyleSheet(QStringLiteral("#tenderBox { border: 1px solid palette(mid); border-radius: 6px; }"));
-        auto* rows = new QVBoxLayout(box);
-        for (const MethodTotal& method : totals_.methods) {
-            auto* icon = new QLabel(box);
-            icon->setPixmap(MaterialIcons::pixmap(paymentIconName(method.method), 18, QColor(0x61, 0x61, 0x61)));
-            auto* label = plainLabel(method.method, box);
-            auto* value = plainLabel(money(method.collected + method.refunded), box);
-            value->setObjectName(QStringLiteral("tenderAmount"));
-            auto* row = figureRow(box, label, value, icon);
-            if (!method.isCash) {
-                auto* notInDrawer = plainLabel(L::in(this).closeDialogNotInDrawer(), box,
-                                               QStringLiteral("color: grey; font-size: 11px;"));
-                static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, notInDrawer);
-            }
-            rows->addWidget(row);
-            if (method.refunded != 0) {
-                const QString sales = BidiText::leftToRightIn(this, currency_.number(method.collected));
-                const QString refunds = BidiText::leftToRightIn(this, currency_.number(method.refunded));
-                const AppLocalizations* texts = &AppLocalizations::in(this);
-                rows->addWidget(plainLabel(texts->closeDialogSalesAndRefunds(sales, refunds), box,
-                                           QStringLiteral("color: #c62828; font-size: 11px;")));
-            }
-        }
-        rows->addWidget(divider(box));
-        auto* total = plainLabel(money(totalCollected_), box, QStringLiteral("color: #2e7d32; font-weight: bold;"));
-        total->setObjectName(QStringLiteral("totalCollected"));
-        rows->addWidget(figureRow(box, plainLabel(L::in(this).dialogTotalCollected(), box), total));
-        figures_->addWidget(box);
+        figures_->addWidget(tenderBox(host));
     }
+    figures_->addWidget(drawerBox(host));
+    // A method's name stands by its icon at the leading edge, whatever its own direction.
+    LeadingAlignment::apply(figuresHost_);
+    fitToWindow();
+}
 
+// What each tender took, the part that is not in the drawer marked, and
+// their total.
+QFrame* CloseSessionDialog::tenderBox(QWidget* host) const
+{
+    auto* box = new QFrame(host);
+    box->setObjectName(QStringLiteral("tenderBox"));
+    box->setStyleSheet(QStringLiteral("#tenderBox { border: 1px solid palette(mid); border-radius: 6px; }"));
+    auto* rows = new QVBoxLayout(box);
+    for (const MethodTotal& method : totals_.methods) {
+        auto* icon = new QLabel(box);
+        icon->setPixmap(MaterialIcons::pixmap(paymentIconName(method.method), 18, QColor(0x61, 0x61, 0x61)));
+        auto* label = plainLabel(method.method, box);
+        auto* value = plainLabel(money(method.collected + method.refunded), box);
+        value->setObjectName(QStringLiteral("tenderAmount"));
+        auto* row = figureRow(box, label, value, icon);
+        if (!method.isCash) {
+            auto* notInDrawer =
+                plainLabel(L::in(this).closeDialogNotInDrawer(), box, QStringLiteral("color: grey; font-size: 11px;"));
+            static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, notInDrawer);
+        }
+        rows->addWidget(row);
+        if (method.refunded != 0) {
+            const QString sales = BidiText::leftToRightIn(this, currency_.number(method.collected));
+            const QString refunds = BidiText::leftToRightIn(this, currency_.number(method.refunded));
+            rows->addWidget(plainLabel(L::in(this).closeDialogSalesAndRefunds(sales, refunds), box,
+                                       QStringLiteral("color: #c62828; font-size: 11px;")));
+        }
+    }
+    rows->addWidget(divider(box));
+    auto* total = plainLabel(money(totalCollected_), box, QStringLiteral("color: #2e7d32; font-weight: bold;"));
+    total->setObjectName(QStringLiteral("totalCollected"));
+    rows->addWidget(figureRow(box, plainLabel(L::in(this).dialogTotalCollected(), box), total));
+    return box;
+}
+
+// The lines that make up the cash the drawer should hold, each with its
+// sign, so that they add up to it.
+QFrame* CloseSessionDialog::drawerBox(QWidget* host) const
+{
     auto* drawer = new QFrame(host);
     drawer->setObjectName(QStringLiteral("drawerBox"));
     // A grey veil over the dialog's own surface, so that its texts keep the theme's colour.
     drawer->setStyleSheet(QStringLiteral("#drawerBox { background: rgba(127, 127, 127, 0.12); border-radius: 6px; }"));
     auto* lines = new QVBoxLayout(drawer);
     lines->addWidget(plainLabel(shift_.name, drawer, QStringLiteral("font-weight: bold;")));
-    auto* opening = plainLabel(money(shift_.cashRegisterBalanceStart), drawer);
-    opening->setObjectName(QStringLiteral("openingBalance"));
-    lines->addWidget(figureRow(drawer, plainLabel(L::in(this).dialogOpeningBalanceShort(), drawer), opening));
-    auto* collected = plainLabel(money(totals_.cashCollected()), drawer);
-    collected->setObjectName(QStringLiteral("cashCollected"));
-    lines->addWidget(figureRow(drawer, plainLabel(L::in(this).dialogCashCollected(), drawer), collected));
+    const auto addLine = [&](const QString& label, double amount, const char* name, const QString& style = {}) {
+        auto* value = plainLabel(money(amount), drawer, style);
+        if (name) value->setObjectName(QString::fromLatin1(name));
+        lines->addWidget(figureRow(drawer, plainLabel(label, drawer), value));
+    };
+    addLine(L::in(this).dialogOpeningBalanceShort(), shift_.cashRegisterBalanceStart, "openingBalance");
+    addLine(L::in(this).dialogCashCollected(), totals_.cashCollected(), "cashCollected");
     if (totals_.cashRefunds() != 0) {
-        lines->addWidget(
-            figureRow(drawer, plainLabel(L::in(this).closeDialogCashRefundsPaidOut(), drawer),
-                      plainLabel(money(totals_.cashRefunds()), drawer, QStringLiteral("color: #c62828;"))));
+        addLine(L::in(this).closeDialogCashRefundsPaidOut(), totals_.cashRefunds(), nullptr,
+                QStringLiteral("color: #c62828;"));
     }
-    // The cash moved outside sales, each line that makes up the expected
-    // cash with its sign, so that the lines add up to it.
+    // The cash moved outside sales.
     const struct {
         const char* name;
         QString (L::*text)() const;
@@ -322,20 +326,15 @@ void CloseSessionDialog::rebuildFigures()
         {"cashOut", &L::closeDialogCashOutLine, totals_.cashOut, "color: #c62828;"},
     };
     for (const auto& line : movementLines) {
-        if (line.amount == 0) continue;
-        auto* value = plainLabel(money(line.amount), drawer, QString::fromLatin1(line.style));
-        value->setObjectName(QString::fromLatin1(line.name));
-        lines->addWidget(figureRow(drawer, plainLabel((L::in(this).*line.text)(), drawer), value));
+        if (line.amount != 0)
+            addLine((L::in(this).*line.text)(), line.amount, line.name, QString::fromLatin1(line.style));
     }
     lines->addWidget(divider(drawer));
     auto* expected = plainLabel(money(expectedCash_), drawer, QStringLiteral("color: #1565c0; font-weight: bold;"));
     expected->setObjectName(QStringLiteral("expectedCash"));
     lines->addWidget(figureRow(
         drawer, plainLabel(L::in(this).dialogExpectedTotal(), drawer, QStringLiteral("font-weight: bold;")), expected));
-    figures_->addWidget(drawer);
-    // A method's name stands by its icon at the leading edge, whatever its own direction.
-    LeadingAlignment::apply(figuresHost_);
-    fitToWindow();
+    return drawer;
 }
 
 int CloseSessionDialog::roomInWindow() const
@@ -367,7 +366,7 @@ void CloseSessionDialog::fitToWindowNow()
 void CloseSessionDialog::calculateDifference()
 {
     const QString text = closingCash_->text();
-    difference_ = numberOf(text).value_or(0) - expectedCash_;
+    difference_ = ClosingCount::amountOf(text).value_or(0) - expectedCash_;
     const bool wasShown = differenceBox_->isVisibleTo(this) || fieldError_->isVisibleTo(this);
     fieldError_->hide();
     if (text.isEmpty()) {
@@ -392,16 +391,17 @@ void CloseSessionDialog::onClose()
 {
     if (loading_ || loadFailed_) return;
     const QString text = closingCash_->text();
-    const auto counted = numberOf(text);
-    if (text.trimmed().isEmpty() || !counted) {
-        fieldError_->setText(text.trimmed().isEmpty() ? L::in(this).dialogClosingBalanceRequired()
-                                                      : L::in(this).dialogValidNumberRequired());
+    const auto refusal = ClosingCount::check(text);
+    if (refusal != ClosingCount::Refusal::none) {
+        fieldError_->setText(refusal == ClosingCount::Refusal::required ? L::in(this).dialogClosingBalanceRequired()
+                                                                        : L::in(this).dialogValidNumberRequired());
         fieldError_->show();
         fitToWindow();
         return;
     }
+    const auto counted = ClosingCount::amountOf(text);
     const double d = *counted - expectedCash_;
-    if (std::abs(d) > tolerance() + kBinaryMargin) {
+    if (!ClosingCount::matches(*counted, expectedCash_, tolerance())) {
         const AppLocalizations* texts = &AppLocalizations::in(this);
         const QString message =
             texts->dialogCountMismatchMessage(signedMoney(d), money(*counted), money(expectedCash_));

@@ -11,6 +11,7 @@
 #include <optional>
 
 class CurrencyFormat;
+class QFrame;
 class QLabel;
 class QScrollArea;
 class QLineEdit;
@@ -76,7 +77,11 @@ private:
     void applyLoadFailure(const QString& error);
     void calculateDifference();
     void onClose();
+    void setUpButtons(const QString& closeText);
+    QScrollArea* buildFiguresScroll();
     void rebuildFigures();
+    QFrame* tenderBox(QWidget* host) const;
+    QFrame* drawerBox(QWidget* host) const;
     // The dialog's height held within the window it is shown over: the
     // figures scroll when everything would not fit.
     void fitToWindow();

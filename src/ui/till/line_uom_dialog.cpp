@@ -18,7 +18,7 @@ LineUomDialog::LineUomDialog(const std::vector<Json>& units, std::optional<long 
 {
     setObjectName(QStringLiteral("lineUomDialog"));
     setModal(true);
-    const QString titleText = QStringLiteral("Select Unit of Measure");
+    const QString titleText = AppLocalizations::in(this).tillSelectUnitOfMeasure();
     setWindowTitle(titleText);
     auto* title = new QLabel(titleText, this);
     title->setTextFormat(Qt::PlainText);
@@ -34,7 +34,8 @@ LineUomDialog::LineUomDialog(const std::vector<Json>& units, std::optional<long 
     for (const Json& unit : units) {
         const auto id = TillEntry::idOf(unit, "id");
         const bool current = id && id == currentUomId;
-        auto* item = new QListWidgetItem(TillEntry::textOf(unit, "name").value_or(QStringLiteral("Unknown")), list_);
+        auto* item =
+            new QListWidgetItem(TillEntry::textOf(unit, "name").value_or(AppLocalizations::in(this).unknown()), list_);
         item->setData(Qt::UserRole, id ? QVariant(*id) : QVariant());
         item->setIcon(current ? MaterialIcons::icon(QStringLiteral("check_circle"), 20, accent)
                               : MaterialIcons::icon(QStringLiteral("radio_button_unchecked"), 20, muted));

@@ -14,11 +14,13 @@
 #include "ui/till/partner_list_model.h"
 #include "ui/till/partner_row_delegate.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,15 +74,12 @@ PartnerSelectionDialog::PartnerSelectionDialog(std::optional<Partner> selectedPa
       store_(store),
       cloud_(cloud)
 {
+    using namespace LayoutBuilder;
     setObjectName(QStringLiteral("partnerSelectionDialog"));
     setModal(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 16, 20, 16);
-    outer->setSpacing(12);
     auto* header = new DialogHeader(QString(), QStringLiteral("people"), this);
     title_ = header->title();
     closeButton_ = header->closeButton();
-    outer->addWidget(header);
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("searchField"));
@@ -88,43 +87,66 @@ PartnerSelectionDialog::PartnerSelectionDialog(std::optional<Partner> selectedPa
     search_->setClearButtonEnabled(true);
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 20, PartnerLook::grey()),
                        QLineEdit::LeadingPosition);
-    outer->addWidget(search_);
 
     noCustomer_ = new ClickableRow(this);
     noCustomer_->setObjectName(QStringLiteral("noCustomerRow"));
-    auto* noRow = new QHBoxLayout(noCustomer_);
-    noRow->setContentsMargins(16, 10, 16, 10);
-    noRow->setSpacing(12);
-    noRow->addWidget(PartnerLook::iconLabel(QStringLiteral("person_off"), 22, PartnerLook::grey(), noCustomer_));
     noCustomerText_ = new QLabel(noCustomer_);
-    noRow->addWidget(noCustomerText_, 1);
     noCustomerMark_ = PartnerLook::iconLabel(QStringLiteral("check_circle"), 22, PartnerLook::blue(), noCustomer_);
     noCustomerMark_->setVisible(!selected_.has_value());
-    noRow->addWidget(noCustomerMark_);
-    outer->addWidget(noCustomer_);
+    Row{
+        PartnerLook::iconLabel(QStringLiteral("person_off"), 22, PartnerLook::grey(), noCustomer_),
+        Stretched{noCustomerText_, 1},
+        noCustomerMark_,
+    }
+        .spacing(12)
+        .margins(16, 10, 16, 10)
+        .attachTo(noCustomer_);
     auto* divider = new QFrame(this);
     divider->setProperty("surface", QStringLiteral("divider"));
-    outer->addWidget(divider);
+    QStackedWidget* body = buildBody();
 
+    addButton_ = new QPushButton(this);
+    addButton_->setObjectName(QStringLiteral("addNewCustomerButton"));
+    addButton_->setMinimumHeight(44);
+    addButton_->setAutoDefault(false);
+    Column{header, search_, noCustomer_, divider, Stretched{body, 1}, addButton_}
+        .spacing(12)
+        .margins(20, 16, 20, 16)
+        .attachTo(this);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { readFirstPage(text, false); });
+    connect(model_, &PartnerListModel::moreWanted, this, &PartnerSelectionDialog::readNextPage);
+    // The keys of the search field also walk the list: Up and Down move over the rows, Enter
+    // chooses the row reached. The list itself chooses a row on Enter when it has the focus.
+    search_->installEventFilter(this);
+    connect(list_, &QListView::activated, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
+    connect(noCustomer_, &ClickableRow::clicked, this, [this] { finishWith(std::nullopt); });
+    connect(delegate_, &PartnerRowDelegate::chosen, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
+    connect(delegate_, &PartnerRowDelegate::editRequested, this,
+            [this](const QModelIndex& i) { editPartner(i.row()); });
+    connect(addButton_, &QPushButton::clicked, this, &PartnerSelectionDialog::createNewPartner);
+
+    retranslate();
+    showState();
+    loadPartners();
+}
+
+// The list of customers, or the ring while the first page is read, or the
+// words for no match.
+QStackedWidget* PartnerSelectionDialog::buildBody()
+{
+    using namespace LayoutBuilder;
     body_ = new QStackedWidget(this);
     auto* loadingPage = new QWidget(body_);
-    auto* loadingColumn = new QVBoxLayout(loadingPage);
     ring_ = new BusyRing(palette().color(QPalette::Highlight), 36, loadingPage);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(ring_, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
+    Column{Stretch{}, Aligned{ring_, Qt::AlignHCenter}, Stretch{}}.attachTo(loadingPage);
     auto* emptyPage = new QWidget(body_);
-    auto* emptyColumn = new QVBoxLayout(emptyPage);
-    emptyColumn->setSpacing(8);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(PartnerLook::iconLabel(QStringLiteral("person_search"), 48, PartnerLook::grey(), emptyPage),
-                           0, Qt::AlignHCenter);
+    auto* emptyIcon = PartnerLook::iconLabel(QStringLiteral("person_search"), 48, PartnerLook::grey(), emptyPage);
     emptyLabel_ = new QLabel(emptyPage);
     emptyLabel_->setObjectName(QStringLiteral("emptyLabel"));
     emptyLabel_->setProperty("role", QStringLiteral("secondary"));
     emptyLabel_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyLabel_);
-    emptyColumn->addStretch(1);
+    Column{Stretch{}, Aligned{emptyIcon, Qt::AlignHCenter}, emptyLabel_, Stretch{}}.spacing(8).attachTo(emptyPage);
     list_ = new QListView(body_);
     list_->setObjectName(QStringLiteral("partnerList"));
     list_->setFrameShape(QFrame::NoFrame);
@@ -142,29 +164,7 @@ PartnerSelectionDialog::PartnerSelectionDialog(std::optional<Partner> selectedPa
     body_->addWidget(loadingPage);
     body_->addWidget(emptyPage);
     body_->addWidget(list_);
-    outer->addWidget(body_, 1);
-
-    addButton_ = new QPushButton(this);
-    addButton_->setObjectName(QStringLiteral("addNewCustomerButton"));
-    addButton_->setMinimumHeight(44);
-    addButton_->setAutoDefault(false);
-    outer->addWidget(addButton_);
-
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { readFirstPage(text, false); });
-    connect(model_, &PartnerListModel::moreWanted, this, &PartnerSelectionDialog::readNextPage);
-    // The keys of the search field also walk the list: Up and Down move over the rows, Enter
-    // chooses the row reached. The list itself chooses a row on Enter when it has the focus.
-    search_->installEventFilter(this);
-    connect(list_, &QListView::activated, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
-    connect(noCustomer_, &ClickableRow::clicked, this, [this] { finishWith(std::nullopt); });
-    connect(delegate_, &PartnerRowDelegate::chosen, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
-    connect(delegate_, &PartnerRowDelegate::editRequested, this,
-            [this](const QModelIndex& i) { editPartner(i.row()); });
-    connect(addButton_, &QPushButton::clicked, this, &PartnerSelectionDialog::createNewPartner);
-
-    retranslate();
-    showState();
-    loadPartners();
+    return body_;
 }
 
 void PartnerSelectionDialog::retranslate()
@@ -249,7 +249,7 @@ void PartnerSelectionDialog::readFirstPage(const QString& text, bool showLoading
             model_->setPage(std::move(outcome.page->partners), outcome.page->next);
             list_->setCurrentIndex(QModelIndex());
         } else {
-            SnackBar::showColored(this, QStringLiteral("Error loading partners: ") + outcome.error, PartnerLook::red());
+            SnackBar::showColored(this, L::in(this).tillErrorLoadingPartners(outcome.error), PartnerLook::red());
         }
         showState();
         Q_EMIT loaded();
@@ -267,7 +267,7 @@ void PartnerSelectionDialog::readNextPage()
             model_->appendPage(std::move(outcome.page->partners), outcome.page->next);
         } else {
             model_->setFetching(false);
-            SnackBar::showColored(this, QStringLiteral("Error loading partners: ") + outcome.error, PartnerLook::red());
+            SnackBar::showColored(this, L::in(this).tillErrorLoadingPartners(outcome.error), PartnerLook::red());
         }
         Q_EMIT loaded();
     });

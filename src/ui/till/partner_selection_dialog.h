@@ -76,6 +76,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QStackedWidget* buildBody();
     void retranslate();
     void loadPartners();
     // The first page of the customers matching `text` in place of the list;

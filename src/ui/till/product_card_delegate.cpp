@@ -17,7 +17,68 @@ namespace {
 
 using L = AppLocalizations;
 
+// The card with its shadow, plain or marked as run out; gives its outline.
+QPainterPath paintFrame(QPainter* painter, const QRectF& card, const TillLook& look, bool blocked)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(card, 10, 10);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0, 0, 0, look.dark ? 60 : 18));
+    painter->drawPath(outline.translated(0, 2));
+    painter->setBrush(blocked ? look.blockedCard : look.card);
+    painter->setPen(QPen(blocked ? look.blockedBorder : look.cardBorder, blocked ? 2 : 1));
+    painter->drawPath(outline);
+    return outline;
+}
+
+// The product's picture within the card's outline, or the placeholder.
+void paintPicture(QPainter* painter, const QPainterPath& outline, const QRect& area, const QPixmap& picture,
+                  const TillLook& look)
+{
+    painter->save();
+    painter->setClipPath(outline);
+    if (!picture.isNull()) {
+        painter->drawPixmap(area.topLeft(), picture);
+    } else {
+        painter->fillRect(area, look.placeholder);
+        const QPixmap icon = MaterialIcons::pixmap(QStringLiteral("hide_image"), 48, look.secondaryText,
+                                                   painter->device()->devicePixelRatioF());
+        painter->drawPixmap(QRectF(area.center() - QPointF(24, 24), QSizeF(48, 48)), icon, icon.rect());
+    }
+    painter->restore();
+}
+
 }  // namespace
+
+ProductCardDelegate::TextRows::TextRows(const QStyleOptionViewItem& option, const QRectF& card,
+                                        const QRect& pictureArea, int lines)
+    : widget(option.widget),
+      area(card.left() + 8, pictureArea.bottom() + 2, card.width() - 16, card.bottom() - pictureArea.bottom() - 4),
+      rtl(option.direction == Qt::RightToLeft),
+      leading(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
+      elide(rtl ? Qt::ElideLeft : Qt::ElideRight),
+      lineHeight(area.height() / lines),
+      font(option.font),
+      y(area.top())
+{
+    font.setPixelSize(std::clamp(int(std::min(card.width() / 11.0, lineHeight * 0.62)), 8, 15));
+    small = font;
+    small.setPixelSize(std::max(7, font.pixelSize() * 4 / 5));
+}
+
+QRectF ProductCardDelegate::TextRows::current() const { return QRectF(area.left(), y, area.width(), lineHeight); }
+
+QRectF ProductCardDelegate::TextRows::next()
+{
+    const QRectF row = current();
+    y += lineHeight;
+    return row;
+}
+
+void ProductCardDelegate::TextRows::draw(QPainter* painter, const QFont& with, const QString& text)
+{
+    painter->drawText(next(), leading, QFontMetrics(with).elidedText(text, elide, int(area.width())));
+}
 
 QString ProductCardDelegate::categoryLine(const QObject* context, const TillProduct& product)
 {
@@ -50,111 +111,78 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const TillLook look = TillLook::current();
     const bool blocked =
         state_.services().stock.availabilityFor(product->odooId, product->productId()) == StockAvailability::blocked;
-    const bool rtl = option.direction == Qt::RightToLeft;
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(option.rect).adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    QPainterPath outline;
-    outline.addRoundedRect(card, 10, 10);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0, 0, 0, look.dark ? 60 : 18));
-    painter->drawPath(outline.translated(0, 2));
-    painter->setBrush(blocked ? look.blockedCard : look.card);
-    painter->setPen(QPen(blocked ? look.blockedBorder : look.cardBorder, blocked ? 2 : 1));
-    painter->drawPath(outline);
+    const QPainterPath outline = paintFrame(painter, card, look, blocked);
 
     // The picture: the upper three fifths.
     const QRect pictureArea = card.adjusted(1, 1, -1, 0).toRect().adjusted(0, 0, 0, -int(card.height() * 2 / 5));
-    painter->save();
-    painter->setClipPath(outline);
-    const QPixmap picture = images_.pictureFor(*product, pictureArea.size());
-    if (!picture.isNull()) {
-        painter->drawPixmap(pictureArea.topLeft(), picture);
-    } else {
-        painter->fillRect(pictureArea, look.placeholder);
-        const QPixmap icon = MaterialIcons::pixmap(QStringLiteral("hide_image"), 48, look.secondaryText,
-                                                   painter->device()->devicePixelRatioF());
-        painter->drawPixmap(QRectF(pictureArea.center() - QPointF(24, 24), QSizeF(48, 48)), icon, icon.rect());
-    }
-    painter->restore();
+    paintPicture(painter, outline, pictureArea, images_.pictureFor(*product, pictureArea.size()), look);
 
     // The text: the lower two fifths, its letters sized to the card.
-    const QRectF text =
-        QRectF(card.left() + 8, pictureArea.bottom() + 2, card.width() - 16, card.bottom() - pictureArea.bottom() - 4);
-    const Qt::Alignment leading = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-    const int lines = blocked ? 4 : 3;
-    const qreal lineHeight = text.height() / lines;
-    QFont font = option.font;
-    font.setPixelSize(std::clamp(int(std::min(card.width() / 11.0, lineHeight * 0.62)), 8, 15));
-    QFont small = font;
-    small.setPixelSize(std::max(7, font.pixelSize() * 4 / 5));
-    qreal y = text.top();
-    const auto row = [&] { return QRectF(text.left(), y, text.width(), lineHeight); };
-    const Qt::TextElideMode elide = rtl ? Qt::ElideLeft : Qt::ElideRight;
-
-    font.setBold(true);
-    painter->setFont(font);
+    TextRows rows(option, card, pictureArea, blocked ? 4 : 3);
+    rows.font.setBold(true);
+    painter->setFont(rows.font);
     painter->setPen(blocked ? look.secondaryText : look.text);
-    painter->drawText(row(), leading, QFontMetrics(font).elidedText(product->name, elide, int(text.width())));
-    y += lineHeight;
-    font.setBold(false);
-
+    rows.draw(painter, rows.font, product->name);
+    rows.font.setBold(false);
     if (blocked) {
-        painter->setFont(font);
+        painter->setFont(rows.font);
         painter->setPen(look.blockedBorder);
-        painter->drawText(row(), leading, AppLocalizations::in(&state_).outOfStockTitle());
-        y += lineHeight;
+        painter->drawText(rows.next(), rows.leading, AppLocalizations::in(&state_).outOfStockTitle());
     }
-
-    painter->setFont(small);
+    painter->setFont(rows.small);
     painter->setPen(look.secondaryText);
     // Within right-to-left text the category keeps its own direction and the id its order.
-    const QString details =
-        BidiText::ownDirectionIn(option.widget, categoryLine(&state_, *product)) + QStringLiteral(" • ") +
-        BidiText::leftToRightIn(option.widget, QStringLiteral("ID: ") + JsonText::toText(product->id));
-    painter->drawText(row(), leading, QFontMetrics(small).elidedText(details, elide, int(text.width())));
-    y += lineHeight;
+    rows.draw(painter, rows.small,
+              BidiText::ownDirectionIn(option.widget, categoryLine(&state_, *product)) + QStringLiteral(" • ") +
+                  BidiText::leftToRightIn(option.widget, QStringLiteral("ID: ") + JsonText::toText(product->id)));
+    paintPriceRow(painter, rows, *product, pictureArea, look);
+    painter->restore();
+}
 
-    // The price at the start, the stock badge (not for services) at the end;
-    // on a card too narrow for both the badge stands in the picture's corner.
-    const QRectF priceRow = row();
+// The price at the start, the stock badge (not for services) at the end;
+// on a card too narrow for both the badge stands in the picture's corner.
+void ProductCardDelegate::paintPriceRow(QPainter* painter, TextRows& rows, const TillProduct& product,
+                                        const QRect& pictureArea, const TillLook& look) const
+{
+    const QWidget* widget = rows.widget;
+    const QRectF priceRow = rows.current();
+    const QString price = CurrencyFormat::amountText(product.price) + QLatin1Char(' ') + state_.currencySymbol();
     qreal badgeWidth = 0;
-    if (!product->isService()) {
+    if (!product.isService()) {
         // A negative quantity keeps its sign in front in either direction.
-        const QString stock = BidiText::leftToRightIn(option.widget, QString::number(product->qtyAvailable, 'f', 2));
-        const QFontMetrics metrics(small);
+        const QString stock = BidiText::leftToRightIn(widget, QString::number(product.qtyAvailable, 'f', 2));
+        const QFontMetrics metrics(rows.small);
         const qreal width = metrics.horizontalAdvance(stock) + 10;
-        const qreal height = std::min<qreal>(metrics.height() + 4, lineHeight);
-        const QFontMetrics priceMetrics(font);
-        const bool narrow = priceMetrics.horizontalAdvance(CurrencyFormat::amountText(product->price) +
-                                                           QStringLiteral(" ") + state_.currencySymbol()) +
-                                width + 4 >
-                            priceRow.width();
+        const qreal height = std::min<qreal>(metrics.height() + 4, rows.lineHeight);
+        const bool narrow = QFontMetrics(rows.font).horizontalAdvance(price) + width + 4 > priceRow.width();
         QRectF badge;
         if (narrow) {
-            badge = QRectF(rtl ? pictureArea.left() + 4 : pictureArea.right() - width - 4,
+            badge = QRectF(rows.rtl ? pictureArea.left() + 4 : pictureArea.right() - width - 4,
                            pictureArea.bottom() - height - 4, width, height);
         } else {
             badgeWidth = width;
-            badge = QRectF(rtl ? priceRow.left() : priceRow.right() - width, priceRow.center().y() - height / 2, width,
-                           height);
+            badge = QRectF(rows.rtl ? priceRow.left() : priceRow.right() - width, priceRow.center().y() - height / 2,
+                           width, height);
         }
         painter->setPen(Qt::NoPen);
-        painter->setBrush(product->qtyAvailable > 0 ? look.stockIn : look.stockOut);
+        painter->setBrush(product.qtyAvailable > 0 ? look.stockIn : look.stockOut);
         painter->drawRoundedRect(badge, height / 2, height / 2);
-        painter->setFont(small);
+        painter->setFont(rows.small);
         painter->setPen(Qt::white);
         painter->drawText(badge, Qt::AlignCenter, stock);
     }
-    font.setBold(true);
-    painter->setFont(font);
+    QFont bold = rows.font;
+    bold.setBold(true);
+    painter->setFont(bold);
     painter->setPen(look.price);
-    const QString price = BidiText::leftToRightIn(
-        option.widget, CurrencyFormat::amountText(product->price) + QLatin1Char(' ') + state_.currencySymbol());
     const qreal priceWidth = std::max<qreal>(0, priceRow.width() - badgeWidth - 4);
-    const QRectF priceArea(rtl ? priceRow.right() - priceWidth : priceRow.left(), priceRow.top(), priceWidth,
+    const QRectF priceArea(rows.rtl ? priceRow.right() - priceWidth : priceRow.left(), priceRow.top(), priceWidth,
                            priceRow.height());
-    painter->drawText(priceArea, leading, QFontMetrics(font).elidedText(price, elide, int(priceWidth)));
-    painter->restore();
+    painter->drawText(
+        priceArea, rows.leading,
+        QFontMetrics(bold).elidedText(BidiText::leftToRightIn(widget, price), rows.elide, int(priceWidth)));
 }

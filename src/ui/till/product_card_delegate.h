@@ -5,6 +5,7 @@
 class ProductGridModel;
 class ProductImageCache;
 class StockCache;
+struct TillLook;
 struct TillProduct;
 class VaxelPOSScreenState;
 
@@ -28,6 +29,29 @@ public:
     static QString categoryLine(const QObject* context, const TillProduct& product);
 
 private:
+    // The lines of text under the picture, one under the other, each as high
+    // as the card allows; its letters are sized to the card.
+    struct TextRows {
+        TextRows(const QStyleOptionViewItem& option, const QRectF& card, const QRect& pictureArea, int lines);
+        // The line the next text goes on, and that line taken.
+        QRectF current() const;
+        QRectF next();
+        // Draws the text on the next line, cut to its width.
+        void draw(QPainter* painter, const QFont& with, const QString& text);
+
+        const QWidget* widget;
+        QRectF area;
+        bool rtl;
+        Qt::Alignment leading;
+        Qt::TextElideMode elide;
+        qreal lineHeight;
+        QFont font;
+        QFont small;
+        qreal y;
+    };
+    void paintPriceRow(QPainter* painter, TextRows& rows, const TillProduct& product, const QRect& pictureArea,
+                       const TillLook& look) const;
+
     VaxelPOSScreenState& state_;
     ProductImageCache& images_;
 };

@@ -7,6 +7,7 @@
 #include "ui/till/product_image_cache.h"
 #include "ui/till/till_look.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QComboBox>
@@ -27,9 +28,9 @@ namespace {
 constexpr const char* kRetail = "Retail Prices";
 constexpr const char* kWholesale = "Wholesale Prices";
 
-QLabel* centredLabel(const QString& text, QWidget* parent)
+QLabel* centredLabel(QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -41,36 +42,11 @@ ProductPanel::ProductPanel(VaxelPOSScreenState& state, ProductImageCache& images
     : QFrame(parent),
       state_(state)
 {
+    using namespace LayoutBuilder;
     setObjectName(QStringLiteral("tillPanel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
-
-    // The order chips and the new-order button at their end.
-    strip_ = new QWidget(this);
-    auto* stripRow = new QHBoxLayout(strip_);
-    stripRow->setContentsMargins(0, 0, 0, 0);
-    auto* chipScroll = new QScrollArea(strip_);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(44);
-    auto* chipHost = new QWidget(chipScroll);
-    chipRow_ = new QHBoxLayout(chipHost);
-    chipRow_->setContentsMargins(0, 0, 0, 0);
-    chipRow_->setSpacing(6);
-    chipRow_->addStretch();
-    chipScroll->setWidget(chipHost);
-    newOrder_ = new QPushButton(strip_);
-    newOrder_->setObjectName(QStringLiteral("tillNewOrder"));
-    newOrder_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, TillLook::current().active));
-    connect(newOrder_, &QPushButton::clicked, &state_, &VaxelPOSScreenState::createNewOrder);
-    stripRow->addWidget(chipScroll, 1);
-    stripRow->addWidget(newOrder_);
-    column->addWidget(strip_);
+    QWidget* strip = buildOrderStrip();
 
     // The search row.
-    auto* searchRow = new QHBoxLayout;
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("tillSearch"));
     search_->setClearButtonEnabled(true);
@@ -85,53 +61,84 @@ ProductPanel::ProductPanel(VaxelPOSScreenState& state, ProductImageCache& images
     priceList_->setMinimumHeight(40);
     connect(priceList_, &QComboBox::activated, &state_,
             [this](int index) { state_.setSelectedPriceList(priceList_->itemData(index).toString()); });
-    searchRow->addWidget(search_, 1);
-    searchRow->addWidget(priceList_);
-    column->addLayout(searchRow);
 
     // The category bar and the product area.
-    auto* productRow = new QHBoxLayout;
-    productRow->setSpacing(10);
     categories_ = new QListWidget(this);
     categories_->setObjectName(QStringLiteral("tillCategories"));
     categories_->setFixedWidth(100);
     categories_->setWordWrap(true);
     connect(categories_, &QListWidget::itemClicked, &state_,
             [this](QListWidgetItem* item) { state_.setSelectedCategory(item->data(Qt::UserRole).toString()); });
-    productRow->addWidget(categories_);
 
+    Column{
+        strip,
+        Row{Stretched{search_, 1}, priceList_},
+        Stretched{Row{categories_, Stretched{buildProductArea(images), 1}}.spacing(10), 1},
+    }
+        .spacing(10)
+        .margins(12)
+        .attachTo(this);
+
+    retranslate();
+    refresh();
+}
+
+QWidget* ProductPanel::buildOrderStrip()
+{
+    // The order chips and the new-order button at their end.
+    strip_ = new QWidget(this);
+    auto* chipScroll = new QScrollArea(strip_);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setFixedHeight(44);
+    auto* chipHost = new QWidget(chipScroll);
+    chipRow_ = static_cast<QHBoxLayout*>(
+        LayoutBuilder::Row{LayoutBuilder::Stretch{0}}.spacing(6).noMargins().attachTo(chipHost));
+    chipScroll->setWidget(chipHost);
+    newOrder_ = new QPushButton(strip_);
+    newOrder_->setObjectName(QStringLiteral("tillNewOrder"));
+    newOrder_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, TillLook::current().active));
+    connect(newOrder_, &QPushButton::clicked, &state_, &VaxelPOSScreenState::createNewOrder);
+    LayoutBuilder::Row{LayoutBuilder::Stretched{chipScroll, 1}, newOrder_}.noMargins().attachTo(strip_);
+    return strip_;
+}
+
+QWidget* ProductPanel::buildProductArea(ProductImageCache& images)
+{
+    using namespace LayoutBuilder;
     area_ = new QStackedWidget(this);
     loading_ = new QWidget(area_);
-    auto* loadingColumn = new QVBoxLayout(loading_);
-    loadingColumn->addStretch();
-    auto* ring = new BusyRing(TillLook::current().active, 40, loading_);
-    loadingColumn->addWidget(ring, 0, Qt::AlignHCenter);
-    loadingText_ = centredLabel(QStringLiteral("Loading products..."), loading_);
-    loadingColumn->addWidget(loadingText_);
-    loadingColumn->addStretch();
+    loadingText_ = centredLabel(loading_);
+    Column{Stretch{0}, Aligned{new BusyRing(TillLook::current().active, 40, loading_), Qt::AlignHCenter}, loadingText_,
+           Stretch{0}}
+        .attachTo(loading_);
 
     empty_ = new QWidget(area_);
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch();
     auto* emptyIcon = new QLabel(empty_);
     emptyIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("inventory_2"), 72, TillLook::current().secondaryText));
     emptyIcon->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyIcon);
-    emptyTitle_ = centredLabel(QStringLiteral("No products available"), empty_);
+    emptyTitle_ = centredLabel(empty_);
     QFont titleFont = emptyTitle_->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() + 4);
     titleFont.setBold(true);
     emptyTitle_->setFont(titleFont);
-    emptyHint_ = centredLabel(QStringLiteral("Create products in Product Templates"), empty_);
+    emptyHint_ = centredLabel(empty_);
     emptyHint_->setObjectName(QStringLiteral("tillMuted"));
-    emptyColumn->addWidget(emptyTitle_);
-    emptyColumn->addWidget(emptyHint_);
     createProduct_ = new QPushButton(empty_);
     createProduct_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, TillLook::current().text));
     connect(createProduct_, &QPushButton::clicked, this, &ProductPanel::createProductRequested);
-    emptyColumn->addWidget(createProduct_, 0, Qt::AlignHCenter);
-    emptyColumn->addStretch();
+    Column{Stretch{0}, emptyIcon, emptyTitle_, emptyHint_, Aligned{createProduct_, Qt::AlignHCenter}, Stretch{0}}
+        .attachTo(empty_);
 
+    area_->addWidget(loading_);
+    area_->addWidget(buildGrid(images));
+    area_->addWidget(empty_);
+    return area_;
+}
+
+QTableView* ProductPanel::buildGrid(ProductImageCache& images)
+{
     grid_ = new QTableView(area_);
     grid_->setObjectName(QStringLiteral("tillGrid"));
     model_ = new ProductGridModel(state_, grid_);
@@ -157,15 +164,7 @@ ProductPanel::ProductPanel(VaxelPOSScreenState& state, ProductImageCache& images
         }
     });
     connect(&images, &ProductImageCache::pictureReady, grid_->viewport(), [this] { grid_->viewport()->update(); });
-
-    area_->addWidget(loading_);
-    area_->addWidget(grid_);
-    area_->addWidget(empty_);
-    productRow->addWidget(area_, 1);
-    column->addLayout(productRow, 1);
-
-    retranslate();
-    refresh();
+    return grid_;
 }
 
 void ProductPanel::retranslate()
@@ -175,6 +174,9 @@ void ProductPanel::retranslate()
     priceList_->setItemText(1, AppLocalizations::in(this).wholesalePrice());
     newOrder_->setText(AppLocalizations::in(this).newButton() + QStringLiteral("  F9"));
     createProduct_->setText(AppLocalizations::in(this).dashboardCreateProduct());
+    loadingText_->setText(AppLocalizations::in(this).tillLoadingProducts());
+    emptyTitle_->setText(AppLocalizations::in(this).tillNoProductsAvailable());
+    emptyHint_->setText(AppLocalizations::in(this).tillCreateProductsHint());
     shownCategories_.clear();
     refresh();
 }

@@ -57,6 +57,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* buildOrderStrip();
+    QWidget* buildProductArea(ProductImageCache& images);
+    QTableView* buildGrid(ProductImageCache& images);
     void rebuildChips();
     void refreshCategories();
     void sizeCards();

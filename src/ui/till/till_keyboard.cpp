@@ -158,7 +158,7 @@ void TillKeyboard::processScannedBarcode(const QString& scanned)
         if (const auto index = reading ? catalog.findByScaleCode(reading->productCode) : std::nullopt) {
             if (reading->zeroWeight) {
                 Log::warn(QStringLiteral("Scale barcode without a weight: ") + scanned);
-                state.tell(QStringLiteral("No weight in scale barcode: ") + scanned,
+                state.tell(AppLocalizations::in(screen_).tillNoWeightInScaleBarcode(scanned),
                            VaxelPOSScreenState::MessageKind::error, 2000);
                 return;
             }

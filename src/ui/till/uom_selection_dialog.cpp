@@ -35,7 +35,7 @@ UomSelectionDialog::UomSelectionDialog(const Json& product, std::vector<long lon
 {
     setObjectName(QStringLiteral("uomSelectionDialog"));
     setModal(true);
-    const QString titleText = QStringLiteral("Select Unit of Measure");
+    const QString titleText = AppLocalizations::in(this).tillSelectUnitOfMeasure();
     setWindowTitle(titleText);
 
     auto* icon = new QLabel(this);
@@ -49,7 +49,7 @@ UomSelectionDialog::UomSelectionDialog(const Json& product, std::vector<long lon
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
 
-    auto* name = plainLabel(TillEntry::textOf(product, "name").value_or(QStringLiteral("Product")), this);
+    auto* name = plainLabel(TillEntry::textOf(product, "name").value_or(AppLocalizations::in(this).product()), this);
     name->setObjectName(QStringLiteral("uomProductName"));
     QFont bold = name->font();
     bold.setBold(true);
@@ -134,9 +134,9 @@ double UomSelectionDialog::priceFor(long long uomId) const
 
 QString UomSelectionDialog::conversionText(long long uomId) const
 {
-    if (uomId == baseUomId_) return QStringLiteral("Base unit");
+    if (uomId == baseUomId_) return AppLocalizations::in(this).uomBaseUnit();
     try {
-        return QString::number(uomService_.getConversionRatio(uomId, baseUomId_), 'f', 2) + QStringLiteral("x base");
+        return AppLocalizations::in(this).uomTimesBase(uomService_.getConversionRatio(uomId, baseUomId_));
     } catch (const std::exception&) {
         return QString();
     }
@@ -161,7 +161,7 @@ QWidget* UomSelectionDialog::buildRow(const Json& unit)
     radio->setChecked(marked);
     connect(radio, &QRadioButton::clicked, this, [this, id] { choose(id); });
 
-    auto* name = plainLabel(TillEntry::textOf(unit, "name").value_or(QStringLiteral("Unknown")), rowWidget);
+    auto* name = plainLabel(TillEntry::textOf(unit, "name").value_or(AppLocalizations::in(this).unknown()), rowWidget);
     name->setObjectName(QStringLiteral("uomName"));
     QFont font = name->font();
     font.setBold(marked);
@@ -170,7 +170,7 @@ QWidget* UomSelectionDialog::buildRow(const Json& unit)
     nameRow->setSpacing(6);
     nameRow->addWidget(name);
     if (id == baseUomId_) {
-        auto* badge = plainLabel(QStringLiteral("Default"), rowWidget);
+        auto* badge = plainLabel(AppLocalizations::in(this).uomDefaultBadge(), rowWidget);
         badge->setObjectName(QStringLiteral("uomDefaultBadge"));
         badge->setStyleSheet(QStringLiteral(
             "background: #E3F2FD; color: #1565C0; border-radius: 4px; padding: 1px 6px; font-size: 11px;"));

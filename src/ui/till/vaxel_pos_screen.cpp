@@ -108,7 +108,7 @@ void VaxelPOSScreen::buildDenied()
     auto* title = new QLabel(AppLocalizations::in(this).productTemplatesAccessDenied(), body);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 24px; font-weight: bold;"));
-    auto* text = new QLabel(QStringLiteral("You do not have permission to access the POS system."), body);
+    auto* text = new QLabel(AppLocalizations::in(this).tillNoPosAccess(), body);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     column->addWidget(title);

@@ -8,7 +8,10 @@
 namespace LayoutBuilder {
 
 Item::Item(QWidget* widget) : widget_(widget) {}
-Item::Item(QLayout* layout) : layout_([layout] { return layout; }) {}
+Item::Item(QLayout* layout)
+{
+    if (layout) layout_ = [layout] { return layout; };
+}
 Item::Item(std::nullptr_t) {}
 Item::Item(const Column& column) : layout_([column] { return static_cast<QLayout*>(column.make()); }) {}
 Item::Item(const Row& row) : layout_([row] { return static_cast<QLayout*>(row.make()); }) {}
@@ -40,7 +43,11 @@ Entry::Entry(const Form& form) : item_(form) {}
 Entry::Entry(const Grid& grid) : item_(grid) {}
 Entry::Entry(Stretch stretch) : item_(stretch) {}
 Entry::Entry(Space space) : item_(space) {}
-Entry::Entry(Stretched stretched) : item_(std::move(stretched.item)), stretch_(stretched.factor) {}
+Entry::Entry(Stretched stretched)
+    : item_(std::move(stretched.item)),
+      stretch_(stretched.factor),
+      alignment_(stretched.alignment)
+{}
 Entry::Entry(Aligned aligned) : item_(std::move(aligned.item)), alignment_(aligned.alignment) {}
 
 void Entry::addTo(QBoxLayout* box) const { item_.addTo(box, stretch_, alignment_); }

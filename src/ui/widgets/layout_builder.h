@@ -45,7 +45,8 @@ struct Space {
     int pixels = 0;
 };
 
-// What a row or a column holds at one place.
+// What a row or a column holds at one place. A null widget or layout holds
+// nothing, so that a place can be left out: cond ? Item(label) : Item(nullptr).
 class Item {
 public:
     Item(QWidget* widget);
@@ -72,10 +73,12 @@ private:
     int space_ = -1;
 };
 
-// An item that takes a share of the room left: addWidget(widget, factor).
+// An item that takes a share of the room left: addWidget(widget, factor),
+// held to one side of its place when an alignment is given.
 struct Stretched {
     Item item;
     int factor = 1;
+    Qt::Alignment alignment = {};
 };
 
 // An item held to one side or the centre of its place.

@@ -39,6 +39,39 @@ TEST(DeliveryOrderRules, ListsOnlyFlaggedOrdersAndThoseByTheirState)
     EXPECT_FALSE(DeliveryOrderRules::isCancelled(ruleOrder("paid", true)));
 }
 
+TEST(DeliveryOrderRules, ACardOffersWhatTheOrderStillAllows)
+{
+    using Scope = DeliveryOrderRules::Scope;
+    struct Case {
+        const char* state;
+        std::optional<long long> man;
+        Scope scope;
+        bool editable, assign, reassign, collect, done;
+    };
+    for (const Case& c : {Case{"for_delivery", std::nullopt, Scope::flagged, true, true, false, false, false},
+                          Case{"for_delivery", 7, Scope::flagged, true, true, true, true, true},
+                          Case{"cancelled", 7, Scope::flagged, false, false, false, false, true},
+                          Case{"cancelled", std::nullopt, Scope::flagged, false, false, false, false, false},
+                          Case{"draft", 7, Scope::wholeShift, true, true, true, true, true}}) {
+        const PosOrder order = ruleOrder(c.state, true, c.man);
+        const DeliveryOrderRules::CardActions actions = DeliveryOrderRules::cardActions(order, c.scope);
+        EXPECT_TRUE(actions.editAndCancel) << c.state;
+        EXPECT_EQ(actions.editable, c.editable) << c.state;
+        EXPECT_EQ(actions.assign, c.assign) << c.state;
+        EXPECT_EQ(actions.reassign, c.reassign) << c.state;
+        EXPECT_EQ(actions.collect, c.collect) << c.state;
+        EXPECT_EQ(DeliveryOrderRules::cardMarksDone(order, c.scope), c.done) << c.state;
+    }
+    // A delivery man's list only collects, and marks what is no longer out for delivery.
+    for (const char* state : {"for_delivery", "paid"}) {
+        const PosOrder order = ruleOrder(state, true, 7);
+        const DeliveryOrderRules::CardActions actions = DeliveryOrderRules::cardActions(order, Scope::oneDeliveryMan);
+        EXPECT_FALSE(actions.editAndCancel || actions.assign || actions.reassign);
+        EXPECT_TRUE(actions.collect);
+        EXPECT_EQ(DeliveryOrderRules::cardMarksDone(order, Scope::oneDeliveryMan), std::string(state) == "paid");
+    }
+}
+
 TEST(DeliveryOrderRules, FiltersByDeliveryManAndCalendarDayTogether)
 {
     const QDate day(2026, 3, 2);

@@ -115,3 +115,18 @@ TEST(LayoutBuilder, AGridPlacesItsItemsAndStretchesItsColumn)
     EXPECT_GT(b->width(), 300);
     EXPECT_EQ(c->x(), b->x());
 }
+
+// A place left out holds nothing, and a stretched item can be held to one side
+// of its place: the same layout as addWidget(widget, factor, alignment).
+TEST(LayoutBuilder, APlaceLeftOutAddsNothingAndAStretchedItemKeepsItsAlignment)
+{
+    QWidget page;
+    QPushButton* a = button(&page, "a");
+    QPushButton* b = button(&page, "b");
+    QLayout* none = nullptr;
+    QBoxLayout* row = Row{a, Item(nullptr), none, Stretched{b, 2, Qt::AlignTop}}.attachTo(&page);
+    ASSERT_EQ(row->count(), 2);
+    EXPECT_EQ(row->itemAt(1)->widget(), b);
+    EXPECT_EQ(row->stretch(1), 2);
+    EXPECT_EQ(row->itemAt(1)->alignment(), Qt::AlignTop);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The cash a cashier counted at a shift's close, as typed: blanks around a
+// number are accepted, an empty text or one that is not a finite number is
+// refused. At the till the count closes only when it agrees with the cash
+// the drawer should hold within one unit of the currency (0.01 at two
+// decimals, 0.001 at three).
+struct ClosingCount {
+    enum class Refusal { none, required, notANumber };
+
+    // Why the text is no count; none when it is one.
+    static Refusal check(const QString& text);
+    // The counted amount; none when the text is refused.
+    static std::optional<double> amountOf(const QString& text);
+    // Whether counted agrees with expected within unit.
+    static bool matches(double counted, double expected, double unit);
+};
