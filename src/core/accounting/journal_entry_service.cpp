@@ -131,7 +131,9 @@ long long JournalEntryService::nextNumber(StoreTable& rows)
     for (long long id = largest; id > 0 && id > largest - kNumberLookBack && !highest; --id) {
         if (const auto row = rows.find(id)) highest = numberOf(*row);
     }
-    long long next = RecordIds::after(highest.value_or(static_cast<long long>(rows.count())));
+    // Only a ledger without a numbered entry near its end is counted: a count
+    // walks the whole table, and the sale's entries come through here.
+    long long next = RecordIds::after(highest ? *highest : static_cast<long long>(rows.count()));
     while (rows.count("name", entryNumber(next)) > 0) next = RecordIds::after(next);
     return next;
 }

@@ -1,9 +1,14 @@
 #include "core/common/format_error.h"
 #include "core/common/pos_error.h"
+#include "core/data/app_database.h"
 #include "ledger_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +27,22 @@ JournalEntry balanced(double amount, const char* state = "draft")
     c.credit = amount;
     e.lines = {d, c};
     return e;
+}
+
+// The statements the store's connection runs while fn runs, as written.
+std::vector<std::string> statementsRunBy(SimpleDatabaseService& store, const std::function<void()>& fn)
+{
+    std::vector<std::string> run;
+    sqlite3* db = store.appDb().sql().handle();
+    const auto heard = [](unsigned, void* into, void* statement, void*) {
+        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+            static_cast<std::vector<std::string>*>(into)->emplace_back(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, heard, &run);
+    fn();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return run;
 }
 
 }  // namespace
@@ -54,6 +75,20 @@ TEST_F(JournalEntryStore, NumbersFollowTheHighestInUseAndNeverRepeatAfterADeleti
     std::set<QString> names;
     for (const auto& e : entries.getAllEntries()) EXPECT_TRUE(names.insert(e.name).second) << e.name.toStdString();
     EXPECT_EQ(JournalEntryService::entryNumber(100000), "JE/100000");
+}
+
+TEST_F(JournalEntryStore, TheNextNumberOfANumberedLedgerIsFoundWithoutCountingItsEntries)
+{
+    for (int i = 0; i < 3; ++i) entries.createEntry(balanced(10));
+    long long id = 0;
+    const std::vector<std::string> run = statementsRunBy(store, [&] { id = entries.createEntry(balanced(10)); });
+    EXPECT_EQ(entries.getEntryById(id)->name, "JE/00004");
+    const auto counts = std::count_if(run.begin(), run.end(), [](const std::string& sql) {
+        return sql.find("COUNT(*) FROM \"journal_entries\"") != std::string::npos &&
+               sql.find("WHERE") == std::string::npos;
+    });
+    EXPECT_EQ(counts, 0) << "a count of the whole ledger ran for the entry's number";
+    EXPECT_FALSE(run.empty());
 }
 
 TEST_F(JournalEntryStore, NumbersOfAnOlderLedgerNumberedByCount)
