@@ -1,5 +1,6 @@
 #include "core/settings/countries_data.h"
 #include "settings_fixture.h"
+#include "ui/settings/settings_form_load.h"
 
 // The settings form without widgets: what a load puts in each field, what a
 // save writes from it, and what the save refuses.
@@ -9,7 +10,7 @@ using P = SettingsFormState::Problem;
 
 class FormState : public SettingsFixture {
 protected:
-    SettingsFormState loaded() { return SettingsFormState::load(settings, backups, store); }
+    SettingsFormState loaded() { return SettingsFormLoad::load(settings, backups, store); }
 };
 
 }  // namespace
