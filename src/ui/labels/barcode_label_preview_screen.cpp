@@ -15,6 +15,7 @@
 #include "ui/labels/segmented_choice.h"
 #include "ui/shell/navigator.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 constexpr int kControlsHeight = 250;
 const QColor kPreviewOrange(0xFFF57C00);
@@ -172,41 +174,53 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* panel = new QFrame(scroll);
     panel->setProperty("surface", QStringLiteral("card"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 10, 16, 10);
-    column->setSpacing(6);
-    heading_ = previewHeading(panel, 16);
-    column->addWidget(heading_);
+    titles_.heading = previewHeading(panel, 16);
     auto* rule = new QFrame(panel);
     rule->setProperty("surface", QStringLiteral("divider"));
-    column->addWidget(rule);
-
-    auto* sideBySide = new QHBoxLayout;
-    sideBySide->setSpacing(24);
-    auto* sizeColumn = new QVBoxLayout;
-    sizeColumn->setSpacing(4);
-    sizeTitle_ = previewHeading(panel, 13);
-    sizeColumn->addWidget(sizeTitle_);
+    titles_.size = previewHeading(panel, 13);
     labelSize_ = SegmentedChoice::labelSizes(panel);
     connect(labelSize_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (!copy_) return;
         copy_->labelSize = v;
         generatePdf();
     });
-    sizeColumn->addWidget(labelSize_);
-    sideBySide->addLayout(sizeColumn, 1);
+    titles_.copies = previewHeading(panel, 13);
+    QLayout* copies = buildCopies(panel);
+    titles_.height = previewHeading(panel, 13);
+    height_ = new BarcodeHeightSlider(panel);
+    connect(height_, &BarcodeHeightSlider::changed, this, [this](int percent) {
+        if (!copy_) return;
+        copy_->barcodeHeightPercent = percent;
+        generatePdf();
+    });
+    Column{
+        titles_.heading,
+        rule,
+        Row{
+            Stretched{Column{titles_.size, labelSize_, Stretch{}}.spacing(4), 1},
+            Stretched{Column{titles_.copies, copies, Stretch{}}.spacing(4), 1},
+        }
+            .spacing(24),
+        titles_.height,
+        height_,
+        buildContentBoxes(panel),
+        Stretch{},
+    }
+        .margins(16, 10, 16, 10)
+        .spacing(6)
+        .attachTo(panel);
+    scroll->setWidget(panel);
+    return scroll;
+}
 
-    auto* copiesColumn = new QVBoxLayout;
-    copiesColumn->setSpacing(4);
-    copiesTitle_ = previewHeading(panel, 13);
-    copiesColumn->addWidget(copiesTitle_);
-    auto* copiesRow = new QHBoxLayout;
-    minus_ =
-        new QPushButton(MaterialIcons::icon(QStringLiteral("remove"), 18, palette().color(QPalette::Text)), {}, panel);
+QLayout* BarcodeLabelPreviewScreen::buildCopies(QWidget* panel)
+{
+    const QColor ink = palette().color(QPalette::Text);
+    minus_ = new QPushButton(MaterialIcons::icon(QStringLiteral("remove"), 18, ink), {}, panel);
     minus_->setObjectName(QStringLiteral("copiesMinus"));
     minus_->setProperty("flat", true);
     minus_->setAccessibleName(QStringLiteral("-"));
-    plus_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, palette().color(QPalette::Text)), {}, panel);
+    plus_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, ink), {}, panel);
     plus_->setObjectName(QStringLiteral("copiesPlus"));
     plus_->setProperty("flat", true);
     plus_->setAccessibleName(QStringLiteral("+"));
@@ -225,26 +239,11 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
         showCopy();
         generatePdf();
     });
-    copiesRow->addWidget(minus_);
-    copiesRow->addWidget(copiesText_);
-    copiesRow->addWidget(plus_);
-    copiesRow->addStretch(1);
-    copiesColumn->addLayout(copiesRow);
-    copiesColumn->addStretch(1);
-    sizeColumn->addStretch(1);
-    sideBySide->addLayout(copiesColumn, 1);
-    column->addLayout(sideBySide);
+    return Row{minus_, copiesText_, plus_, Stretch{}}.make();
+}
 
-    heightTitle_ = previewHeading(panel, 13);
-    column->addWidget(heightTitle_);
-    height_ = new BarcodeHeightSlider(panel);
-    connect(height_, &BarcodeHeightSlider::changed, this, [this](int percent) {
-        if (!copy_) return;
-        copy_->barcodeHeightPercent = percent;
-        generatePdf();
-    });
-    column->addWidget(height_);
-
+QLayout* BarcodeLabelPreviewScreen::buildContentBoxes(QWidget* panel)
+{
     auto* boxes = new QHBoxLayout;
     for (int i = 0; i < BarcodeLabelSettings::kContentCount; ++i) {
         boxes_[i] = new QCheckBox(panel);
@@ -257,10 +256,7 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
         boxes->addWidget(boxes_[i]);
     }
     boxes->addStretch(1);
-    column->addLayout(boxes);
-    column->addStretch(1);
-    scroll->setWidget(panel);
-    return scroll;
+    return boxes;
 }
 
 void BarcodeLabelPreviewScreen::changeEvent(QEvent* event)
@@ -278,10 +274,10 @@ void BarcodeLabelPreviewScreen::retranslate()
     title_->setText(t.printLabel());
     printText_->setText(t.printLabel());
     print_->setAccessibleName(printText_->text());
-    heading_->setText(t.labelSettings());
-    sizeTitle_->setText(t.labelSize());
-    copiesTitle_->setText(t.copies());
-    heightTitle_->setText(t.barcodeSize());
+    titles_.heading->setText(t.labelSettings());
+    titles_.size->setText(t.labelSize());
+    titles_.copies->setText(t.copies());
+    titles_.height->setText(t.barcodeSize());
     boxes_[0]->setText(t.barcodeHash());
     boxes_[1]->setText(t.company());
     boxes_[2]->setText(t.supplierFormPhone());
@@ -347,16 +343,14 @@ void BarcodeLabelPreviewScreen::showCopy()
 void BarcodeLabelPreviewScreen::generatePdf()
 {
     if (!copy_ || !label_) return;
-    ++generation_;
     // One document is made at a time; changes meanwhile make one more, of
     // the controls as they stand then.
-    if (!generating_) startPdf();
+    if (requests_.request()) startPdf();
 }
 
 void BarcodeLabelPreviewScreen::startPdf()
 {
-    generating_ = true;
-    const int generation = generation_;
+    const int request = requests_.start();
     const BarcodeLabelSettings settings = *copy_;
     const BarcodeLabelGeometry geometry = BarcodeLabelGeometry::of(settings.labelSize, settings.barcodeHeightPercent);
     AsyncRun::run(
@@ -364,32 +358,21 @@ void BarcodeLabelPreviewScreen::startPdf()
         [labels = &services_.labels, label = *label_, copies = copies_, settings] {
             return labels->generateLabelPdf(label, copies, settings);
         },
-        [this, generation, geometry, copies = copies_](const QByteArray& pdf) {
-            generating_ = false;
-            // Only the newest request's document is kept: an older one shows
-            // a size or a count the controls no longer hold.
-            if (generation != generation_) {
+        [this, request, geometry, copies = copies_](const QByteArray& pdf) {
+            if (!requests_.made(request, pdf)) {
                 startPdf();
                 return;
             }
-            document_ = pdf;
-            documentGeneration_ = generation;
             preview_->setDocument(pdf, copies, QSizeF(geometry.pageWidth, geometry.pageHeight));
             previewPages_->setCurrentIndex(1);
-            if (printWhenMade_) {
-                printWhenMade_ = false;
-                printDocument(pdf);
-            }
+            if (requests_.takePrint()) printDocument(pdf);
         },
-        [this, generation](const QString& message) {
-            generating_ = false;
-            if (generation != generation_) {
+        [this, request](const QString& message) {
+            if (!requests_.failed(request)) {
                 startPdf();
                 return;
             }
-            failedGeneration_ = generation;
-            if (printWhenMade_) {
-                printWhenMade_ = false;
+            if (requests_.takePrint()) {
                 failed(L::in(this).labelPreviewErrorPrinting(), message);
                 return;
             }
@@ -425,12 +408,11 @@ void BarcodeLabelPreviewScreen::printLabel()
     }
     // The document of the controls as they stand: when a newer one is
     // being made (or the last one failed), it is made and then printed.
-    if (documentGeneration_ == generation_ && !document_.isEmpty()) {
-        printDocument(document_);
+    if (requests_.isCurrent()) {
+        printDocument(requests_.document());
         return;
     }
-    printWhenMade_ = true;
-    if (!generating_) generatePdf();
+    if (requests_.printWhenMade()) generatePdf();
 }
 
 void BarcodeLabelPreviewScreen::printDocument(const QByteArray& pdf)
