@@ -4,6 +4,7 @@
 #include "core/inventory/uom_rules.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
+#include "ui/inventory/uom_dialog_buttons.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 
@@ -82,13 +83,9 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(buildForm(scroll, row, categories));
-    cancel_ = new QPushButton(L::in(this).cancel(), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setFlat(true);
-    confirm_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setAutoDefault(false);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    const UomDialogButtons buttons = UomDialogButtons::make(this, editing);
+    cancel_ = buttons.cancel;
+    confirm_ = buttons.confirm;
     connect(confirm_, &QPushButton::clicked, this, &UomDialog::confirm);
     Column{
         heading,
