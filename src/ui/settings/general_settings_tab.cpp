@@ -523,14 +523,16 @@ void GeneralSettingsTab::buildPages(QWidget* page)
 {
     // The pages of other areas, once they are registered.
     printing_ = section(page, QStringLiteral("print"), W::kGrey, textOf(&L::printingAndLabels));
-    connect(pageRow(printing_, QStringLiteral("labelSettingsRow"), QStringLiteral("qr_code"),
-                    textOf(&L::barcodeLabelSettings), textOf(&L::configureLabelSettings)),
-            &QPushButton::clicked, this,
+    QPushButton* labels = pageRow(printing_, QStringLiteral("labelSettingsRow"), QStringLiteral("qr_code"),
+                                  textOf(&L::barcodeLabelSettings), textOf(&L::configureLabelSettings));
+    connect(labels, &QPushButton::clicked, this,
             [this] { Q_EMIT pageRequested(SettingsSections::Section::printingAndLabels); });
+    printing_->addRows({labels});
     devices_ = section(page, QStringLiteral("devices"), W::kGrey, textOf(&L::settingsDevices));
-    connect(pageRow(devices_, QStringLiteral("clockDeviceRow"), QStringLiteral("schedule"),
-                    textOf(&L::settingsClockDevice), textOf(&L::settingsClockDeviceDesc)),
-            &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(SettingsSections::Section::devices); });
+    QPushButton* clock = pageRow(devices_, QStringLiteral("clockDeviceRow"), QStringLiteral("schedule"),
+                                 textOf(&L::settingsClockDevice), textOf(&L::settingsClockDeviceDesc));
+    connect(clock, &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(SettingsSections::Section::devices); });
+    devices_->addRows({clock});
 }
 
 QWidget* GeneralSettingsTab::buildDangerZone(QWidget* page)
