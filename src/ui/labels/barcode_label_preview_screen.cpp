@@ -61,44 +61,39 @@ BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductT
       product_(std::move(product))
 {
     setObjectName(QStringLiteral("barcodeLabelPreviewScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildTitleBar());
-
+    QWidget* titleBar = buildTitleBar();
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kPreviewOrange, pages_));
     failed_ = new QLabel(L::in(this).labelSettingsLoadFailed(), pages_);
     failed_->setObjectName(QStringLiteral("failedToLoadSettings"));
     failed_->setAlignment(Qt::AlignCenter);
     pages_->addWidget(failed_);
+    pages_->addWidget(buildBody(pages_));
+    Column{titleBar, Stretched{pages_, 1}, buildPrintBar()}.noMargins().spacing(0).attachTo(this);
+    retranslate();
+    loadData();
+}
 
-    auto* body = new QWidget(pages_);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(16, 12, 16, 12);
-    bodyColumn->setSpacing(12);
+QWidget* BarcodeLabelPreviewScreen::buildBody(QWidget* parent)
+{
+    auto* body = new QWidget(parent);
     // The preview: a ring until the first document is made, then its pages.
     previewPages_ = new QStackedWidget(body);
     auto* previewSpinner = new QWidget(previewPages_);
-    auto* previewSpinnerColumn = new QVBoxLayout(previewSpinner);
-    previewSpinnerColumn->addWidget(new BusyRing(kPreviewOrange, 32, previewSpinner), 0, Qt::AlignCenter);
+    Column{Aligned{new BusyRing(kPreviewOrange, 32, previewSpinner), Qt::AlignCenter}}.attachTo(previewSpinner);
     previewPages_->addWidget(previewSpinner);
     auto* card = new QFrame(previewPages_);
     card->setProperty("surface", QStringLiteral("card"));
-    auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(8, 8, 8, 8);
     preview_ = new LabelPagesView(card);
-    cardColumn->addWidget(preview_);
+    Column{preview_}.margins(8, 8, 8, 8).attachTo(card);
     previewPages_->addWidget(card);
-    bodyColumn->addWidget(previewPages_, 1);
-    bodyColumn->addWidget(buildControls());
-    pages_->addWidget(body);
-    column->addWidget(pages_, 1);
+    Column{Stretched{previewPages_, 1}, buildControls()}.margins(16, 12, 16, 12).spacing(12).attachTo(body);
+    return body;
+}
 
-    // The bottom bar.
+QWidget* BarcodeLabelPreviewScreen::buildPrintBar()
+{
     auto* bottom = new QWidget(this);
-    auto* bottomRow = new QHBoxLayout(bottom);
-    bottomRow->setContentsMargins(16, 8, 16, 12);
     print_ = new QPushButton(bottom);
     print_->setObjectName(QStringLiteral("printLabelButton"));
     print_->setCursor(Qt::PointingHandCursor);
@@ -108,24 +103,15 @@ BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductT
                        "QPushButton:hover { background: %2; }")
             .arg(kPreviewOrange.name(), kPreviewOrange.darker(110).name()));
     // The icon and the text in a row of their own, which follows the direction.
-    auto* printRow = new QHBoxLayout(print_);
-    printRow->setContentsMargins(12, 0, 12, 0);
-    printRow->setSpacing(8);
-    printRow->addStretch(1);
     auto* printIcon = MaterialIcons::label(print_, QStringLiteral("print"), 20, Qt::white);
     printIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    printRow->addWidget(printIcon);
     printText_ = previewHeading(print_, 15);
     printText_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     printText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    printRow->addWidget(printText_);
-    printRow->addStretch(1);
+    Row{Stretch{}, printIcon, printText_, Stretch{}}.margins(12, 0, 12, 0).spacing(8).attachTo(print_);
     connect(print_, &QPushButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
-    bottomRow->addWidget(print_);
-    column->addWidget(bottom);
-
-    retranslate();
-    loadData();
+    Row{print_}.margins(16, 8, 16, 12).attachTo(bottom);
+    return bottom;
 }
 
 QWidget* BarcodeLabelPreviewScreen::buildTitleBar()
@@ -142,25 +128,25 @@ QWidget* BarcodeLabelPreviewScreen::buildTitleBar()
                        " { background: rgba(255, 255, 255, 51); }"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 6);
-    back_ = new QToolButton(bar);
-    back_->setObjectName(QStringLiteral("backButton"));
-    back_->setAutoRaise(true);
-    back_->setIconSize(QSize(22, 22));
-    connect(back_, &QToolButton::clicked, this, [this] {
+    bar_.back = new QToolButton(bar);
+    bar_.back->setObjectName(QStringLiteral("backButton"));
+    bar_.back->setAutoRaise(true);
+    bar_.back->setIconSize(QSize(22, 22));
+    connect(bar_.back, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
     });
-    row->addWidget(back_);
-    title_ = previewHeading(bar, 18);
-    row->addWidget(title_, 1);
-    printAction_ = new QToolButton(bar);
-    printAction_->setObjectName(QStringLiteral("printAction"));
-    printAction_->setAutoRaise(true);
-    printAction_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 22, Qt::white));
-    printAction_->setIconSize(QSize(22, 22));
-    printAction_->setToolTip(L::in(this).print());
-    printAction_->setAccessibleName(L::in(this).print());
-    connect(printAction_, &QToolButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
-    row->addWidget(printAction_);
+    row->addWidget(bar_.back);
+    bar_.title = previewHeading(bar, 18);
+    row->addWidget(bar_.title, 1);
+    bar_.print = new QToolButton(bar);
+    bar_.print->setObjectName(QStringLiteral("printAction"));
+    bar_.print->setAutoRaise(true);
+    bar_.print->setIcon(MaterialIcons::icon(QStringLiteral("print"), 22, Qt::white));
+    bar_.print->setIconSize(QSize(22, 22));
+    bar_.print->setToolTip(L::in(this).print());
+    bar_.print->setAccessibleName(L::in(this).print());
+    connect(bar_.print, &QToolButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
+    row->addWidget(bar_.print);
     return bar;
 }
 
@@ -271,7 +257,7 @@ void BarcodeLabelPreviewScreen::changeEvent(QEvent* event)
 void BarcodeLabelPreviewScreen::retranslate()
 {
     const L& t = L::in(this);
-    title_->setText(t.printLabel());
+    bar_.title->setText(t.printLabel());
     printText_->setText(t.printLabel());
     print_->setAccessibleName(printText_->text());
     titles_.heading->setText(t.labelSettings());
@@ -283,9 +269,9 @@ void BarcodeLabelPreviewScreen::retranslate()
     boxes_[2]->setText(t.supplierFormPhone());
     boxes_[3]->setText(t.product());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    back_->setIcon(
+    bar_.back->setIcon(
         MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22, Qt::white));
-    back_->setToolTip(t.back());
+    bar_.back->setToolTip(t.back());
 }
 
 void BarcodeLabelPreviewScreen::loadData()

@@ -69,7 +69,7 @@ public:
     BarcodeHeightSlider* heightSlider() const { return height_; }
     QCheckBox* contentBox(int index) const { return boxes_[index]; }
     QPushButton* printButton() const { return print_; }
-    QToolButton* printAction() const { return printAction_; }
+    QToolButton* printAction() const { return bar_.print; }
     QLabel* failedText() const { return failed_; }
 
 protected:
@@ -82,6 +82,8 @@ private:
         BarcodeLabel label;
     };
     QWidget* buildTitleBar();
+    QWidget* buildBody(QWidget* parent);
+    QWidget* buildPrintBar();
     QWidget* buildControls();
     QLayout* buildCopies(QWidget* panel);
     QLayout* buildContentBoxes(QWidget* panel);
@@ -108,9 +110,12 @@ private:
     int printing_ = 0;
     bool showing_ = false;
 
-    QLabel* title_ = nullptr;
-    QToolButton* back_ = nullptr;
-    QToolButton* printAction_ = nullptr;
+    // The title bar: back, the title, the print action.
+    struct TitleBar {
+        QLabel* title = nullptr;
+        QToolButton* back = nullptr;
+        QToolButton* print = nullptr;
+    } bar_;
     QStackedWidget* pages_ = nullptr;
     QLabel* failed_ = nullptr;
     QStackedWidget* previewPages_ = nullptr;
