@@ -8,6 +8,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/inventory/inventory_report_look.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 struct ExpiryLoad {
     std::vector<StockLot> expiring;
@@ -53,12 +55,6 @@ ExpirationReportScreen::~ExpirationReportScreen() { read_.waitForFinished(); }
 
 void ExpirationReportScreen::build()
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 10, 16, 4);
     title_ = InventoryReportLook::label(this, QStringLiteral("expiryTitle"), 20, true);
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
@@ -66,27 +62,29 @@ void ExpirationReportScreen::build()
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, InventoryReportLook::kGrey));
     refresh_->setIconSize(QSize(22, 22));
     connect(refresh_, &QToolButton::clicked, this, &ExpirationReportScreen::loadData);
-    bar->addWidget(title_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
-    column->addLayout(bar);
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(InventoryReportLook::kOrange, pages_));
-    auto* content = new QWidget(pages_);
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(16, 8, 16, 8);
-    rows->setSpacing(12);
+    pages_->addWidget(buildContent(pages_));
+    Column{
+        Row{title_, Stretch{}, refresh_}.margins(16, 10, 16, 4),
+        Stretched{pages_, 1},
+    }
+        .noMargins()
+        .spacing(0)
+        .attachTo(this);
+}
 
+QWidget* ExpirationReportScreen::buildContent(QWidget* parent)
+{
+    auto* content = new QWidget(parent);
     search_ = new QLineEdit(content);
     search_->setObjectName(QStringLiteral("lotSearchField"));
     search_->setClearButtonEnabled(true);
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, InventoryReportLook::kGrey),
                        QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, &ExpirationReportScreen::showLists);
-    rows->addWidget(search_);
 
-    auto* windowRow = new QHBoxLayout;
     windowLabel_ = InventoryReportLook::label(content, QStringLiteral("windowLabel"));
     window_ = new QComboBox(content);
     window_->setObjectName(QStringLiteral("dayWindowBox"));
@@ -94,33 +92,24 @@ void ExpirationReportScreen::build()
     window_->setCurrentIndex(static_cast<int>(dayWindows().indexOf(days_)));
     connect(window_, &QComboBox::activated, this,
             [this](int index) { setDayWindow(window_->itemData(index).toInt()); });
-    windowRow->addWidget(windowLabel_);
-    windowRow->addWidget(window_);
-    windowRow->addStretch(1);
-    rows->addLayout(windowRow);
 
-    auto* summary = new QHBoxLayout;
-    summary->setSpacing(12);
     const auto summaryCard = [&](const char* name, const char* icon, const QColor& color, QLabel*& count,
                                  QLabel*& caption) {
         QFrame* card = InventoryReportLook::card(content, QString::fromLatin1(name));
-        auto* inside = new QHBoxLayout(card);
-        inside->setContentsMargins(16, 12, 16, 12);
-        inside->setSpacing(12);
-        inside->addWidget(MaterialIcons::label(card, QString::fromLatin1(icon), 36, color));
-        auto* texts = new QVBoxLayout;
         count = InventoryReportLook::label(card, QString::fromLatin1(name) + QStringLiteral("Count"), 26, true);
         InventoryReportLook::paintText(count, color);
         caption = InventoryReportLook::label(card, QString::fromLatin1(name) + QStringLiteral("Label"));
         caption->setProperty("role", QStringLiteral("secondary"));
-        texts->addWidget(count);
-        texts->addWidget(caption);
-        inside->addLayout(texts, 1);
-        summary->addWidget(card, 1);
+        Row{MaterialIcons::label(card, QString::fromLatin1(icon), 36, color), Stretched{Column{count, caption}, 1}}
+            .margins(16, 12, 16, 12)
+            .spacing(12)
+            .attachTo(card);
+        return card;
     };
-    summaryCard("expiredSummary", "dangerous", InventoryReportLook::kRed, expiredCount_, expiredCaption_);
-    summaryCard("expiringSummary", "warning", InventoryReportLook::kOrange, expiringCount_, expiringCaption_);
-    rows->addLayout(summary);
+    QFrame* expired =
+        summaryCard("expiredSummary", "dangerous", InventoryReportLook::kRed, expiredCount_, expiredCaption_);
+    QFrame* expiring =
+        summaryCard("expiringSummary", "warning", InventoryReportLook::kOrange, expiringCount_, expiringCaption_);
 
     tabs_ = new QTabBar(content);
     tabs_->setObjectName(QStringLiteral("expiryTabs"));
@@ -129,32 +118,32 @@ void ExpirationReportScreen::build()
     tabs_->addTab(QString());
     tabs_->addTab(QString());
     connect(tabs_, &QTabBar::currentChanged, this, &ExpirationReportScreen::showLists);
-    rows->addWidget(tabs_);
+    Column{
+        search_, Row{windowLabel_, window_, Stretch{}}, Row{Stretched{expired, 1}, Stretched{expiring, 1}}.spacing(12),
+        tabs_,   Stretched{buildList(content), 1},
+    }
+        .margins(16, 8, 16, 8)
+        .spacing(12)
+        .attachTo(content);
+    return content;
+}
 
-    auto* scroll = ListPages::scrollArea(content);
+QWidget* ExpirationReportScreen::buildList(QWidget* parent)
+{
+    auto* scroll = ListPages::scrollArea(parent);
     scroll->setObjectName(QStringLiteral("lotList"));
     auto* host = new QWidget(scroll);
     host->setObjectName(QStringLiteral("lotHost"));
-    list_ = new QVBoxLayout(host);
-    list_->setContentsMargins(0, 4, 0, 4);
-    list_->setSpacing(8);
     empty_ = new QWidget(host);
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->setContentsMargins(0, 32, 0, 0);
     emptyIcon_ = new QLabel(empty_);
     emptyIcon_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyIcon_);
     emptyText_ = InventoryReportLook::label(empty_, QStringLiteral("emptyText"), 16);
     emptyText_->setProperty("role", QStringLiteral("secondary"));
     emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    list_->addWidget(empty_);
-    list_->addStretch(1);
+    Column{emptyIcon_, emptyText_}.margins(0, 32, 0, 0).attachTo(empty_);
+    list_ = Column{empty_, Stretch{}}.margins(0, 4, 0, 4).spacing(8).attachTo(host);
     scroll->setWidget(host);
-    rows->addWidget(scroll, 1);
-
-    pages_->addWidget(content);
-    column->addWidget(pages_, 1);
+    return scroll;
 }
 
 void ExpirationReportScreen::retranslate()

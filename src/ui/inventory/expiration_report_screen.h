@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -69,6 +70,8 @@ protected:
 
 private:
     void build();
+    QWidget* buildContent(QWidget* parent);
+    QWidget* buildList(QWidget* parent);
     void retranslate();
     void showLists();
     QFrame* lotCard(const StockLot& lot, bool expiredTab, const QDateTime& now);
@@ -93,7 +96,7 @@ private:
     QLabel* expiringCount_ = nullptr;
     QLabel* expiringCaption_ = nullptr;
     QTabBar* tabs_ = nullptr;
-    QVBoxLayout* list_ = nullptr;
+    QBoxLayout* list_ = nullptr;
     QList<QFrame*> cards_;
     QWidget* empty_ = nullptr;
     QLabel* emptyIcon_ = nullptr;

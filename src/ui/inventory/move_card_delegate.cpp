@@ -80,11 +80,8 @@ void MoveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (!model) return;
     const ProductMove& move = model->move(index.row());
     const OdooTheme::Colors& colors = OdooTheme::of(ThemeNotifier::instance().mode());
-    const Qt::LayoutDirection dir = option.direction;
     const QRect card = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    // Laid out left to right, then mirrored for a right-to-left screen.
-    const auto place = [&](const QRect& r) { return QStyle::visualRect(dir, card, r); };
-    const auto align = [&](Qt::Alignment a) { return QStyle::visualAlignment(dir, a); };
+    const MoveCardPlace place{option.direction, card};
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -93,14 +90,18 @@ void MoveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->fillPath(path, colors.card);
     painter->setPen(QPen(colors.divider, 1));
     painter->drawPath(path);
+    paintArrow(painter, place, move.quantity > 0);
+    paintTrailing(painter, place, option.font, move);
+    paintLines(painter, place, option.font, move);
+    painter->restore();
+}
 
-    const bool into = move.quantity > 0;
-    const QColor tone = into ? InventoryReportLook::kGreen : InventoryReportLook::kRed;
-    const int left = card.left() + kMovePadding;
-    const int top = card.top() + kMovePadding;
-
+void MoveCardDelegate::paintArrow(QPainter* painter, const MoveCardPlace& place, bool into)
+{
     // The round badge with its arrow.
-    const QRect badge(left, top, kMoveBadgeSize, kMoveBadgeSize);
+    const QColor tone = into ? InventoryReportLook::kGreen : InventoryReportLook::kRed;
+    const QRect badge(place.card.left() + kMovePadding, place.card.top() + kMovePadding, kMoveBadgeSize,
+                      kMoveBadgeSize);
     QColor tint = tone;
     tint.setAlphaF(0.15);
     painter->setPen(Qt::NoPen);
@@ -110,18 +111,22 @@ void MoveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawPixmap(place(badge.adjusted(8, 8, -8, -8)),
                         MaterialIcons::pixmap(into ? QStringLiteral("arrow_downward") : QStringLiteral("arrow_upward"),
                                               24, tone, ratio));
+}
 
+void MoveCardDelegate::paintTrailing(QPainter* painter, const MoveCardPlace& place, const QFont& base,
+                                     const ProductMove& move) const
+{
     // The quantity and the type's badge at the end edge.
+    const QRect& card = place.card;
+    const int top = card.top() + kMovePadding;
     const int trailingLeft = card.right() - kMovePadding - kMoveTrailingWidth + 1;
-    QFont base = option.font;
-    QFont bold = base;
-    bold.setBold(true);
-    QFont quantityFont = bold;
+    QFont quantityFont = base;
+    quantityFont.setBold(true);
     quantityFont.setPixelSize(16);
     painter->setFont(quantityFont);
-    painter->setPen(tone);
+    painter->setPen(move.quantity > 0 ? InventoryReportLook::kGreen : InventoryReportLook::kRed);
     InventoryReportLook::drawOwnText(painter, place(QRect(trailingLeft, top, kMoveTrailingWidth, kMoveTitleHeight)),
-                                     align(Qt::AlignRight | Qt::AlignVCenter), quantityText(move.quantity));
+                                     place.align(Qt::AlignRight | Qt::AlignVCenter), quantityText(move.quantity));
     QFont small = base;
     small.setPixelSize(11);
     small.setBold(true);
@@ -131,21 +136,29 @@ void MoveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     InventoryReportLook::drawBadge(
         painter, place(QRect(card.right() - kMovePadding - badgeWidth + 1, top + kMoveTitleHeight + 6, badgeWidth, 20)),
         typeBadge, badgeColor(move.moveType));
+}
 
+void MoveCardDelegate::paintLines(QPainter* painter, const MoveCardPlace& place, const QFont& base,
+                                  const ProductMove& move) const
+{
     // The name and the lines under it.
-    const int textLeft = left + kMoveBadgeSize + 12;
+    const OdooTheme::Colors& colors = OdooTheme::of(ThemeNotifier::instance().mode());
+    const int textLeft = place.card.left() + kMovePadding + kMoveBadgeSize + 12;
+    const int trailingLeft = place.card.right() - kMovePadding - kMoveTrailingWidth + 1;
     const int textWidth = trailingLeft - 8 - textLeft;
-    int y = top;
+    int y = place.card.top() + kMovePadding;
+    QFont bold = base;
+    bold.setBold(true);
     painter->setFont(bold);
     painter->setPen(colors.text);
     InventoryReportLook::drawOwnText(painter, place(QRect(textLeft, y, textWidth, kMoveTitleHeight)),
-                                     align(Qt::AlignLeft | Qt::AlignVCenter), move.productName);
+                                     place.align(Qt::AlignLeft | Qt::AlignVCenter), move.productName);
     y += kMoveTitleHeight;
     painter->setFont(base);
     painter->setPen(colors.secondaryText);
     const auto line = [&](const QString& text) {
         InventoryReportLook::drawOwnText(painter, place(QRect(textLeft, y, textWidth, kMoveLineHeight)),
-                                         align(Qt::AlignLeft | Qt::AlignVCenter), text);
+                                         place.align(Qt::AlignLeft | Qt::AlignVCenter), text);
         y += kMoveLineHeight;
     };
     if (move.variantName) line(texts_.variant + QStringLiteral(": ") + *move.variantName);
@@ -159,5 +172,4 @@ void MoveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setFont(base);
     }
     line(Time::localDayTime(move.moveDate));
-    painter->restore();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 struct ProductMove;
@@ -43,5 +45,17 @@ public:
     static QColor badgeColor(const QString& type);
 
 private:
+    // Where a card's parts go: laid out left to right, then mirrored for a
+    // right-to-left screen.
+    struct MoveCardPlace {
+        Qt::LayoutDirection direction;
+        QRect card;
+        QRect operator()(const QRect& r) const { return QStyle::visualRect(direction, card, r); }
+        Qt::Alignment align(Qt::Alignment a) const { return QStyle::visualAlignment(direction, a); }
+    };
+    static void paintArrow(QPainter* painter, const MoveCardPlace& place, bool into);
+    void paintTrailing(QPainter* painter, const MoveCardPlace& place, const QFont& base, const ProductMove& move) const;
+    void paintLines(QPainter* painter, const MoveCardPlace& place, const QFont& base, const ProductMove& move) const;
+
     Texts texts_;
 };

@@ -10,6 +10,7 @@
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 // The chip's label of each type, in chipTypes()' order.
 QString chipLabel(const QObject* at, int index)
@@ -97,22 +99,13 @@ ProductMoveHistoryScreen::~ProductMoveHistoryScreen() { statsRead_.waitForFinish
 
 void ProductMoveHistoryScreen::build()
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 8);
-    column->setSpacing(10);
-
-    auto* bar = new QHBoxLayout;
-    bar->addStretch(1);
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setAutoRaise(true);
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, InventoryReportLook::kGrey));
     refresh_->setIconSize(QSize(22, 22));
     connect(refresh_, &QToolButton::clicked, this, &ProductMoveHistoryScreen::refresh);
-    bar->addWidget(refresh_);
-    column->addLayout(bar);
-
-    column->addWidget(buildStatistics(this));
+    QWidget* statistics = buildStatistics(this);
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("moveSearchField"));
@@ -130,8 +123,16 @@ void ProductMoveHistoryScreen::build()
         else
             searchPause_->start();
     });
-    column->addWidget(search_);
+    Column{
+        Row{Stretch{}, refresh_}, statistics, search_, buildChips(), Stretched{buildPages(), 1},
+    }
+        .margins(16, 8, 16, 8)
+        .spacing(10)
+        .attachTo(this);
+}
 
+QWidget* ProductMoveHistoryScreen::buildChips()
+{
     auto* chipScroll = new QScrollArea(this);
     chipScroll->setObjectName(QStringLiteral("moveTypeChips"));
     chipScroll->setFrameShape(QFrame::NoFrame);
@@ -142,9 +143,7 @@ void ProductMoveHistoryScreen::build()
     chipScroll->setFixedHeight(46);
     auto* chipHost = new QWidget(chipScroll);
     chipHost->setObjectName(QStringLiteral("moveTypeChipHost"));
-    auto* chipRow = new QHBoxLayout(chipHost);
-    chipRow->setContentsMargins(0, 2, 0, 2);
-    chipRow->setSpacing(8);
+    QBoxLayout* chipRow = Row{}.margins(0, 2, 0, 2).spacing(8).attachTo(chipHost);
     chips_ = new QButtonGroup(this);
     chips_->setExclusive(true);
     for (const QString& type : chipTypes()) {
@@ -162,21 +161,20 @@ void ProductMoveHistoryScreen::build()
     const auto paintChips = [chipHost](ThemeMode mode) { chipHost->setStyleSheet(chipSheet(mode)); };
     paintChips(ThemeNotifier::instance().mode());
     connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, chipHost, paintChips);
-    column->addWidget(chipScroll);
+    return chipScroll;
+}
 
+QWidget* ProductMoveHistoryScreen::buildPages()
+{
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(InventoryReportLook::kBlue, pages_));
     auto* empty = new QWidget(pages_);
     empty->setObjectName(QStringLiteral("emptyState"));
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty, QStringLiteral("history"), 64, InventoryReportLook::kGrey), 0,
-                           Qt::AlignCenter);
+    auto* icon = MaterialIcons::label(empty, QStringLiteral("history"), 64, InventoryReportLook::kGrey);
     emptyText_ = InventoryReportLook::label(empty, QStringLiteral("emptyText"), 16);
     emptyText_->setProperty("role", QStringLiteral("secondary"));
     emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    emptyColumn->addStretch(2);
+    Column{Stretch{}, Aligned{icon, Qt::AlignCenter}, emptyText_, Stretch{2}}.attachTo(empty);
     pages_->addWidget(empty);
 
     list_ = new QListView(pages_);
@@ -189,7 +187,7 @@ void ProductMoveHistoryScreen::build()
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     pages_->addWidget(list_);
-    column->addWidget(pages_, 1);
+    return pages_;
 }
 
 QWidget* ProductMoveHistoryScreen::buildStatistics(QWidget* parent)

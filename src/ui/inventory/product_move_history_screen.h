@@ -66,6 +66,8 @@ protected:
 
 private:
     void build();
+    QWidget* buildChips();
+    QWidget* buildPages();
     QWidget* buildStatistics(QWidget* parent);
     void retranslate();
     void showBody();

@@ -26,6 +26,7 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
@@ -45,6 +46,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const char* const kInventoryApp = "inventory_app";
 
@@ -80,8 +82,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(Services services, std::optional<lo
                                              std::optional<long long> variantId, QWidget* parent)
     : QWidget(parent),
       services_(std::move(services)),
-      productId_(productId),
-      variantId_(variantId)
+      source_{productId, variantId, std::nullopt, std::nullopt}
 {
     build();
     retranslate();
@@ -100,16 +101,10 @@ StockAdjustmentScreen::~StockAdjustmentScreen() = default;
 void StockAdjustmentScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("stockAdjustmentScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     pages_ = new QStackedWidget(this);
-    outer->addWidget(pages_);
+    Column{pages_}.noMargins().attachTo(this);
 
     auto* content = new QWidget(pages_);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
     banner_ = new QPushButton(content);
     banner_->setObjectName(QStringLiteral("sourceBanner"));
     banner_->setIcon(MaterialIcons::icon(QStringLiteral("inventory_2"), 18, CatalogLook::kBlue));
@@ -119,12 +114,9 @@ void StockAdjustmentScreen::build()
                                .arg(CatalogLook::css(CatalogLook::kBlue, 0.1), CatalogLook::kBlue.name()));
     banner_->hide();
     connect(banner_, &QPushButton::clicked, this, &StockAdjustmentScreen::navigateToSource);
-    column->addWidget(banner_);
-    column->addWidget(buildToolbar());
+    QWidget* toolbar = buildToolbar();
 
     auto* searchRow = new QWidget(content);
-    auto* searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(16, 8, 16, 8);
     search_ = new QLineEdit(searchRow);
     search_->setObjectName(QStringLiteral("stockCountSearch"));
     search_->setClearButtonEnabled(true);
@@ -134,59 +126,59 @@ void StockAdjustmentScreen::build()
         listing_.setQuery(text);
         showItems();
     });
-    searchLayout->addWidget(search_);
-    column->addWidget(searchRow);
-    column->addWidget(buildSummary());
-
-    body_ = new QStackedWidget(content);
-    auto* waiting = new QWidget(body_);
-    auto* waitingColumn = new QVBoxLayout(waiting);
-    waitingColumn->addWidget(new BusyRing(CatalogLook::kBlue, 32, waiting), 0, Qt::AlignCenter);
-
-    model_ = new StockCountModel(listing_, this);
-    delegate_ = new StockCountDelegate(this);
-    table_ = new QTableView(body_);
-    table_->setObjectName(QStringLiteral("stockCountRows"));
-    table_->setModel(model_);
-    table_->setItemDelegate(delegate_);
-    table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    table_->setShowGrid(false);
-    table_->setFrameShape(QFrame::NoFrame);
-    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(StockCountDelegate::kRowHeight);
-    QHeaderView* header = table_->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setSectionResizeMode(StockCountModel::kGood, QHeaderView::Stretch);
-    for (int c = StockCountModel::kOnHand; c < StockCountModel::kColumns; ++c) header->resizeSection(c, 116);
-    header->setHighlightSections(false);
-    connect(model_, &StockCountModel::countChanged, this, &StockAdjustmentScreen::showSummary);
-
-    empty_ = new QWidget(body_);
-    empty_->setObjectName(QStringLiteral("emptyState"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("inventory"), 80, CatalogLook::kGrey), 0,
-                           Qt::AlignCenter);
-    emptyText_ = stockCountLabel(empty_, "heading");
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    emptyColumn->addStretch(1);
-
-    body_->addWidget(waiting);
-    body_->addWidget(table_);
-    body_->addWidget(empty_);
-    column->addWidget(body_, 1);
+    Row{search_}.margins(16, 8, 16, 8).attachTo(searchRow);
+    QWidget* summary = buildSummary();
+    Column{banner_, toolbar, searchRow, summary, Stretched{buildBody(content), 1}}.noMargins().spacing(0).attachTo(
+        content);
     pages_->addWidget(content);
 
     auto* denied = new AccessDeniedPanel(pages_);
     denied->setTexts(L::in(this).productTemplatesAccessDenied(), L::in(this).noPermissionAdjustStock());
     denied_ = denied;
     pages_->addWidget(denied_);
+}
+
+QWidget* StockAdjustmentScreen::buildBody(QWidget* parent)
+{
+    body_.pages = new QStackedWidget(parent);
+    auto* waiting = new QWidget(body_.pages);
+    Column{Aligned{new BusyRing(CatalogLook::kBlue, 32, waiting), Qt::AlignCenter}}.attachTo(waiting);
+
+    model_ = new StockCountModel(listing_, this);
+    delegate_ = new StockCountDelegate(this);
+    body_.table = new QTableView(body_.pages);
+    QTableView* table = body_.table;
+    table->setObjectName(QStringLiteral("stockCountRows"));
+    table->setModel(model_);
+    table->setItemDelegate(delegate_);
+    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table->setShowGrid(false);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(StockCountDelegate::kRowHeight);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(StockCountModel::kGood, QHeaderView::Stretch);
+    for (int c = StockCountModel::kOnHand; c < StockCountModel::kColumns; ++c) header->resizeSection(c, 116);
+    header->setHighlightSections(false);
+    connect(model_, &StockCountModel::countChanged, this, &StockAdjustmentScreen::showSummary);
+
+    body_.empty = new QWidget(body_.pages);
+    body_.empty->setObjectName(QStringLiteral("emptyState"));
+    auto* icon = MaterialIcons::label(body_.empty, QStringLiteral("inventory"), 80, CatalogLook::kGrey);
+    body_.emptyText = stockCountLabel(body_.empty, "heading");
+    body_.emptyText->setAlignment(Qt::AlignCenter);
+    Column{Stretch{}, Aligned{icon, Qt::AlignCenter}, body_.emptyText, Stretch{}}.attachTo(body_.empty);
+
+    body_.pages->addWidget(waiting);
+    body_.pages->addWidget(table);
+    body_.pages->addWidget(body_.empty);
+    return body_.pages;
 }
 
 QWidget* StockAdjustmentScreen::buildToolbar()
@@ -227,8 +219,8 @@ QWidget* StockAdjustmentScreen::buildSummary()
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(24);
-    summaryTitle_ = stockCountLabel(card, "heading");
-    row->addWidget(summaryTitle_);
+    summary_.title = stockCountLabel(card, "heading");
+    row->addWidget(summary_.title);
     row->addStretch(1);
     const auto figure = [card, row](QLabel*& caption, QLabel*& value, const char* name) {
         auto* box = new QVBoxLayout;
@@ -239,8 +231,8 @@ QWidget* StockAdjustmentScreen::buildSummary()
         box->addWidget(value, 0, Qt::AlignCenter);
         row->addLayout(box);
     };
-    figure(totalValueCaption_, totalValue_, "totalValue");
-    figure(itemsCaption_, itemsCount_, "itemsCount");
+    figure(summary_.totalCaption, summary_.total, "totalValue");
+    figure(summary_.itemsCaption, summary_.items, "itemsCount");
     outer->addWidget(card);
     return host;
 }
@@ -251,16 +243,16 @@ void StockAdjustmentScreen::retranslate()
     importExport_->setText(L::in(this).importExport());
     refresh_->setToolTip(L::in(this).refresh());
     search_->setPlaceholderText(L::in(this).stockAdjustmentSearchHint());
-    summaryTitle_->setText(L::in(this).inventorySummary());
-    totalValueCaption_->setText(L::in(this).totalValue());
-    itemsCaption_->setText(L::in(this).items());
-    emptyText_->setText(L::in(this).noProductsFound());
+    summary_.title->setText(L::in(this).inventorySummary());
+    summary_.totalCaption->setText(L::in(this).totalValue());
+    summary_.itemsCaption->setText(L::in(this).items());
+    body_.emptyText->setText(L::in(this).noProductsFound());
     model_->setHeaders({L::in(this).product(), L::in(this).stockAdjustmentOnHand(), L::in(this).stockAdjustmentCount(),
                         L::in(this).sessionDetailsDifference(), L::in(this).unitCost(),
                         L::in(this).recipeTotalCostLabel()});
-    if (sourceVariant_ || sourceTemplate_) {
-        const QString name = sourceVariant_ ? sourceVariant_->name : sourceTemplate_->name;
-        banner_->setText((sourceVariant_ ? QStringLiteral("Variant: ") : QStringLiteral("Product: ")) +
+    if (source_.variant || source_.product) {
+        const QString name = source_.variant ? source_.variant->name : source_.product->name;
+        banner_->setText((source_.variant ? QStringLiteral("Variant: ") : QStringLiteral("Product: ")) +
                          BidiText::ownDirection(name) + QStringLiteral("  ") +
                          (layoutDirection() == Qt::RightToLeft ? QStringLiteral("←") : QStringLiteral("→")));
     }
@@ -271,18 +263,18 @@ void StockAdjustmentScreen::showItems()
 {
     model_->refresh();
     if (loading_)
-        body_->setCurrentIndex(0);
+        body_.pages->setCurrentIndex(0);
     else
-        body_->setCurrentIndex(listing_.shown().empty() ? 2 : 1);
+        body_.pages->setCurrentIndex(listing_.shown().empty() ? 2 : 1);
     showSummary();
 }
 
 void StockAdjustmentScreen::showSummary()
 {
     const QString symbol = L::in(this).currencyEGP();
-    totalValue_->setText(
+    summary_.total->setText(
         BidiText::leftToRight(StockCountModel::twoDecimals(listing_.shownValue()) + QLatin1Char(' ') + symbol));
-    itemsCount_->setText(QString::number(listing_.shown().size()));
+    summary_.items->setText(QString::number(listing_.shown().size()));
 }
 
 bool StockAdjustmentScreen::allowed()
@@ -302,7 +294,7 @@ void StockAdjustmentScreen::loadInventoryItems()
     SimpleDatabaseService* store = &services_.store;
     AsyncRun::run(
         this,
-        [store, productId = productId_, variantId = variantId_] {
+        [store, productId = source_.productId, variantId = source_.variantId] {
             return StockCountListing::load(*store, productId, variantId);
         },
         [this, generation](StockCountListing::Loaded loaded) {
@@ -327,7 +319,7 @@ void StockAdjustmentScreen::loadInventoryItems()
 
 void StockAdjustmentScreen::loadSourceData()
 {
-    if (!productId_ && !variantId_) return;
+    if (!source_.productId && !source_.variantId) return;
     SimpleDatabaseService* store = &services_.store;
     struct Source {
         std::optional<Json> product;
@@ -335,7 +327,7 @@ void StockAdjustmentScreen::loadSourceData()
     };
     AsyncRun::run(
         this,
-        [store, productId = productId_, variantId = variantId_] {
+        [store, productId = source_.productId, variantId = source_.variantId] {
             Source source;
             if (variantId)
                 source.variant = store->findRecord(CatalogTables::kVariants, *variantId);
@@ -345,12 +337,12 @@ void StockAdjustmentScreen::loadSourceData()
         },
         [this](Source source) {
             try {
-                if (source.variant) sourceVariant_ = ProductVariant::fromMap(*source.variant);
-                if (source.product) sourceTemplate_ = ProductTemplate::fromMap(*source.product);
+                if (source.variant) source_.variant = ProductVariant::fromMap(*source.variant);
+                if (source.product) source_.product = ProductTemplate::fromMap(*source.product);
             } catch (const std::exception& e) {
                 Log::error(QStringLiteral("Error loading source data: ") + PosError::displayOf(e));
             }
-            banner_->setVisible(sourceVariant_ || sourceTemplate_);
+            banner_->setVisible(source_.variant || source_.product);
             retranslate();
         },
         [](const QString& error) { Log::error(QStringLiteral("Error loading source data: ") + error); });
@@ -362,20 +354,20 @@ void StockAdjustmentScreen::navigateToSource()
     if (!navigator) return;
     QWidget* screen = nullptr;
     QString name;
-    if (sourceVariant_) {
+    if (source_.variant) {
         const ProductScreens::Builder builder =
             ProductScreens::builderFor(QString::fromLatin1(ProductScreens::kVariantEdit));
         if (!builder) return;
         ProductScreens::Request request;
-        request.templateId = sourceVariant_->productTmplId;
-        request.productName = sourceVariant_->name;
-        request.variantId = sourceVariant_->id;
-        request.variant = sourceVariant_;
+        request.templateId = source_.variant->productTmplId;
+        request.productName = source_.variant->name;
+        request.variantId = source_.variant->id;
+        request.variant = source_.variant;
         screen = builder(request);
-        name = sourceVariant_->name;
-    } else if (sourceTemplate_ && services_.productForm) {
-        screen = services_.productForm(*sourceTemplate_);
-        name = sourceTemplate_->name;
+        name = source_.variant->name;
+    } else if (source_.product && services_.productForm) {
+        screen = services_.productForm(*source_.product);
+        name = source_.product->name;
     }
     if (!screen) return;
     navigator->push(new OdooScaffold([name](const QObject*) { return name; }, QString::fromLatin1(kInventoryApp),

@@ -69,10 +69,10 @@ public:
     QPushButton* importExportButton() const { return importExport_; }
     QToolButton* refreshButton() const { return refresh_; }
     QLineEdit* searchField() const { return search_; }
-    QLabel* totalValueLabel() const { return totalValue_; }
-    QLabel* itemsLabel() const { return itemsCount_; }
-    QTableView* table() const { return table_; }
-    QWidget* emptyState() const { return empty_; }
+    QLabel* totalValueLabel() const { return summary_.total; }
+    QLabel* itemsLabel() const { return summary_.items; }
+    QTableView* table() const { return body_.table; }
+    QWidget* emptyState() const { return body_.empty; }
     StockCountModel& model() const { return *model_; }
     StockAdjustmentImportExportDialog* importExportDialog() const { return dialog_; }
     CsvImportRunner* importRunner() const { return importRunner_; }
@@ -94,9 +94,32 @@ protected:
 
 private:
     struct Saved;
+    // The product or variant the screen was opened for, once read.
+    struct Opened {
+        std::optional<long long> productId;
+        std::optional<long long> variantId;
+        std::optional<ProductTemplate> product;
+        std::optional<ProductVariant> variant;
+    };
+    // The inventory summary card.
+    struct Summary {
+        QLabel* title = nullptr;
+        QLabel* totalCaption = nullptr;
+        QLabel* total = nullptr;
+        QLabel* itemsCaption = nullptr;
+        QLabel* items = nullptr;
+    };
+    // A ring while the goods load, then their table or the empty state.
+    struct Body {
+        QStackedWidget* pages = nullptr;
+        QTableView* table = nullptr;
+        QWidget* empty = nullptr;
+        QLabel* emptyText = nullptr;
+    };
     void build();
     QWidget* buildToolbar();
     QWidget* buildSummary();
+    QWidget* buildBody(QWidget* parent);
     void retranslate();
     void showItems();
     void showSummary();
@@ -105,11 +128,8 @@ private:
     void finishSave(Saved outcome);
 
     Services services_;
-    std::optional<long long> productId_;
-    std::optional<long long> variantId_;
+    Opened source_;
     StockCountListing listing_;
-    std::optional<ProductTemplate> sourceTemplate_;
-    std::optional<ProductVariant> sourceVariant_;
     bool loading_ = true;
     bool saving_ = false;
     int loadGeneration_ = 0;
@@ -121,15 +141,8 @@ private:
     QPushButton* importExport_ = nullptr;
     QToolButton* refresh_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QLabel* summaryTitle_ = nullptr;
-    QLabel* totalValueCaption_ = nullptr;
-    QLabel* totalValue_ = nullptr;
-    QLabel* itemsCaption_ = nullptr;
-    QLabel* itemsCount_ = nullptr;
-    QStackedWidget* body_ = nullptr;
-    QTableView* table_ = nullptr;
-    QWidget* empty_ = nullptr;
-    QLabel* emptyText_ = nullptr;
+    Summary summary_;
+    Body body_;
     StockCountModel* model_ = nullptr;
     StockCountDelegate* delegate_ = nullptr;
     QPointer<BusyDialog> busy_;

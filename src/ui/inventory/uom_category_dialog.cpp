@@ -4,6 +4,7 @@
 #include "core/inventory/uom_rules.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
+#include "ui/inventory/uom_dialog_buttons.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QHBoxLayout>
@@ -71,18 +72,14 @@ UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>&
     column->addWidget(sequence_);
 
     column->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    cancel_ = new QPushButton(L::in(this).cancel(), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setFlat(true);
-    confirm_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(confirm_);
-    column->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    const UomDialogButtons buttons = UomDialogButtons::make(this, editing);
+    cancel_ = buttons.cancel;
+    confirm_ = buttons.confirm;
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(cancel_);
+    buttonRow->addWidget(confirm_);
+    column->addLayout(buttonRow);
     connect(confirm_, &QPushButton::clicked, this, &UomCategoryDialog::confirm);
     LeadingAlignment::apply(this);
     setMinimumWidth(440);

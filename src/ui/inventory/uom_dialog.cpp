@@ -4,6 +4,8 @@
 #include "core/inventory/uom_rules.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
+#include "ui/inventory/uom_dialog_buttons.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QButtonGroup>
@@ -20,6 +22,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const QString kReferenceType = QStringLiteral("reference");
 const QString kBiggerType = QStringLiteral("bigger");
@@ -70,35 +73,52 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
     const Json row = unit.value_or(Json::object());
     setWindowTitle(editing ? L::in(this).editUnitOfMeasure() : L::in(this).addUnitOfMeasure());
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 20, 0, 16);
-    outer->setSpacing(8);
     auto* heading = new QLabel(windowTitle(), this);
     heading->setTextFormat(Qt::PlainText);
     heading->setProperty("role", QStringLiteral("title"));
     heading->setContentsMargins(24, 0, 24, 0);
-    outer->addWidget(heading);
-
     auto* scroll = new QScrollArea(this);
     scroll->setProperty("plain", true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* form = new QWidget(scroll);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(24, 4, 24, 4);
-    column->setSpacing(6);
+    scroll->setWidget(buildForm(scroll, row, categories));
+    const UomDialogButtons buttons = UomDialogButtons::make(this, editing);
+    cancel_ = buttons.cancel;
+    confirm_ = buttons.confirm;
+    connect(confirm_, &QPushButton::clicked, this, &UomDialog::confirm);
+    Column{
+        heading,
+        Stretched{scroll, 1},
+        Row{Stretch{}, cancel_, confirm_}.margins(24, 0, 24, 0),
+    }
+        .margins(0, 20, 0, 16)
+        .spacing(8)
+        .attachTo(this);
 
-    column->addWidget(uomFieldLabel(L::in(this).uomName(), form));
+    // The stored type stays as it is (a reference unit keeps its ratio);
+    // only choosing the reference option resets the ratio.
+    const QString stored = JsonFields::textOr(row, "uom_type", kReferenceType);
+    QRadioButton* current = typeButton(stored);
+    (current ? current : reference_)->setChecked(true);
+    ratio_->setEnabled(type() != kReferenceType);
+
+    LeadingAlignment::apply(this);
+    setFixedWidth(500);
+    resize(500, 640);
+    name_->setFocus();
+}
+
+QWidget* UomDialog::buildForm(QWidget* parent, const Json& row, const std::vector<Json>& categories)
+{
+    auto* form = new QWidget(parent);
+    auto* nameLabel = uomFieldLabel(L::in(this).uomName(), form);
     name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), form);
     name_->setObjectName(QStringLiteral("uomNameField"));
     name_->setPlaceholderText(L::in(this).uomNameHint());
-    column->addWidget(name_);
     nameError_ = uomFieldError(QStringLiteral("uomNameError"), form);
-    column->addWidget(nameError_);
 
-    column->addSpacing(6);
-    column->addWidget(uomFieldLabel(L::in(this).category() + QStringLiteral(" *"), form));
+    auto* categoryLabel = uomFieldLabel(L::in(this).category() + QStringLiteral(" *"), form);
     category_ = new QComboBox(form);
     category_->setObjectName(QStringLiteral("uomCategoryBox"));
     for (const Json& c : categories) {
@@ -107,21 +127,56 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
     }
     categoryId_ = JsonFields::lenientId(row, "category_id");
     category_->setCurrentIndex(categoryId_ ? category_->findData(QVariant::fromValue(*categoryId_)) : -1);
-    column->addWidget(category_);
     categoryError_ = uomFieldError(QStringLiteral("uomCategoryError"), form);
-    column->addWidget(categoryError_);
     connect(category_, &QComboBox::activated, this, [this](int index) {
         const QVariant data = category_->itemData(index);
         if (data.isValid()) categoryId_ = data.toLongLong();
     });
 
-    column->addSpacing(6);
-    column->addWidget(uomFieldLabel(L::in(this).type() + QStringLiteral(":"), form));
-    auto* typeBox = new QFrame(form);
+    auto* typeLabel = uomFieldLabel(L::in(this).type() + QStringLiteral(":"), form);
+    QWidget* types = buildTypes(form);
+    auto* ratioLabel = uomFieldLabel(L::in(this).conversionRatio() + QStringLiteral(" *"), form);
+    auto* explanation = new QLabel(L::in(this).howManyReferenceUnits(), form);
+    explanation->setProperty("role", QStringLiteral("secondary"));
+    explanation->setWordWrap(true);
+    ratio_ = new QLineEdit(UomRules::ratioText(row), form);
+    ratio_->setObjectName(QStringLiteral("uomRatioField"));
+    ratio_->setPlaceholderText(QStringLiteral("1.0"));
+    ratio_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Numbers read left to right in Arabic too.
+    ratio_->setLayoutDirection(Qt::LeftToRight);
+    ratioError_ = uomFieldError(QStringLiteral("uomRatioError"), form);
+    Column{
+        nameLabel,
+        name_,
+        nameError_,
+        Space{6},
+        categoryLabel,
+        category_,
+        categoryError_,
+        Space{6},
+        typeLabel,
+        types,
+        Space{6},
+        ratioLabel,
+        explanation,
+        ratio_,
+        ratioError_,
+        Space{6},
+        uomItalicNote(L::in(this).uomExamples(), form),
+        Stretch{},
+    }
+        .margins(24, 4, 24, 4)
+        .spacing(6)
+        .attachTo(form);
+    return form;
+}
+
+QWidget* UomDialog::buildTypes(QWidget* parent)
+{
+    auto* typeBox = new QFrame(parent);
     typeBox->setProperty("card", true);
-    auto* typeColumn = new QVBoxLayout(typeBox);
-    typeColumn->setContentsMargins(12, 8, 12, 8);
-    typeColumn->setSpacing(2);
+    auto* typeColumn = Column{}.margins(12, 8, 12, 8).spacing(2).attachTo(typeBox);
     types_ = new QButtonGroup(this);
     const auto addType = [&](const QString& value, const QString& title, const QString& line) {
         auto* option = new QRadioButton(title, typeBox);
@@ -140,56 +195,7 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
     reference_ = addType(kReferenceType, L::in(this).referenceBaseUnit(), L::in(this).ratioEqualsOne());
     bigger_ = addType(kBiggerType, L::in(this).biggerThanReference(), L::in(this).uomExampleDozenPieces());
     smaller_ = addType(kSmallerType, L::in(this).smallerThanReference(), L::in(this).uomExampleGramKg());
-    column->addWidget(typeBox);
-
-    column->addSpacing(6);
-    column->addWidget(uomFieldLabel(L::in(this).conversionRatio() + QStringLiteral(" *"), form));
-    auto* explanation = new QLabel(L::in(this).howManyReferenceUnits(), form);
-    explanation->setProperty("role", QStringLiteral("secondary"));
-    explanation->setWordWrap(true);
-    column->addWidget(explanation);
-    ratio_ = new QLineEdit(UomRules::ratioText(row), form);
-    ratio_->setObjectName(QStringLiteral("uomRatioField"));
-    ratio_->setPlaceholderText(QStringLiteral("1.0"));
-    ratio_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // Numbers read left to right in Arabic too.
-    ratio_->setLayoutDirection(Qt::LeftToRight);
-    column->addWidget(ratio_);
-    ratioError_ = uomFieldError(QStringLiteral("uomRatioError"), form);
-    column->addWidget(ratioError_);
-
-    column->addSpacing(6);
-    column->addWidget(uomItalicNote(L::in(this).uomExamples(), form));
-    column->addStretch(1);
-    scroll->setWidget(form);
-    outer->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(24, 0, 24, 0);
-    cancel_ = new QPushButton(L::in(this).cancel(), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setFlat(true);
-    confirm_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(confirm_);
-    outer->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(confirm_, &QPushButton::clicked, this, &UomDialog::confirm);
-
-    // The stored type stays as it is (a reference unit keeps its ratio);
-    // only choosing the reference option resets the ratio.
-    const QString stored = JsonFields::textOr(row, "uom_type", kReferenceType);
-    QRadioButton* current = typeButton(stored);
-    (current ? current : reference_)->setChecked(true);
-    ratio_->setEnabled(type() != kReferenceType);
-
-    LeadingAlignment::apply(this);
-    setFixedWidth(500);
-    resize(500, 640);
-    name_->setFocus();
+    return typeBox;
 }
 
 QString UomDialog::name() const { return name_->text().trimmed(); }

@@ -43,6 +43,8 @@ public:
     QPushButton* confirmButton() const { return confirm_; }
 
 private:
+    QWidget* buildForm(QWidget* parent, const Json& row, const std::vector<Json>& categories);
+    QWidget* buildTypes(QWidget* parent);
     void chooseType(const QString& type);
     void confirm();
 

@@ -6,6 +6,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using namespace LayoutBuilder;
 
 const QColor kSetUpGreen(0xFF388E3C);
 const QColor kSetUpRed(0xFFD32F2F);
@@ -35,26 +38,14 @@ UomInitializationScreen::~UomInitializationScreen() { work_.waitForFinished(); }
 void UomInitializationScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("uomInitializationScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     auto* bar = new QFrame(this);
     bar->setProperty("box", true);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 12, 16, 12);
     auto* title = new QLabel(AppLocalizations::in(this).multiUomInitialization(), bar);
     title->setProperty("role", QStringLiteral("title"));
-    barRow->addWidget(title);
-    barRow->addStretch(1);
-    column->addWidget(bar);
+    Row{title, Stretch{}}.margins(16, 12, 16, 12).attachTo(bar);
 
-    auto* centre = new QVBoxLayout;
-    centre->setContentsMargins(24, 24, 24, 24);
-    centre->setSpacing(12);
-    centre->addStretch(1);
     icon_ = new QLabel(this);
     icon_->setAlignment(Qt::AlignCenter);
-    centre->addWidget(icon_);
     auto* heading = new QLabel(AppLocalizations::in(this).multiUomSystem(), this);
     heading->setAlignment(Qt::AlignCenter);
     heading->setProperty("role", QStringLiteral("title"));
@@ -62,62 +53,80 @@ void UomInitializationScreen::build()
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     heading->setFont(big);
-    centre->addWidget(heading);
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("setUpStatus"));
     statusLabel_->setAlignment(Qt::AlignCenter);
     statusLabel_->setWordWrap(true);
     // The status may carry an error's text.
     statusLabel_->setTextFormat(Qt::PlainText);
-    centre->addWidget(statusLabel_);
-
     spinner_ = new BusyRing(CatalogLook::kBlue, 32, this);
-    centre->addWidget(spinner_, 0, Qt::AlignCenter);
     ready_ = new QLabel(AppLocalizations::in(this).systemReadyToUse(), this);
     ready_->setAlignment(Qt::AlignCenter);
     ready_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(CatalogLook::css(kSetUpGreen)));
-    centre->addWidget(ready_);
+    buildButtons();
+    Column{
+        bar,
+        Stretched{Column{
+                      Stretch{},
+                      icon_,
+                      heading,
+                      statusLabel_,
+                      Aligned{spinner_, Qt::AlignCenter},
+                      ready_,
+                      Aligned{goBack_, Qt::AlignCenter},
+                      Aligned{initialize_, Qt::AlignCenter},
+                      Aligned{checkAgain_, Qt::AlignCenter},
+                      Space{12},
+                      Aligned{buildInfo(), Qt::AlignCenter},
+                      Stretch{},
+                  }
+                      .margins(24, 24, 24, 24)
+                      .spacing(12),
+                  1},
+    }
+        .noMargins()
+        .spacing(0)
+        .attachTo(this);
+    // The English texts keep their own order in an Arabic window.
+    setLayoutDirection(Qt::LeftToRight);
+    showState();
+}
+
+void UomInitializationScreen::buildButtons()
+{
     goBack_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), 18, Qt::white),
                               AppLocalizations::in(this).goBack(), this);
     goBack_->setObjectName(QStringLiteral("goBackButton"));
-    centre->addWidget(goBack_, 0, Qt::AlignCenter);
     initialize_ = new QPushButton(MaterialIcons::icon(QStringLiteral("play_arrow"), 18, Qt::white),
                                   QStringLiteral("Initialize Now"), this);
     initialize_->setObjectName(QStringLiteral("initializeButton"));
-    centre->addWidget(initialize_, 0, Qt::AlignCenter);
     checkAgain_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), 18, Qt::white),
                                   QStringLiteral("Check Again"), this);
     checkAgain_->setObjectName(QStringLiteral("checkAgainButton"));
-    centre->addWidget(checkAgain_, 0, Qt::AlignCenter);
     connect(goBack_, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
     });
     connect(initialize_, &QPushButton::clicked, this, &UomInitializationScreen::initialize);
     connect(checkAgain_, &QPushButton::clicked, this, &UomInitializationScreen::checkStatus);
+}
 
+QWidget* UomInitializationScreen::buildInfo()
+{
     auto* info = new QFrame(this);
     info->setProperty("card", true);
     info->setMaximumWidth(460);
-    auto* infoColumn = new QVBoxLayout(info);
-    infoColumn->setContentsMargins(16, 12, 16, 12);
-    infoColumn->setSpacing(4);
+    QBoxLayout* lines = Column{}.margins(16, 12, 16, 12).spacing(4).attachTo(info);
     auto* infoHeading = new QLabel(AppLocalizations::in(this).whatThisDoes(), info);
     infoHeading->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    infoColumn->addWidget(infoHeading);
+    lines->addWidget(infoHeading);
     for (const QString& line :
          {AppLocalizations::in(this).uomInitCreatesCategories(), AppLocalizations::in(this).uomInitAssignsCategories(),
           AppLocalizations::in(this).uomInitEnablesConversion()}) {
         auto* label = new QLabel(line, info);
         label->setProperty("role", QStringLiteral("secondary"));
-        infoColumn->addWidget(label);
+        lines->addWidget(label);
     }
-    centre->addSpacing(12);
-    centre->addWidget(info, 0, Qt::AlignCenter);
-    centre->addStretch(1);
-    column->addLayout(centre, 1);
-    // The English texts keep their own order in an Arabic window.
-    setLayoutDirection(Qt::LeftToRight);
-    showState();
+    return info;
 }
 
 void UomInitializationScreen::showState()

@@ -39,6 +39,8 @@ Q_SIGNALS:
 
 private:
     void build();
+    void buildButtons();
+    QWidget* buildInfo();
     void showState();
     void settle(const QString& status);
 

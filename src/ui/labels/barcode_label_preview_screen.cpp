@@ -15,6 +15,7 @@
 #include "ui/labels/segmented_choice.h"
 #include "ui/shell/navigator.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 constexpr int kControlsHeight = 250;
 const QColor kPreviewOrange(0xFFF57C00);
@@ -59,44 +61,39 @@ BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductT
       product_(std::move(product))
 {
     setObjectName(QStringLiteral("barcodeLabelPreviewScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildTitleBar());
-
+    QWidget* titleBar = buildTitleBar();
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kPreviewOrange, pages_));
     failed_ = new QLabel(L::in(this).labelSettingsLoadFailed(), pages_);
     failed_->setObjectName(QStringLiteral("failedToLoadSettings"));
     failed_->setAlignment(Qt::AlignCenter);
     pages_->addWidget(failed_);
+    pages_->addWidget(buildBody(pages_));
+    Column{titleBar, Stretched{pages_, 1}, buildPrintBar()}.noMargins().spacing(0).attachTo(this);
+    retranslate();
+    loadData();
+}
 
-    auto* body = new QWidget(pages_);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(16, 12, 16, 12);
-    bodyColumn->setSpacing(12);
+QWidget* BarcodeLabelPreviewScreen::buildBody(QWidget* parent)
+{
+    auto* body = new QWidget(parent);
     // The preview: a ring until the first document is made, then its pages.
     previewPages_ = new QStackedWidget(body);
     auto* previewSpinner = new QWidget(previewPages_);
-    auto* previewSpinnerColumn = new QVBoxLayout(previewSpinner);
-    previewSpinnerColumn->addWidget(new BusyRing(kPreviewOrange, 32, previewSpinner), 0, Qt::AlignCenter);
+    Column{Aligned{new BusyRing(kPreviewOrange, 32, previewSpinner), Qt::AlignCenter}}.attachTo(previewSpinner);
     previewPages_->addWidget(previewSpinner);
     auto* card = new QFrame(previewPages_);
     card->setProperty("surface", QStringLiteral("card"));
-    auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(8, 8, 8, 8);
     preview_ = new LabelPagesView(card);
-    cardColumn->addWidget(preview_);
+    Column{preview_}.margins(8, 8, 8, 8).attachTo(card);
     previewPages_->addWidget(card);
-    bodyColumn->addWidget(previewPages_, 1);
-    bodyColumn->addWidget(buildControls());
-    pages_->addWidget(body);
-    column->addWidget(pages_, 1);
+    Column{Stretched{previewPages_, 1}, buildControls()}.margins(16, 12, 16, 12).spacing(12).attachTo(body);
+    return body;
+}
 
-    // The bottom bar.
+QWidget* BarcodeLabelPreviewScreen::buildPrintBar()
+{
     auto* bottom = new QWidget(this);
-    auto* bottomRow = new QHBoxLayout(bottom);
-    bottomRow->setContentsMargins(16, 8, 16, 12);
     print_ = new QPushButton(bottom);
     print_->setObjectName(QStringLiteral("printLabelButton"));
     print_->setCursor(Qt::PointingHandCursor);
@@ -106,24 +103,15 @@ BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductT
                        "QPushButton:hover { background: %2; }")
             .arg(kPreviewOrange.name(), kPreviewOrange.darker(110).name()));
     // The icon and the text in a row of their own, which follows the direction.
-    auto* printRow = new QHBoxLayout(print_);
-    printRow->setContentsMargins(12, 0, 12, 0);
-    printRow->setSpacing(8);
-    printRow->addStretch(1);
     auto* printIcon = MaterialIcons::label(print_, QStringLiteral("print"), 20, Qt::white);
     printIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    printRow->addWidget(printIcon);
     printText_ = previewHeading(print_, 15);
     printText_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     printText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    printRow->addWidget(printText_);
-    printRow->addStretch(1);
+    Row{Stretch{}, printIcon, printText_, Stretch{}}.margins(12, 0, 12, 0).spacing(8).attachTo(print_);
     connect(print_, &QPushButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
-    bottomRow->addWidget(print_);
-    column->addWidget(bottom);
-
-    retranslate();
-    loadData();
+    Row{print_}.margins(16, 8, 16, 12).attachTo(bottom);
+    return bottom;
 }
 
 QWidget* BarcodeLabelPreviewScreen::buildTitleBar()
@@ -140,25 +128,25 @@ QWidget* BarcodeLabelPreviewScreen::buildTitleBar()
                        " { background: rgba(255, 255, 255, 51); }"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 6);
-    back_ = new QToolButton(bar);
-    back_->setObjectName(QStringLiteral("backButton"));
-    back_->setAutoRaise(true);
-    back_->setIconSize(QSize(22, 22));
-    connect(back_, &QToolButton::clicked, this, [this] {
+    bar_.back = new QToolButton(bar);
+    bar_.back->setObjectName(QStringLiteral("backButton"));
+    bar_.back->setAutoRaise(true);
+    bar_.back->setIconSize(QSize(22, 22));
+    connect(bar_.back, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
     });
-    row->addWidget(back_);
-    title_ = previewHeading(bar, 18);
-    row->addWidget(title_, 1);
-    printAction_ = new QToolButton(bar);
-    printAction_->setObjectName(QStringLiteral("printAction"));
-    printAction_->setAutoRaise(true);
-    printAction_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 22, Qt::white));
-    printAction_->setIconSize(QSize(22, 22));
-    printAction_->setToolTip(L::in(this).print());
-    printAction_->setAccessibleName(L::in(this).print());
-    connect(printAction_, &QToolButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
-    row->addWidget(printAction_);
+    row->addWidget(bar_.back);
+    bar_.title = previewHeading(bar, 18);
+    row->addWidget(bar_.title, 1);
+    bar_.print = new QToolButton(bar);
+    bar_.print->setObjectName(QStringLiteral("printAction"));
+    bar_.print->setAutoRaise(true);
+    bar_.print->setIcon(MaterialIcons::icon(QStringLiteral("print"), 22, Qt::white));
+    bar_.print->setIconSize(QSize(22, 22));
+    bar_.print->setToolTip(L::in(this).print());
+    bar_.print->setAccessibleName(L::in(this).print());
+    connect(bar_.print, &QToolButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
+    row->addWidget(bar_.print);
     return bar;
 }
 
@@ -172,41 +160,53 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* panel = new QFrame(scroll);
     panel->setProperty("surface", QStringLiteral("card"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 10, 16, 10);
-    column->setSpacing(6);
-    heading_ = previewHeading(panel, 16);
-    column->addWidget(heading_);
+    titles_.heading = previewHeading(panel, 16);
     auto* rule = new QFrame(panel);
     rule->setProperty("surface", QStringLiteral("divider"));
-    column->addWidget(rule);
-
-    auto* sideBySide = new QHBoxLayout;
-    sideBySide->setSpacing(24);
-    auto* sizeColumn = new QVBoxLayout;
-    sizeColumn->setSpacing(4);
-    sizeTitle_ = previewHeading(panel, 13);
-    sizeColumn->addWidget(sizeTitle_);
+    titles_.size = previewHeading(panel, 13);
     labelSize_ = SegmentedChoice::labelSizes(panel);
     connect(labelSize_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (!copy_) return;
         copy_->labelSize = v;
         generatePdf();
     });
-    sizeColumn->addWidget(labelSize_);
-    sideBySide->addLayout(sizeColumn, 1);
+    titles_.copies = previewHeading(panel, 13);
+    QLayout* copies = buildCopies(panel);
+    titles_.height = previewHeading(panel, 13);
+    height_ = new BarcodeHeightSlider(panel);
+    connect(height_, &BarcodeHeightSlider::changed, this, [this](int percent) {
+        if (!copy_) return;
+        copy_->barcodeHeightPercent = percent;
+        generatePdf();
+    });
+    Column{
+        titles_.heading,
+        rule,
+        Row{
+            Stretched{Column{titles_.size, labelSize_, Stretch{}}.spacing(4), 1},
+            Stretched{Column{titles_.copies, copies, Stretch{}}.spacing(4), 1},
+        }
+            .spacing(24),
+        titles_.height,
+        height_,
+        buildContentBoxes(panel),
+        Stretch{},
+    }
+        .margins(16, 10, 16, 10)
+        .spacing(6)
+        .attachTo(panel);
+    scroll->setWidget(panel);
+    return scroll;
+}
 
-    auto* copiesColumn = new QVBoxLayout;
-    copiesColumn->setSpacing(4);
-    copiesTitle_ = previewHeading(panel, 13);
-    copiesColumn->addWidget(copiesTitle_);
-    auto* copiesRow = new QHBoxLayout;
-    minus_ =
-        new QPushButton(MaterialIcons::icon(QStringLiteral("remove"), 18, palette().color(QPalette::Text)), {}, panel);
+QLayout* BarcodeLabelPreviewScreen::buildCopies(QWidget* panel)
+{
+    const QColor ink = palette().color(QPalette::Text);
+    minus_ = new QPushButton(MaterialIcons::icon(QStringLiteral("remove"), 18, ink), {}, panel);
     minus_->setObjectName(QStringLiteral("copiesMinus"));
     minus_->setProperty("flat", true);
     minus_->setAccessibleName(QStringLiteral("-"));
-    plus_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, palette().color(QPalette::Text)), {}, panel);
+    plus_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, ink), {}, panel);
     plus_->setObjectName(QStringLiteral("copiesPlus"));
     plus_->setProperty("flat", true);
     plus_->setAccessibleName(QStringLiteral("+"));
@@ -225,26 +225,11 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
         showCopy();
         generatePdf();
     });
-    copiesRow->addWidget(minus_);
-    copiesRow->addWidget(copiesText_);
-    copiesRow->addWidget(plus_);
-    copiesRow->addStretch(1);
-    copiesColumn->addLayout(copiesRow);
-    copiesColumn->addStretch(1);
-    sizeColumn->addStretch(1);
-    sideBySide->addLayout(copiesColumn, 1);
-    column->addLayout(sideBySide);
+    return Row{minus_, copiesText_, plus_, Stretch{}}.make();
+}
 
-    heightTitle_ = previewHeading(panel, 13);
-    column->addWidget(heightTitle_);
-    height_ = new BarcodeHeightSlider(panel);
-    connect(height_, &BarcodeHeightSlider::changed, this, [this](int percent) {
-        if (!copy_) return;
-        copy_->barcodeHeightPercent = percent;
-        generatePdf();
-    });
-    column->addWidget(height_);
-
+QLayout* BarcodeLabelPreviewScreen::buildContentBoxes(QWidget* panel)
+{
     auto* boxes = new QHBoxLayout;
     for (int i = 0; i < BarcodeLabelSettings::kContentCount; ++i) {
         boxes_[i] = new QCheckBox(panel);
@@ -257,10 +242,7 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
         boxes->addWidget(boxes_[i]);
     }
     boxes->addStretch(1);
-    column->addLayout(boxes);
-    column->addStretch(1);
-    scroll->setWidget(panel);
-    return scroll;
+    return boxes;
 }
 
 void BarcodeLabelPreviewScreen::changeEvent(QEvent* event)
@@ -275,21 +257,21 @@ void BarcodeLabelPreviewScreen::changeEvent(QEvent* event)
 void BarcodeLabelPreviewScreen::retranslate()
 {
     const L& t = L::in(this);
-    title_->setText(t.printLabel());
+    bar_.title->setText(t.printLabel());
     printText_->setText(t.printLabel());
     print_->setAccessibleName(printText_->text());
-    heading_->setText(t.labelSettings());
-    sizeTitle_->setText(t.labelSize());
-    copiesTitle_->setText(t.copies());
-    heightTitle_->setText(t.barcodeSize());
+    titles_.heading->setText(t.labelSettings());
+    titles_.size->setText(t.labelSize());
+    titles_.copies->setText(t.copies());
+    titles_.height->setText(t.barcodeSize());
     boxes_[0]->setText(t.barcodeHash());
     boxes_[1]->setText(t.company());
     boxes_[2]->setText(t.supplierFormPhone());
     boxes_[3]->setText(t.product());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    back_->setIcon(
+    bar_.back->setIcon(
         MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22, Qt::white));
-    back_->setToolTip(t.back());
+    bar_.back->setToolTip(t.back());
 }
 
 void BarcodeLabelPreviewScreen::loadData()
@@ -347,16 +329,14 @@ void BarcodeLabelPreviewScreen::showCopy()
 void BarcodeLabelPreviewScreen::generatePdf()
 {
     if (!copy_ || !label_) return;
-    ++generation_;
     // One document is made at a time; changes meanwhile make one more, of
     // the controls as they stand then.
-    if (!generating_) startPdf();
+    if (requests_.request()) startPdf();
 }
 
 void BarcodeLabelPreviewScreen::startPdf()
 {
-    generating_ = true;
-    const int generation = generation_;
+    const int request = requests_.start();
     const BarcodeLabelSettings settings = *copy_;
     const BarcodeLabelGeometry geometry = BarcodeLabelGeometry::of(settings.labelSize, settings.barcodeHeightPercent);
     AsyncRun::run(
@@ -364,32 +344,21 @@ void BarcodeLabelPreviewScreen::startPdf()
         [labels = &services_.labels, label = *label_, copies = copies_, settings] {
             return labels->generateLabelPdf(label, copies, settings);
         },
-        [this, generation, geometry, copies = copies_](const QByteArray& pdf) {
-            generating_ = false;
-            // Only the newest request's document is kept: an older one shows
-            // a size or a count the controls no longer hold.
-            if (generation != generation_) {
+        [this, request, geometry, copies = copies_](const QByteArray& pdf) {
+            if (!requests_.made(request, pdf)) {
                 startPdf();
                 return;
             }
-            document_ = pdf;
-            documentGeneration_ = generation;
             preview_->setDocument(pdf, copies, QSizeF(geometry.pageWidth, geometry.pageHeight));
             previewPages_->setCurrentIndex(1);
-            if (printWhenMade_) {
-                printWhenMade_ = false;
-                printDocument(pdf);
-            }
+            if (requests_.takePrint()) printDocument(pdf);
         },
-        [this, generation](const QString& message) {
-            generating_ = false;
-            if (generation != generation_) {
+        [this, request](const QString& message) {
+            if (!requests_.failed(request)) {
                 startPdf();
                 return;
             }
-            failedGeneration_ = generation;
-            if (printWhenMade_) {
-                printWhenMade_ = false;
+            if (requests_.takePrint()) {
                 failed(L::in(this).labelPreviewErrorPrinting(), message);
                 return;
             }
@@ -425,12 +394,11 @@ void BarcodeLabelPreviewScreen::printLabel()
     }
     // The document of the controls as they stand: when a newer one is
     // being made (or the last one failed), it is made and then printed.
-    if (documentGeneration_ == generation_ && !document_.isEmpty()) {
-        printDocument(document_);
+    if (requests_.isCurrent()) {
+        printDocument(requests_.document());
         return;
     }
-    printWhenMade_ = true;
-    if (!generating_) generatePdf();
+    if (requests_.printWhenMade()) generatePdf();
 }
 
 void BarcodeLabelPreviewScreen::printDocument(const QByteArray& pdf)

@@ -3,6 +3,7 @@
 #include "core/catalog/product_template.h"
 #include "core/labels/barcode_label.h"
 #include "core/labels/barcode_label_settings.h"
+#include "core/labels/label_document_requests.h"
 #include "core/printing/network_printer.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@ class PrintDialogs;
 class PrintQueue;
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -51,12 +53,9 @@ public:
 
     bool isLoading() const { return loading_; }
     // The newest document asked for has been made (or has failed).
-    bool documentSettled() const
-    {
-        return !generating_ && (documentGeneration_ == generation_ || failedGeneration_ == generation_);
-    }
+    bool documentSettled() const { return requests_.isSettled(); }
     bool isPrinting() const { return printing_ > 0; }
-    const QByteArray& document() const { return document_; }
+    const QByteArray& document() const { return requests_.document(); }
     const std::optional<BarcodeLabelSettings>& settingsCopy() const { return copy_; }
     // What the labels say, once loaded.
     const std::optional<BarcodeLabel>& label() const { return label_; }
@@ -70,7 +69,7 @@ public:
     BarcodeHeightSlider* heightSlider() const { return height_; }
     QCheckBox* contentBox(int index) const { return boxes_[index]; }
     QPushButton* printButton() const { return print_; }
-    QToolButton* printAction() const { return printAction_; }
+    QToolButton* printAction() const { return bar_.print; }
     QLabel* failedText() const { return failed_; }
 
 protected:
@@ -83,7 +82,11 @@ private:
         BarcodeLabel label;
     };
     QWidget* buildTitleBar();
+    QWidget* buildBody(QWidget* parent);
+    QWidget* buildPrintBar();
     QWidget* buildControls();
+    QLayout* buildCopies(QWidget* panel);
+    QLayout* buildContentBoxes(QWidget* panel);
     void retranslate();
     void loadData();
     void loaded(const Loaded& values);
@@ -103,27 +106,27 @@ private:
     std::optional<BarcodeLabel> label_;
     int copies_ = 1;
     bool loading_ = true;
-    QByteArray document_;
-    int generation_ = 0;
-    int documentGeneration_ = 0;
-    int failedGeneration_ = -1;
-    bool generating_ = false;
-    // A PDF print waiting for the newest document.
-    bool printWhenMade_ = false;
+    LabelDocumentRequests requests_;
     int printing_ = 0;
     bool showing_ = false;
 
-    QLabel* title_ = nullptr;
-    QToolButton* back_ = nullptr;
-    QToolButton* printAction_ = nullptr;
+    // The title bar: back, the title, the print action.
+    struct TitleBar {
+        QLabel* title = nullptr;
+        QToolButton* back = nullptr;
+        QToolButton* print = nullptr;
+    } bar_;
     QStackedWidget* pages_ = nullptr;
     QLabel* failed_ = nullptr;
     QStackedWidget* previewPages_ = nullptr;
     LabelPagesView* preview_ = nullptr;
-    QLabel* heading_ = nullptr;
-    QLabel* sizeTitle_ = nullptr;
-    QLabel* copiesTitle_ = nullptr;
-    QLabel* heightTitle_ = nullptr;
+    // The headings of the controls.
+    struct Titles {
+        QLabel* heading = nullptr;
+        QLabel* size = nullptr;
+        QLabel* copies = nullptr;
+        QLabel* height = nullptr;
+    } titles_;
     SegmentedChoice* labelSize_ = nullptr;
     QPushButton* minus_ = nullptr;
     QPushButton* plus_ = nullptr;

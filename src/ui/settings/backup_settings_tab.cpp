@@ -9,6 +9,7 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -31,6 +32,7 @@ namespace {
 
 using L = AppLocalizations;
 using W = SettingsWidgets;
+using namespace LayoutBuilder;
 
 constexpr int kLongMessageMs = 5000;
 
@@ -61,98 +63,80 @@ void BackupSettingsTab::build()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("backupSettingsPage"));
     setWidget(page);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 20, 24, 24);
-    column->setSpacing(16);
-
     settingsCard_ = new SettingsSection(QStringLiteral("settings_backup_restore"), W::kBlue, page);
-    column->addWidget(settingsCard_);
-    {
-        auto* row = new QHBoxLayout;
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        autoBackupTitle_ = W::label(settingsCard_);
-        autoBackupLine_ = W::label(settingsCard_);
-        autoBackupLine_->setProperty("role", QStringLiteral("secondary"));
-        texts->addWidget(autoBackupTitle_);
-        texts->addWidget(autoBackupLine_);
-        row->addLayout(texts, 1);
-        autoBackup_ = new QCheckBox(settingsCard_);
-        autoBackup_->setObjectName(QStringLiteral("autoBackupSwitch"));
-        autoBackup_->setChecked(autoBackupValue_);
-        connect(autoBackup_, &QCheckBox::clicked, this, &BackupSettingsTab::setAutoBackup);
-        row->addWidget(autoBackup_);
-        settingsCard_->body()->addLayout(row);
-        settingsCard_->body()->addWidget(W::divider(settingsCard_));
-
-        auto* keepRow = new QHBoxLayout;
-        auto* keepTexts = new QVBoxLayout;
-        keepTexts->setSpacing(2);
-        keepTitle_ = W::label(settingsCard_);
-        keepLine_ = W::label(settingsCard_);
-        keepLine_->setProperty("role", QStringLiteral("secondary"));
-        keepTexts->addWidget(keepTitle_);
-        keepTexts->addWidget(keepLine_);
-        keepRow->addLayout(keepTexts, 1);
-        keep_ = new QComboBox(settingsCard_);
-        keep_->setObjectName(QStringLiteral("keepBox"));
-        keep_->setMinimumWidth(150);
-        connect(keep_, &QComboBox::activated, this, &BackupSettingsTab::setKeep);
-        keepRow->addWidget(keep_);
-        settingsCard_->body()->addLayout(keepRow);
-    }
-
+    buildSettingsCard();
     actionsCard_ = new SettingsSection(QStringLiteral("backup"), W::kBlue, page);
-    column->addWidget(actionsCard_);
-    {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        create_ = new QPushButton(actionsCard_);
-        create_->setObjectName(QStringLiteral("createBackupButton"));
-        create_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-        create_->setMinimumHeight(44);
-        create_->setStyleSheet(
-            QStringLiteral("QPushButton#createBackupButton { background: #388E3C; }"
-                           "QPushButton#createBackupButton:hover { background: #43A047; }"));
-        create_->setCursor(Qt::PointingHandCursor);
-        connect(create_, &QPushButton::clicked, this, &BackupSettingsTab::createManualBackup);
-        import_ = new QPushButton(actionsCard_);
-        import_->setObjectName(QStringLiteral("importBackupButton"));
-        import_->setIcon(MaterialIcons::icon(QStringLiteral("upload"), 18, Qt::white));
-        import_->setMinimumHeight(44);
-        import_->setStyleSheet(
-            QStringLiteral("QPushButton#importBackupButton { background: #1976D2; }"
-                           "QPushButton#importBackupButton:hover { background: #1E88E5; }"));
-        import_->setCursor(Qt::PointingHandCursor);
-        connect(import_, &QPushButton::clicked, this, &BackupSettingsTab::importBackup);
-        row->addWidget(create_, 1);
-        row->addWidget(import_, 1);
-        actionsCard_->body()->addLayout(row);
-    }
-
+    buildActionsCard();
     statisticsCard_ = new SettingsSection(QStringLiteral("bar_chart"), W::kBlue, page);
     statisticsCard_->setObjectName(QStringLiteral("statisticsCard"));
-    statisticsRows_ = new QVBoxLayout;
-    statisticsRows_->setSpacing(6);
-    statisticsCard_->body()->addLayout(statisticsRows_);
+    statisticsRows_ = Column{}.spacing(6).make();
+    statisticsCard_->addRows({statisticsRows_});
     statisticsCard_->hide();
-    column->addWidget(statisticsCard_);
-
     listCard_ = new SettingsSection(QStringLiteral("history"), W::kBlue, page);
+    buildListCard();
+    Column{settingsCard_, actionsCard_, statisticsCard_, listCard_, Stretch{}}
+        .spacing(16)
+        .margins(24, 20, 24, 24)
+        .attachTo(page);
+    fillKeepChoices(keepValue_);
+}
+
+void BackupSettingsTab::buildSettingsCard()
+{
+    QWidget* card = settingsCard_;
+    autoBackupTitle_ = W::label(card);
+    autoBackupLine_ = W::label(card, {}, "secondary");
+    autoBackup_ = new QCheckBox(card);
+    autoBackup_->setObjectName(QStringLiteral("autoBackupSwitch"));
+    autoBackup_->setChecked(autoBackupValue_);
+    connect(autoBackup_, &QCheckBox::clicked, this, &BackupSettingsTab::setAutoBackup);
+    keepTitle_ = W::label(card);
+    keepLine_ = W::label(card, {}, "secondary");
+    keep_ = new QComboBox(card);
+    keep_->setObjectName(QStringLiteral("keepBox"));
+    keep_->setMinimumWidth(150);
+    connect(keep_, &QComboBox::activated, this, &BackupSettingsTab::setKeep);
+    settingsCard_->addRows({
+        Row{Stretched{Column{autoBackupTitle_, autoBackupLine_}.spacing(2), 1}, autoBackup_},
+        W::divider(card),
+        Row{Stretched{Column{keepTitle_, keepLine_}.spacing(2), 1}, keep_},
+    });
+}
+
+QPushButton* BackupSettingsTab::actionButton(const QString& name, const QString& icon, const QString& colour,
+                                             const QString& hover)
+{
+    auto* button = new QPushButton(actionsCard_);
+    button->setObjectName(name);
+    button->setIcon(MaterialIcons::icon(icon, 18, Qt::white));
+    button->setMinimumHeight(44);
+    button->setStyleSheet(QStringLiteral("QPushButton#%1 { background: %2; }"
+                                         "QPushButton#%1:hover { background: %3; }")
+                              .arg(name, colour, hover));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void BackupSettingsTab::buildActionsCard()
+{
+    create_ = actionButton(QStringLiteral("createBackupButton"), QStringLiteral("add"), QStringLiteral("#388E3C"),
+                           QStringLiteral("#43A047"));
+    connect(create_, &QPushButton::clicked, this, &BackupSettingsTab::createManualBackup);
+    import_ = actionButton(QStringLiteral("importBackupButton"), QStringLiteral("upload"), QStringLiteral("#1976D2"),
+                           QStringLiteral("#1E88E5"));
+    connect(import_, &QPushButton::clicked, this, &BackupSettingsTab::importBackup);
+    actionsCard_->addRows({Row{Stretched{create_, 1}, Stretched{import_, 1}}.spacing(12)});
+}
+
+void BackupSettingsTab::buildListCard()
+{
     listRing_ = new BusyRing(W::kBlue, 32, listCard_);
     listRing_->hide();
-    listCard_->body()->addWidget(listRing_, 0, Qt::AlignHCenter);
-    emptyList_ = W::label(listCard_);
+    emptyList_ = W::label(listCard_, {}, "secondary");
     emptyList_->setObjectName(QStringLiteral("noBackups"));
-    emptyList_->setProperty("role", QStringLiteral("secondary"));
     emptyList_->setAlignment(Qt::AlignCenter);
-    listCard_->body()->addWidget(emptyList_);
-    listRows_ = new QVBoxLayout;
-    listRows_->setSpacing(0);
-    listCard_->body()->addLayout(listRows_);
-    column->addWidget(listCard_);
-    column->addStretch(1);
-    fillKeepChoices(keepValue_);
+    listRows_ = Column{}.spacing(0).make();
+    listCard_->addRows({Aligned{listRing_, Qt::AlignHCenter}, emptyList_, listRows_});
 }
 
 void BackupSettingsTab::retranslate()

@@ -11,6 +11,7 @@
 class AppLocalizations;
 class BackupService;
 class BusyRing;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -69,6 +70,10 @@ private:
     };
 
     void build();
+    void buildSettingsCard();
+    void buildActionsCard();
+    void buildListCard();
+    QPushButton* actionButton(const QString& name, const QString& icon, const QString& colour, const QString& hover);
     void retranslate();
     void showList();
     void showStatistics();
@@ -100,8 +105,8 @@ private:
     QComboBox* keep_ = nullptr;
     QPushButton* create_ = nullptr;
     QPushButton* import_ = nullptr;
-    QVBoxLayout* statisticsRows_ = nullptr;
+    QBoxLayout* statisticsRows_ = nullptr;
     BusyRing* listRing_ = nullptr;
     QLabel* emptyList_ = nullptr;
-    QVBoxLayout* listRows_ = nullptr;
+    QBoxLayout* listRows_ = nullptr;
 };

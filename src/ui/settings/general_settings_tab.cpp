@@ -5,6 +5,7 @@
 #include "ui/printing/zatca_integration_badge.h"
 #include "ui/settings/settings_section.h"
 #include "ui/settings/settings_widgets.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 using L = AppLocalizations;
 using W = SettingsWidgets;
+using namespace LayoutBuilder;
 
 std::function<QString(const L*)> textOf(QString (L::*read)() const)
 {
@@ -40,6 +42,13 @@ QPushButton* rowButton(QWidget* parent, const QString& name)
     button->setMinimumHeight(56);
     button->setStyleSheet(QStringLiteral("QPushButton#%1 { text-align: left; padding: 6px 8px; }").arg(name));
     return button;
+}
+
+void setBold(QLabel* label)
+{
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
 }
 
 QString chevron(const QWidget* widget)
@@ -69,6 +78,108 @@ QPixmap roundLogo(const QString& path, int diameter, qreal ratio)
     return round;
 }
 
+using Texts = const AppLocalizations*;
+using TextOf = std::function<QString(Texts)>;
+// What runs at every change of language.
+using Translators = std::vector<std::function<void(Texts)>>;
+
+QLabel* translatedLabel(Translators& translators, QWidget* parent, TextOf text, const char* role = nullptr)
+{
+    auto* label = W::label(parent);
+    if (role) label->setProperty("role", QString::fromLatin1(role));
+    translators.push_back([label, text = std::move(text)](Texts texts) { label->setText(text(texts)); });
+    return label;
+}
+
+QLabel* translatedHeading(Translators& translators, QWidget* parent, TextOf text)
+{
+    auto* heading = translatedLabel(translators, parent, std::move(text));
+    setBold(heading);
+    return heading;
+}
+
+QCheckBox* translatedBox(Translators& translators, QWidget* parent, const QString& name, TextOf text)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(name);
+    translators.push_back([box, text = std::move(text)](Texts texts) { box->setText(text(texts)); });
+    return box;
+}
+
+QPushButton* linkButton(QWidget* parent, const QString& name)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(MaterialIcons::icon(QStringLiteral("open_in_new"), 16, W::kBlue));
+    button->setStyleSheet(QStringLiteral("QPushButton#%1 { color: #1976D2; text-decoration: underline;"
+                                         " text-align: left; padding: 2px 0px; font-weight: normal; }")
+                              .arg(name));
+    return button;
+}
+
+QString companyCaption(Texts texts, SettingsFormState::CompanyField field)
+{
+    using F = SettingsFormState::CompanyField;
+    switch (field) {
+        case F::name:
+            return texts->businessName();
+        case F::vat:
+            return texts->settingsVatRegistrationNumber();
+        case F::registry:
+            return texts->settingsCommercialRegistration();
+        case F::address:
+            return texts->businessAddress();
+        case F::phone:
+            return texts->phoneNumber();
+        case F::email:
+            return texts->emailAddress();
+        case F::website:
+            return texts->website();
+    }
+    return {};
+}
+
+QWidget* readOnlyRow(QWidget* parent, Texts texts, const SettingsFormState::CompanyRow& row)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("readOnlyField"));
+    auto* caption = W::label(frame, companyCaption(texts, row.field));
+    caption->setProperty("role", QStringLiteral("small"));
+    auto* shown = W::label(frame, row.blank() ? texts->settingsNotSetInOdoo() : row.value);
+    shown->setObjectName(QStringLiteral("readOnlyValue"));
+    if (row.blank()) {
+        shown->setProperty("role", QStringLiteral("small"));
+        QFont italic = shown->font();
+        italic.setItalic(true);
+        shown->setFont(italic);
+    }
+    Row{Stretched{Column{caption, shown}.spacing(2), 1}, W::icon(frame, QStringLiteral("lock"), 16, W::kGrey)}
+        .margins(4, 2, 4, 2)
+        .attachTo(frame);
+    return frame;
+}
+
+QWidget* erpTaxRow(QWidget* parent, Texts texts, const ErpSaleTax& tax)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("erpTaxRow"));
+    auto* how = W::label(row, tax.priceInclude ? texts->settingsTaxIncludedInPrice() : texts->settingsTaxAddedOnTop());
+    how->setProperty("role", QStringLiteral("secondary"));
+    auto* rate = W::label(row, SettingsFormState::rateText(tax.rate));
+    rate->setObjectName(QStringLiteral("erpTaxRate"));
+    setBold(rate);
+    Row{
+        Stretched{Column{W::label(row, tax.name.isEmpty() ? texts->settingsTaxUnnamed() : tax.name), how}.spacing(0),
+                  1},
+        rate,
+    }
+        .noMargins()
+        .attachTo(row);
+    return row;
+}
+
 }  // namespace
 
 GeneralSettingsTab::GeneralSettingsTab(QWidget* parent) : QScrollArea(parent)
@@ -82,80 +193,59 @@ GeneralSettingsTab::GeneralSettingsTab(QWidget* parent) : QScrollArea(parent)
 
 void GeneralSettingsTab::onTexts(std::function<void(Texts)> apply) { translators_.push_back(std::move(apply)); }
 
-QLabel* GeneralSettingsTab::translatedLabel(QWidget* parent, std::function<QString(Texts)> text, const char* role)
+QLabel* GeneralSettingsTab::chevronIcon(QWidget* parent)
 {
-    auto* label = W::label(parent);
-    if (role) label->setProperty("role", QString::fromLatin1(role));
-    onTexts([label, text = std::move(text)](Texts texts) { label->setText(text(texts)); });
-    return label;
+    auto* arrow = W::icon(parent, chevron(this), 20, W::kGrey);
+    onTexts([this, arrow](Texts) {
+        arrow->setPixmap(MaterialIcons::pixmap(chevron(this), 20, W::kGrey, devicePixelRatioF()));
+    });
+    return arrow;
 }
 
-SettingsSection* GeneralSettingsTab::addSection(QVBoxLayout* column, const QString& icon, const QColor& color,
-                                                std::function<QString(Texts)> title)
+SettingsSection* GeneralSettingsTab::section(QWidget* page, const QString& icon, const QColor& color, TextOf title)
 {
-    auto* section = new SettingsSection(icon, color, widget());
+    auto* section = new SettingsSection(icon, color, page);
     onTexts([section, title = std::move(title)](Texts texts) { section->setTitle(title(texts)); });
-    column->addWidget(section);
     return section;
 }
 
-QLineEdit* GeneralSettingsTab::addLineField(QVBoxLayout* into, const QString& name, const QString& icon,
-                                            std::function<QString(Texts)> label)
+QLayout* GeneralSettingsTab::lineField(QLineEdit*& edit, QWidget* parent, const QString& name, const QString& icon,
+                                       TextOf label)
 {
-    QWidget* parent = into->parentWidget();
-    auto* box = new QVBoxLayout;
-    box->setSpacing(4);
-    box->addWidget(translatedLabel(parent, std::move(label), "secondary"));
-    auto* edit = new QLineEdit(parent);
+    auto* caption = translatedLabel(translators_, parent, std::move(label), "secondary");
+    edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMinimumHeight(38);
     edit->addAction(MaterialIcons::icon(icon, 18, W::kGrey), QLineEdit::LeadingPosition);
-    box->addWidget(edit);
-    into->addLayout(box);
-    return edit;
+    return Column{caption, edit}.spacing(4).make();
 }
 
-QPlainTextEdit* GeneralSettingsTab::addTextArea(QVBoxLayout* into, const QString& name, const QString& icon, int lines,
-                                                std::function<QString(Texts)> label)
+QLayout* GeneralSettingsTab::textArea(QPlainTextEdit*& edit, QWidget* parent, const QString& name, const QString& icon,
+                                      int lines, int spacing, TextOf label)
 {
-    QWidget* parent = into->parentWidget();
-    auto* heading = new QHBoxLayout;
-    heading->setSpacing(6);
-    heading->addWidget(W::icon(parent, icon, 16, W::kGrey));
-    heading->addWidget(translatedLabel(parent, std::move(label), "secondary"), 1);
-    into->addLayout(heading);
-    auto* edit = new QPlainTextEdit(parent);
+    auto* mark = W::icon(parent, icon, 16, W::kGrey);
+    auto* caption = translatedLabel(translators_, parent, std::move(label), "secondary");
+    edit = new QPlainTextEdit(parent);
     edit->setObjectName(name);
     edit->setTabChangesFocus(true);
     const int lineHeight = edit->fontMetrics().lineSpacing();
     edit->setFixedHeight(lineHeight * lines + 30);
-    into->addWidget(edit);
-    return edit;
+    return Column{Row{mark, Stretched{caption, 1}}.spacing(6), edit}.spacing(spacing).make();
 }
 
-QPushButton* GeneralSettingsTab::addPageRow(QVBoxLayout* into, const QString& name, const QString& icon,
-                                            std::function<QString(Texts)> title, std::function<QString(Texts)> line)
+QPushButton* GeneralSettingsTab::pageRow(QWidget* parent, const QString& name, const QString& icon, TextOf title,
+                                         TextOf line)
 {
-    auto* row = rowButton(into->parentWidget(), name);
-    auto* inside = new QHBoxLayout(row);
-    inside->setContentsMargins(8, 6, 8, 6);
-    inside->setSpacing(12);
-    inside->addWidget(W::icon(row, icon, 24, W::kBlue));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* heading = translatedLabel(row, std::move(title));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    texts->addWidget(heading);
-    texts->addWidget(translatedLabel(row, std::move(line), "secondary"));
-    inside->addLayout(texts, 1);
-    auto* arrow = W::icon(row, chevron(this), 20, W::kGrey);
-    inside->addWidget(arrow);
-    onTexts([this, arrow](Texts) {
-        arrow->setPixmap(MaterialIcons::pixmap(chevron(this), 20, W::kGrey, devicePixelRatioF()));
-    });
-    into->addWidget(row);
+    auto* row = rowButton(parent, name);
+    auto* heading = translatedHeading(translators_, row, std::move(title));
+    Row{
+        W::icon(row, icon, 24, W::kBlue),
+        Stretched{Column{heading, translatedLabel(translators_, row, std::move(line), "secondary")}.spacing(2), 1},
+        chevronIcon(row),
+    }
+        .margins(8, 6, 8, 6)
+        .spacing(12)
+        .attachTo(row);
     return row;
 }
 
@@ -164,11 +254,36 @@ void GeneralSettingsTab::build()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("generalSettingsPage"));
     setWidget(page);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 20, 24, 24);
-    column->setSpacing(16);
+    QPushButton* logo = buildLogo(page);
+    auto* logoCaption = translatedLabel(translators_, page, textOf(&L::companyLogo), "secondary");
+    logoCaption->setAlignment(Qt::AlignCenter);
+    QWidget* country = buildCountry(page);
+    QWidget* taxes = buildTaxes(page);
+    QWidget* scale = buildScale(page);
+    QWidget* business = buildBusiness(page);
+    QWidget* support = buildSupport(page);
+    QWidget* receipt = buildReceipt(page);
+    QWidget* tests = buildTests(page);
+    buildPages(page);
+    Column{
+        Aligned{logo, Qt::AlignHCenter},
+        Aligned{logoCaption, Qt::AlignHCenter},
+        Row{
+            Stretched{Column{country, taxes, scale, Stretch{}}.spacing(16), 1},
+            Stretched{Column{business, support, receipt, tests, printing_, devices_, Stretch{}}.spacing(16), 1},
+        }
+            .spacing(16),
+        buildDangerZone(page),
+        Stretch{},
+    }
+        .spacing(16)
+        .margins(24, 20, 24, 24)
+        .attachTo(page);
+    setForm(form_);
+}
 
-    // The logo, centred.
+QPushButton* GeneralSettingsTab::buildLogo(QWidget* page)
+{
     logo_ = new QPushButton(page);
     logo_->setObjectName(QStringLiteral("logoButton"));
     logo_->setFixedSize(80, 80);
@@ -178,306 +293,250 @@ void GeneralSettingsTab::build()
         QStringLiteral("QPushButton#logoButton { background: rgba(25, 118, 210, 30);"
                        " border-radius: 40px; padding: 0; }"));
     connect(logo_, &QPushButton::clicked, this, &GeneralSettingsTab::logoRequested);
-    column->addWidget(logo_, 0, Qt::AlignHCenter);
-    logoCaption_ = translatedLabel(page, textOf(&L::companyLogo), "secondary");
-    logoCaption_->setAlignment(Qt::AlignCenter);
-    column->addWidget(logoCaption_, 0, Qt::AlignHCenter);
+    return logo_;
+}
 
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(16);
-    auto* left = new QVBoxLayout;
-    left->setSpacing(16);
-    auto* right = new QVBoxLayout;
-    right->setSpacing(16);
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
-    column->addLayout(columns);
+QWidget* GeneralSettingsTab::buildCountry(QWidget* page)
+{
+    SettingsSection* country = section(page, QStringLiteral("public"), W::kBlue, textOf(&L::countryCurrency));
+    CountryPart& part = country_;
+    part.erp = new QWidget(country);
+    part.erp->setObjectName(QStringLiteral("odooCountryRow"));
+    part.erpValue = W::label(part.erp);
+    Row{
+        Stretched{Column{translatedLabel(translators_, part.erp, textOf(&L::selectedCountry), "small"), part.erpValue,
+                         translatedLabel(translators_, part.erp, textOf(&L::settingsSourceOdoo), "secondary")}
+                      .spacing(2),
+                  1},
+        W::icon(part.erp, QStringLiteral("lock"), 18, W::kGrey),
+    }
+        .margins(8, 6, 8, 6)
+        .attachTo(part.erp);
 
-    // ---- Country & Currency
-    SettingsSection* country = addSection(left, QStringLiteral("public"), W::kBlue, textOf(&L::countryCurrency));
-    QVBoxLayout* countryBody = country->body();
-    odooCountry_ = new QWidget(country);
-    odooCountry_->setObjectName(QStringLiteral("odooCountryRow"));
-    {
-        auto* row = new QHBoxLayout(odooCountry_);
-        row->setContentsMargins(8, 6, 8, 6);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(translatedLabel(odooCountry_, textOf(&L::selectedCountry), "small"));
-        odooCountryValue_ = W::label(odooCountry_);
-        texts->addWidget(odooCountryValue_);
-        texts->addWidget(translatedLabel(odooCountry_, textOf(&L::settingsSourceOdoo), "secondary"));
-        row->addLayout(texts, 1);
-        row->addWidget(W::icon(odooCountry_, QStringLiteral("lock"), 18, W::kGrey));
+    part.selector = rowButton(country, QStringLiteral("countrySelector"));
+    part.value = W::label(part.selector);
+    part.value->setObjectName(QStringLiteral("countryValue"));
+    Row{
+        Stretched{Column{translatedLabel(translators_, part.selector, textOf(&L::selectedCountry), "small"), part.value}
+                      .spacing(2),
+                  1},
+        chevronIcon(part.selector),
     }
-    countryBody->addWidget(odooCountry_);
-    countrySelector_ = rowButton(country, QStringLiteral("countrySelector"));
-    {
-        auto* row = new QHBoxLayout(countrySelector_);
-        row->setContentsMargins(8, 6, 8, 6);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(translatedLabel(countrySelector_, textOf(&L::selectedCountry), "small"));
-        countryValue_ = W::label(countrySelector_);
-        countryValue_->setObjectName(QStringLiteral("countryValue"));
-        texts->addWidget(countryValue_);
-        row->addLayout(texts, 1);
-        auto* arrow = W::icon(countrySelector_, chevron(this), 20, W::kGrey);
-        row->addWidget(arrow);
-        onTexts([this, arrow](Texts) {
-            arrow->setPixmap(MaterialIcons::pixmap(chevron(this), 20, W::kGrey, devicePixelRatioF()));
-        });
-    }
-    connect(countrySelector_, &QPushButton::clicked, this, &GeneralSettingsTab::countryRequested);
-    countryBody->addWidget(countrySelector_);
-    currencyCard_ = new QFrame(country);
-    currencyCard_->setObjectName(QStringLiteral("currencyCard"));
-    currencyCard_->setStyleSheet(
+        .margins(8, 6, 8, 6)
+        .attachTo(part.selector);
+    connect(part.selector, &QPushButton::clicked, this, &GeneralSettingsTab::countryRequested);
+
+    part.currencyCard = new QFrame(country);
+    part.currencyCard->setObjectName(QStringLiteral("currencyCard"));
+    part.currencyCard->setStyleSheet(
         QStringLiteral("#currencyCard { background: rgba(25, 118, 210, 20); border-radius: 8px; }"
                        "#currencyCard QLabel { background: transparent; }"));
-    {
-        auto* card = new QVBoxLayout(currencyCard_);
-        card->setContentsMargins(12, 10, 12, 10);
-        card->setSpacing(4);
-        auto* heading = translatedLabel(currencyCard_, textOf(&L::currencyInformation));
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        card->addWidget(heading);
-        currencyLines_ = W::label(currencyCard_);
-        currencyLines_->setObjectName(QStringLiteral("currencyLines"));
-        card->addWidget(currencyLines_);
-    }
-    countryBody->addWidget(currencyCard_);
+    auto* heading = translatedHeading(translators_, part.currencyCard, textOf(&L::currencyInformation));
+    part.currencyLines = W::label(part.currencyCard);
+    part.currencyLines->setObjectName(QStringLiteral("currencyLines"));
+    Column{heading, part.currencyLines}.margins(12, 10, 12, 10).spacing(4).attachTo(part.currencyCard);
+    country->addRows({part.erp, part.selector, part.currencyCard});
+    return country;
+}
 
-    // ---- Tax Settings
-    SettingsSection* tax = addSection(left, QStringLiteral("receipt_long"), W::kGreen, textOf(&L::taxSettings));
-    QVBoxLayout* taxBody = tax->body();
-    {
-        auto* how = translatedLabel(tax, textOf(&L::settingsTaxHowCharged));
-        QFont bold = how->font();
-        bold.setBold(true);
-        how->setFont(bold);
-        taxBody->addWidget(how);
-        // What the till charges: the ERP's taxes when they are there, else
-        // the default rate.
-        taxRule_ = translatedLabel(
-            tax, [this](Texts texts) { return taxRuleText(texts); }, "secondary");
-        taxRule_->setObjectName(QStringLiteral("taxRule"));
-        taxRule_->setWordWrap(true);
-        taxBody->addWidget(taxRule_);
-        taxBody->addWidget(W::divider(tax));
-    }
-    erpTaxes_ = new QWidget(tax);
-    erpTaxes_->setObjectName(QStringLiteral("erpTaxes"));
-    {
-        auto* taxes = new QVBoxLayout(erpTaxes_);
-        taxes->setContentsMargins(0, 0, 0, 0);
-        auto* heading = translatedLabel(erpTaxes_, textOf(&L::settingsTaxesFromOdoo));
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        taxes->addWidget(heading);
-        erpTaxRows_ = new QVBoxLayout;
-        erpTaxRows_->setSpacing(6);
-        taxes->addLayout(erpTaxRows_);
-    }
-    taxBody->addWidget(erpTaxes_);
-    taxEnabled_ = new QCheckBox(tax);
-    taxEnabled_->setObjectName(QStringLiteral("taxEnabledBox"));
-    onTexts([this](Texts texts) { taxEnabled_->setText(texts->settingsChargeDefaultTax()); });
-    taxBody->addWidget(taxEnabled_);
-    taxRateBox_ = new QWidget(tax);
-    {
-        auto* box = new QVBoxLayout(taxRateBox_);
-        box->setContentsMargins(0, 0, 0, 0);
-        taxRate_ =
-            addLineField(box, QStringLiteral("taxRateField"), QStringLiteral("percent"), textOf(&L::taxRatePercent));
-        taxRate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    }
-    taxBody->addWidget(taxRateBox_);
-    taxIncluded_ = new QCheckBox(tax);
-    taxIncluded_->setObjectName(QStringLiteral("taxIncludedBox"));
-    onTexts([this](Texts texts) { taxIncluded_->setText(texts->taxIncluded()); });
-    taxBody->addWidget(taxIncluded_);
-    taxBody->addWidget(translatedLabel(tax, textOf(&L::taxIncludedDescription), "secondary"));
-    zatcaPart_ = new QWidget(tax);
-    zatcaPart_->setObjectName(QStringLiteral("zatcaPart"));
-    {
-        auto* part = new QVBoxLayout(zatcaPart_);
-        part->setContentsMargins(0, 0, 0, 0);
-        part->setSpacing(8);
-        part->addWidget(W::divider(zatcaPart_));
-        zatcaBadgeSlot_ = new QVBoxLayout;
-        part->addLayout(zatcaBadgeSlot_);
-        zatca_ = new QCheckBox(zatcaPart_);
-        zatca_->setObjectName(QStringLiteral("zatcaBox"));
-        onTexts([this](Texts texts) { zatca_->setText(texts->settingsEnableZatca()); });
-        part->addWidget(zatca_);
-        part->addWidget(translatedLabel(zatcaPart_, textOf(&L::settingsEnableZatcaDesc), "secondary"));
-    }
-    taxBody->addWidget(zatcaPart_);
+QWidget* GeneralSettingsTab::buildTaxes(QWidget* page)
+{
+    SettingsSection* tax = section(page, QStringLiteral("receipt_long"), W::kGreen, textOf(&L::taxSettings));
+    auto* how = translatedHeading(translators_, tax, textOf(&L::settingsTaxHowCharged));
+    // What the till charges: the ERP's taxes when they are there, else the
+    // default rate.
+    tax_.rule = translatedLabel(
+        translators_, tax, [this](Texts texts) { return taxRuleText(texts); }, "secondary");
+    tax_.rule->setObjectName(QStringLiteral("taxRule"));
+    tax_.rule->setWordWrap(true);
+    auto* divider = W::divider(tax);
 
-    // ---- Scale Integration
-    SettingsSection* scale = addSection(left, QStringLiteral("scale"), W::kOrange, textOf(&L::scaleIntegration));
-    QVBoxLayout* scaleBody = scale->body();
-    scale_ = new QCheckBox(scale);
-    scale_->setObjectName(QStringLiteral("scaleBox"));
-    onTexts([this](Texts texts) { scale_->setText(texts->enableBarcodeScale()); });
-    connect(scale_, &QCheckBox::toggled, this, &GeneralSettingsTab::showScaleFields);
-    scaleBody->addWidget(scale_);
-    scaleBody->addWidget(translatedLabel(scale, textOf(&L::enableBarcodeScaleDesc), "secondary"));
-    scaleFields_ = new QWidget(scale);
-    scaleFields_->setObjectName(QStringLiteral("scaleFields"));
-    {
-        auto* fields = new QVBoxLayout(scaleFields_);
-        fields->setContentsMargins(0, 4, 0, 0);
-        fields->setSpacing(10);
-        prefixes_ = addLineField(fields, QStringLiteral("prefixesField"), QStringLiteral("qr_code_scanner"),
-                                 textOf(&L::barcodePrefixes));
-        prefixes_->setPlaceholderText(QStringLiteral("20, 21"));
-        auto* prefixesHint = translatedLabel(scaleFields_, textOf(&L::barcodePrefixesDesc), "secondary");
-        QFont italic = prefixesHint->font();
-        italic.setItalic(true);
-        prefixesHint->setFont(italic);
-        fields->addWidget(prefixesHint);
-        codeDigits_ = addLineField(fields, QStringLiteral("codeDigitsField"), QStringLiteral("pin"),
-                                   textOf(&L::productCodeDigits));
-        codeDigits_->setPlaceholderText(QStringLiteral("5"));
-        codeDigits_->setInputMethodHints(Qt::ImhDigitsOnly);
-        fields->addWidget(translatedLabel(scaleFields_, textOf(&L::productCodeDigitsHint), "secondary"));
-        auto* pair = new QHBoxLayout;
-        pair->setSpacing(12);
-        auto* weightBox = new QVBoxLayout;
-        auto* divisorBox = new QVBoxLayout;
-        pair->addLayout(weightBox, 1);
-        pair->addLayout(divisorBox, 1);
-        fields->addLayout(pair);
-        // The two halves need a parent widget for their fields.
-        auto* weightHost = new QWidget(scaleFields_);
-        auto* divisorHost = new QWidget(scaleFields_);
-        weightBox->addWidget(weightHost);
-        divisorBox->addWidget(divisorHost);
-        auto* weightColumn = new QVBoxLayout(weightHost);
-        weightColumn->setContentsMargins(0, 0, 0, 0);
-        auto* divisorColumn = new QVBoxLayout(divisorHost);
-        divisorColumn->setContentsMargins(0, 0, 0, 0);
-        weightDigits_ = addLineField(weightColumn, QStringLiteral("weightDigitsField"), QStringLiteral("scale"),
-                                     textOf(&L::weightDigits));
-        weightDigits_->setInputMethodHints(Qt::ImhDigitsOnly);
-        weightDivisor_ = addLineField(divisorColumn, QStringLiteral("weightDivisorField"), QStringLiteral("functions"),
-                                      textOf(&L::weightDivisor));
-        weightDivisor_->setInputMethodHints(Qt::ImhDigitsOnly);
-        auto* explanation = new QFrame(scaleFields_);
-        explanation->setObjectName(QStringLiteral("scaleExplanation"));
-        explanation->setStyleSheet(
-            QStringLiteral("#scaleExplanation { background: rgba(25, 118, 210, 22); border-radius: 8px; }"
-                           "#scaleExplanation QLabel { background: transparent; }"));
-        auto* box = new QVBoxLayout(explanation);
-        box->setContentsMargins(12, 10, 12, 10);
-        auto* heading = translatedLabel(explanation, textOf(&L::howItWorks));
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        box->addWidget(heading);
-        auto* body = translatedLabel(explanation, [](Texts texts) { return texts->scaleExplanation().trimmed(); });
-        body->setObjectName(QStringLiteral("scaleExplanationText"));
-        box->addWidget(body);
-        fields->addWidget(explanation);
+    tax_.erpTaxes = new QWidget(tax);
+    tax_.erpTaxes->setObjectName(QStringLiteral("erpTaxes"));
+    tax_.erpTaxRows = new QVBoxLayout;
+    tax_.erpTaxRows->setSpacing(6);
+    Column{translatedHeading(translators_, tax_.erpTaxes, textOf(&L::settingsTaxesFromOdoo)), tax_.erpTaxRows}
+        .noMargins()
+        .attachTo(tax_.erpTaxes);
+
+    tax_.enabled =
+        translatedBox(translators_, tax, QStringLiteral("taxEnabledBox"), textOf(&L::settingsChargeDefaultTax));
+    tax_.rateBox = new QWidget(tax);
+    QLayout* rate = lineField(tax_.rate, tax_.rateBox, QStringLiteral("taxRateField"), QStringLiteral("percent"),
+                              textOf(&L::taxRatePercent));
+    tax_.rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    Column{rate}.noMargins().attachTo(tax_.rateBox);
+    tax_.included = translatedBox(translators_, tax, QStringLiteral("taxIncludedBox"), textOf(&L::taxIncluded));
+    auto* includedLine = translatedLabel(translators_, tax, textOf(&L::taxIncludedDescription), "secondary");
+    tax->addRows({how, tax_.rule, divider, tax_.erpTaxes, tax_.enabled, tax_.rateBox, tax_.included, includedLine,
+                  buildZatca(tax)});
+    return tax;
+}
+
+QWidget* GeneralSettingsTab::buildZatca(QWidget* parent)
+{
+    tax_.zatcaPart = new QWidget(parent);
+    tax_.zatcaPart->setObjectName(QStringLiteral("zatcaPart"));
+    auto* divider = W::divider(tax_.zatcaPart);
+    tax_.zatcaBadgeSlot = new QVBoxLayout;
+    tax_.zatca =
+        translatedBox(translators_, tax_.zatcaPart, QStringLiteral("zatcaBox"), textOf(&L::settingsEnableZatca));
+    Column{
+        divider,
+        tax_.zatcaBadgeSlot,
+        tax_.zatca,
+        translatedLabel(translators_, tax_.zatcaPart, textOf(&L::settingsEnableZatcaDesc), "secondary"),
     }
-    scaleBody->addWidget(scaleFields_);
-    left->addStretch(1);
+        .noMargins()
+        .spacing(8)
+        .attachTo(tax_.zatcaPart);
+    return tax_.zatcaPart;
+}
 
-    // ---- Business Information
-    SettingsSection* business =
-        addSection(right, QStringLiteral("business"), W::kPurple, textOf(&L::businessInformation));
-    localBusiness_ = new QWidget(business);
-    {
-        auto* fields = new QVBoxLayout(localBusiness_);
-        fields->setContentsMargins(0, 0, 0, 0);
-        fields->setSpacing(10);
-        businessName_ = addLineField(fields, QStringLiteral("businessNameField"), QStringLiteral("store"),
-                                     textOf(&L::businessName));
-        vatNumber_ = addLineField(fields, QStringLiteral("vatNumberField"), QStringLiteral("badge"),
-                                  textOf(&L::settingsVatRegistrationNumber));
-        vatNumber_->setInputMethodHints(Qt::ImhDigitsOnly);
-        businessAddress_ = addTextArea(fields, QStringLiteral("businessAddressField"), QStringLiteral("location_on"), 2,
-                                       textOf(&L::businessAddress));
-        businessPhone_ = addLineField(fields, QStringLiteral("businessPhoneField"), QStringLiteral("phone"),
-                                      textOf(&L::phoneNumber));
-        businessPhone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-        businessEmail_ = addLineField(fields, QStringLiteral("businessEmailField"), QStringLiteral("email"),
-                                      textOf(&L::emailAddress));
-        businessEmail_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+QWidget* GeneralSettingsTab::buildScale(QWidget* page)
+{
+    SettingsSection* scale = section(page, QStringLiteral("scale"), W::kOrange, textOf(&L::scaleIntegration));
+    scale_.enabled = translatedBox(translators_, scale, QStringLiteral("scaleBox"), textOf(&L::enableBarcodeScale));
+    connect(scale_.enabled, &QCheckBox::toggled, this, &GeneralSettingsTab::showScaleFields);
+    auto* line = translatedLabel(translators_, scale, textOf(&L::enableBarcodeScaleDesc), "secondary");
+    scale->addRows({scale_.enabled, line, buildScaleFields(scale)});
+    return scale;
+}
+
+QWidget* GeneralSettingsTab::buildScaleFields(QWidget* parent)
+{
+    auto* fields = new QWidget(parent);
+    fields->setObjectName(QStringLiteral("scaleFields"));
+    scale_.fields = fields;
+    QLayout* prefixes = lineField(scale_.prefixes, fields, QStringLiteral("prefixesField"),
+                                  QStringLiteral("qr_code_scanner"), textOf(&L::barcodePrefixes));
+    scale_.prefixes->setPlaceholderText(QStringLiteral("20, 21"));
+    auto* prefixesHint = translatedLabel(translators_, fields, textOf(&L::barcodePrefixesDesc), "secondary");
+    QFont italic = prefixesHint->font();
+    italic.setItalic(true);
+    prefixesHint->setFont(italic);
+    QLayout* code = lineField(scale_.codeDigits, fields, QStringLiteral("codeDigitsField"), QStringLiteral("pin"),
+                              textOf(&L::productCodeDigits));
+    scale_.codeDigits->setPlaceholderText(QStringLiteral("5"));
+    scale_.codeDigits->setInputMethodHints(Qt::ImhDigitsOnly);
+    auto* codeHint = translatedLabel(translators_, fields, textOf(&L::productCodeDigitsHint), "secondary");
+    QLayout* weight = lineField(scale_.weightDigits, fields, QStringLiteral("weightDigitsField"),
+                                QStringLiteral("scale"), textOf(&L::weightDigits));
+    scale_.weightDigits->setInputMethodHints(Qt::ImhDigitsOnly);
+    QLayout* divisor = lineField(scale_.weightDivisor, fields, QStringLiteral("weightDivisorField"),
+                                 QStringLiteral("functions"), textOf(&L::weightDivisor));
+    scale_.weightDivisor->setInputMethodHints(Qt::ImhDigitsOnly);
+
+    auto* explanation = new QFrame(fields);
+    explanation->setObjectName(QStringLiteral("scaleExplanation"));
+    explanation->setStyleSheet(
+        QStringLiteral("#scaleExplanation { background: rgba(25, 118, 210, 22); border-radius: 8px; }"
+                       "#scaleExplanation QLabel { background: transparent; }"));
+    auto* body =
+        translatedLabel(translators_, explanation, [](Texts texts) { return texts->scaleExplanation().trimmed(); });
+    body->setObjectName(QStringLiteral("scaleExplanationText"));
+    Column{translatedHeading(translators_, explanation, textOf(&L::howItWorks)), body}
+        .margins(12, 10, 12, 10)
+        .attachTo(explanation);
+
+    Column{
+        prefixes,    prefixesHint, code, codeHint, Row{Stretched{weight, 1}, Stretched{divisor, 1}}.spacing(12),
+        explanation,
     }
-    business->body()->addWidget(localBusiness_);
-    odooBusiness_ = new QWidget(business);
-    odooBusiness_->setObjectName(QStringLiteral("odooBusiness"));
-    odooBusinessRows_ = new QVBoxLayout(odooBusiness_);
-    odooBusinessRows_->setContentsMargins(0, 0, 0, 0);
-    odooBusinessRows_->setSpacing(8);
-    business->body()->addWidget(odooBusiness_);
+        .margins(0, 4, 0, 0)
+        .spacing(10)
+        .attachTo(fields);
+    return fields;
+}
 
-    // ---- Support Information
-    SettingsSection* support =
-        addSection(right, QStringLiteral("support_agent"), W::kTeal, textOf(&L::supportInformation));
-    auto link = [this, support](const QString& name, std::function<QString(Texts)> label) {
-        auto* caption = translatedLabel(support, std::move(label), "small");
-        support->body()->addWidget(caption);
-        auto* button = new QPushButton(support);
-        button->setObjectName(name);
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setIcon(MaterialIcons::icon(QStringLiteral("open_in_new"), 16, W::kBlue));
-        button->setStyleSheet(QStringLiteral("QPushButton#%1 { color: #1976D2; text-decoration: underline;"
-                                             " text-align: left; padding: 2px 0px; font-weight: normal; }")
-                                  .arg(name));
-        support->body()->addWidget(button, 0, Qt::AlignLeading);
-        return button;
-    };
-    websiteLink_ = link(QStringLiteral("websiteLink"), textOf(&L::website));
-    supportLink_ = link(QStringLiteral("supportEmailLink"), textOf(&L::supportEmail));
-    connect(websiteLink_, &QPushButton::clicked, this, [this] {
-        const QString site = form_.website.isEmpty() ? QString::fromLatin1(SettingsFormState::kWebsite) : form_.website;
-        Q_EMIT linkRequested(QStringLiteral("https://") + site);
-    });
-    connect(supportLink_, &QPushButton::clicked, this, [this] {
-        const QString mail =
-            form_.supportEmail.isEmpty() ? QString::fromLatin1(SettingsFormState::kSupportEmail) : form_.supportEmail;
-        Q_EMIT linkRequested(QStringLiteral("mailto:") + mail);
-    });
+QWidget* GeneralSettingsTab::buildBusiness(QWidget* page)
+{
+    SettingsSection* business = section(page, QStringLiteral("business"), W::kPurple, textOf(&L::businessInformation));
+    BusinessPart& part = business_;
+    part.local = new QWidget(business);
+    QWidget* local = part.local;
+    Column{
+        lineField(part.name, local, QStringLiteral("businessNameField"), QStringLiteral("store"),
+                  textOf(&L::businessName)),
+        lineField(part.vat, local, QStringLiteral("vatNumberField"), QStringLiteral("badge"),
+                  textOf(&L::settingsVatRegistrationNumber)),
+        textArea(part.address, local, QStringLiteral("businessAddressField"), QStringLiteral("location_on"), 2, 10,
+                 textOf(&L::businessAddress)),
+        lineField(part.phone, local, QStringLiteral("businessPhoneField"), QStringLiteral("phone"),
+                  textOf(&L::phoneNumber)),
+        lineField(part.email, local, QStringLiteral("businessEmailField"), QStringLiteral("email"),
+                  textOf(&L::emailAddress)),
+    }
+        .noMargins()
+        .spacing(10)
+        .attachTo(local);
+    part.vat->setInputMethodHints(Qt::ImhDigitsOnly);
+    part.phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    part.email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
 
-    // ---- Receipt Settings
-    SettingsSection* receipt = addSection(right, QStringLiteral("receipt"), W::kBlue, textOf(&L::receiptSettings));
-    receiptFooter_ = addTextArea(receipt->body(), QStringLiteral("receiptFooterField"), QStringLiteral("notes"), 3,
-                                 textOf(&L::receiptFooter));
+    part.erp = new QWidget(business);
+    part.erp->setObjectName(QStringLiteral("odooBusiness"));
+    part.erpRows = Column{}.noMargins().spacing(8).attachTo(part.erp);
+    business->addRows({part.local, part.erp});
+    return business;
+}
+
+QWidget* GeneralSettingsTab::buildSupport(QWidget* page)
+{
+    SettingsSection* support = section(page, QStringLiteral("support_agent"), W::kTeal, textOf(&L::supportInformation));
+    auto* websiteCaption = translatedLabel(translators_, support, textOf(&L::website), "small");
+    websiteLink_ = linkButton(support, QStringLiteral("websiteLink"));
+    auto* supportCaption = translatedLabel(translators_, support, textOf(&L::supportEmail), "small");
+    supportLink_ = linkButton(support, QStringLiteral("supportEmailLink"));
+    connect(websiteLink_, &QPushButton::clicked, this, [this] { Q_EMIT linkRequested(form_.websiteUrl()); });
+    connect(supportLink_, &QPushButton::clicked, this, [this] { Q_EMIT linkRequested(form_.supportEmailUrl()); });
+    support->addRows({websiteCaption, Aligned{websiteLink_, Qt::AlignLeading}, supportCaption,
+                      Aligned{supportLink_, Qt::AlignLeading}});
+    return support;
+}
+
+QWidget* GeneralSettingsTab::buildReceipt(QWidget* page)
+{
+    SettingsSection* receipt = section(page, QStringLiteral("receipt"), W::kBlue, textOf(&L::receiptSettings));
+    receipt->addRows({textArea(receiptFooter_, receipt, QStringLiteral("receiptFooterField"), QStringLiteral("notes"),
+                               3, 10, textOf(&L::receiptFooter))});
     onTexts([this](Texts texts) { receiptFooter_->setPlaceholderText(texts->thankYouForYourBusiness()); });
+    return receipt;
+}
 
-    // ---- Test Notifications
+QWidget* GeneralSettingsTab::buildTests(QWidget* page)
+{
     SettingsSection* tests =
-        addSection(right, QStringLiteral("notifications_active"), W::kOrange, textOf(&L::testNotifications));
+        section(page, QStringLiteral("notifications_active"), W::kOrange, textOf(&L::testNotifications));
     auto* testButton = new QPushButton(tests);
     testButton->setObjectName(QStringLiteral("testNotificationsButton"));
     testButton->setIcon(MaterialIcons::icon(QStringLiteral("science"), 18, Qt::white));
     testButton->setCursor(Qt::PointingHandCursor);
     onTexts([testButton](Texts texts) { testButton->setText(texts->createTestNotifications()); });
     connect(testButton, &QPushButton::clicked, this, &GeneralSettingsTab::testNotificationsRequested);
-    tests->body()->addWidget(testButton);
-    tests->body()->addWidget(translatedLabel(tests, textOf(&L::createsTestNotificationsHint), "secondary"));
+    tests->addRows(
+        {testButton, translatedLabel(translators_, tests, textOf(&L::createsTestNotificationsHint), "secondary")});
+    return tests;
+}
 
-    // ---- The pages of other areas, once they are registered.
-    printing_ = addSection(right, QStringLiteral("print"), W::kGrey, textOf(&L::printingAndLabels));
-    connect(addPageRow(printing_->body(), QStringLiteral("labelSettingsRow"), QStringLiteral("qr_code"),
-                       textOf(&L::barcodeLabelSettings), textOf(&L::configureLabelSettings)),
-            &QPushButton::clicked, this,
+void GeneralSettingsTab::buildPages(QWidget* page)
+{
+    // The pages of other areas, once they are registered.
+    printing_ = section(page, QStringLiteral("print"), W::kGrey, textOf(&L::printingAndLabels));
+    QPushButton* labels = pageRow(printing_, QStringLiteral("labelSettingsRow"), QStringLiteral("qr_code"),
+                                  textOf(&L::barcodeLabelSettings), textOf(&L::configureLabelSettings));
+    connect(labels, &QPushButton::clicked, this,
             [this] { Q_EMIT pageRequested(SettingsSections::Section::printingAndLabels); });
-    devices_ = addSection(right, QStringLiteral("devices"), W::kGrey, textOf(&L::settingsDevices));
-    connect(addPageRow(devices_->body(), QStringLiteral("clockDeviceRow"), QStringLiteral("schedule"),
-                       textOf(&L::settingsClockDevice), textOf(&L::settingsClockDeviceDesc)),
-            &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(SettingsSections::Section::devices); });
-    right->addStretch(1);
+    printing_->addRows({labels});
+    devices_ = section(page, QStringLiteral("devices"), W::kGrey, textOf(&L::settingsDevices));
+    QPushButton* clock = pageRow(devices_, QStringLiteral("clockDeviceRow"), QStringLiteral("schedule"),
+                                 textOf(&L::settingsClockDevice), textOf(&L::settingsClockDeviceDesc));
+    connect(clock, &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(SettingsSections::Section::devices); });
+    devices_->addRows({clock});
+}
 
-    // ---- Danger Zone
+QWidget* GeneralSettingsTab::buildDangerZone(QWidget* page)
+{
     dangerZone_ = new QFrame(page);
     dangerZone_->setObjectName(QStringLiteral("dangerZone"));
     dangerZone_->setStyleSheet(
@@ -487,35 +546,24 @@ void GeneralSettingsTab::build()
                        "#dangerZone QLabel#dangerTitle { color: #D32F2F; }"
                        "#dangerZone QPushButton { background: #D32F2F; color: white; }"
                        "#dangerZone QPushButton:hover { background: #E53935; }"));
-    {
-        auto* zone = new QVBoxLayout(dangerZone_);
-        zone->setContentsMargins(20, 16, 20, 16);
-        zone->setSpacing(10);
-        auto* heading = new QHBoxLayout;
-        heading->addWidget(W::icon(dangerZone_, QStringLiteral("warning"), 22, W::kRed));
-        auto* title = translatedLabel(dangerZone_, textOf(&L::dangerZone));
-        title->setObjectName(QStringLiteral("dangerTitle"));
-        QFont bold = title->font();
-        bold.setBold(true);
-        bold.setPixelSize(16);
-        title->setFont(bold);
-        heading->addWidget(title, 1);
-        zone->addLayout(heading);
-        zone->addWidget(translatedLabel(dangerZone_, textOf(&L::resetAllTransactionsWarning)));
-        auto* reset = new QPushButton(dangerZone_);
-        reset->setObjectName(QStringLiteral("resetAppDataButton"));
-        reset->setIcon(MaterialIcons::icon(QStringLiteral("delete_forever"), 18, Qt::white));
-        reset->setCursor(Qt::PointingHandCursor);
-        reset->setMinimumHeight(40);
-        onTexts([reset](Texts texts) { reset->setText(texts->resetAllAppData()); });
-        connect(reset, &QPushButton::clicked, this, &GeneralSettingsTab::resetRequested);
-        zone->addWidget(reset);
-    }
+    auto* mark = W::icon(dangerZone_, QStringLiteral("warning"), 22, W::kRed);
+    auto* title = translatedLabel(translators_, dangerZone_, textOf(&L::dangerZone));
+    title->setObjectName(QStringLiteral("dangerTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    title->setFont(bold);
+    auto* warning = translatedLabel(translators_, dangerZone_, textOf(&L::resetAllTransactionsWarning));
+    auto* reset = new QPushButton(dangerZone_);
+    reset->setObjectName(QStringLiteral("resetAppDataButton"));
+    reset->setIcon(MaterialIcons::icon(QStringLiteral("delete_forever"), 18, Qt::white));
+    reset->setCursor(Qt::PointingHandCursor);
+    reset->setMinimumHeight(40);
+    onTexts([reset](Texts texts) { reset->setText(texts->resetAllAppData()); });
+    connect(reset, &QPushButton::clicked, this, &GeneralSettingsTab::resetRequested);
+    Column{Row{mark, Stretched{title, 1}}, warning, reset}.margins(20, 16, 20, 16).spacing(10).attachTo(dangerZone_);
     dangerZone_->hide();
-    column->addWidget(dangerZone_);
-    column->addStretch(1);
-
-    setForm(form_);
+    return dangerZone_;
 }
 
 void GeneralSettingsTab::retranslate()
@@ -537,24 +585,23 @@ void GeneralSettingsTab::changeEvent(QEvent* event)
 void GeneralSettingsTab::setForm(const SettingsFormState& form)
 {
     form_ = form;
-    businessName_->setText(form.businessName);
-    businessAddress_->setPlainText(form.businessAddress);
-    businessPhone_->setText(form.businessPhone);
-    businessEmail_->setText(form.businessEmail);
-    vatNumber_->setText(form.vatNumber);
-    taxRate_->setText(form.taxRate);
+    business_.name->setText(form.businessName);
+    business_.address->setPlainText(form.businessAddress);
+    business_.phone->setText(form.businessPhone);
+    business_.email->setText(form.businessEmail);
+    business_.vat->setText(form.vatNumber);
+    tax_.rate->setText(form.taxRate);
     receiptFooter_->setPlainText(form.receiptFooter);
-    websiteLink_->setText(form.website.isEmpty() ? QString::fromLatin1(SettingsFormState::kWebsite) : form.website);
-    supportLink_->setText(form.supportEmail.isEmpty() ? QString::fromLatin1(SettingsFormState::kSupportEmail)
-                                                      : form.supportEmail);
-    prefixes_->setText(form.scalePrefixes);
-    codeDigits_->setText(form.productCodeDigits);
-    weightDigits_->setText(form.weightDigits);
-    weightDivisor_->setText(form.weightDivisor);
-    taxIncluded_->setChecked(form.taxIncluded);
-    taxEnabled_->setChecked(form.taxEnabled);
-    zatca_->setChecked(form.zatca);
-    scale_->setChecked(form.barcodeScale);
+    websiteLink_->setText(form.websiteShown());
+    supportLink_->setText(form.supportEmailShown());
+    scale_.prefixes->setText(form.scalePrefixes);
+    scale_.codeDigits->setText(form.productCodeDigits);
+    scale_.weightDigits->setText(form.weightDigits);
+    scale_.weightDivisor->setText(form.weightDivisor);
+    tax_.included->setChecked(form.taxIncluded);
+    tax_.enabled->setChecked(form.taxEnabled);
+    tax_.zatca->setChecked(form.zatca);
+    scale_.enabled->setChecked(form.barcodeScale);
     printing_->setVisible(static_cast<bool>(SettingsSections::pageOf(SettingsSections::Section::printingAndLabels)));
     devices_->setVisible(static_cast<bool>(SettingsSections::pageOf(SettingsSections::Section::devices)));
     showLogo();
@@ -569,21 +616,21 @@ void GeneralSettingsTab::setForm(const SettingsFormState& form)
 SettingsFormState GeneralSettingsTab::form() const
 {
     SettingsFormState form = form_;
-    form.businessName = businessName_->text();
-    form.businessAddress = businessAddress_->toPlainText();
-    form.businessPhone = businessPhone_->text();
-    form.businessEmail = businessEmail_->text();
-    form.vatNumber = vatNumber_->text();
-    form.taxRate = taxRate_->text();
+    form.businessName = business_.name->text();
+    form.businessAddress = business_.address->toPlainText();
+    form.businessPhone = business_.phone->text();
+    form.businessEmail = business_.email->text();
+    form.vatNumber = business_.vat->text();
+    form.taxRate = tax_.rate->text();
     form.receiptFooter = receiptFooter_->toPlainText();
-    form.scalePrefixes = prefixes_->text();
-    form.productCodeDigits = codeDigits_->text();
-    form.weightDigits = weightDigits_->text();
-    form.weightDivisor = weightDivisor_->text();
-    form.taxIncluded = taxIncluded_->isChecked();
-    form.taxEnabled = taxEnabled_->isChecked();
-    form.zatca = zatca_->isChecked();
-    form.barcodeScale = scale_->isChecked();
+    form.scalePrefixes = scale_.prefixes->text();
+    form.productCodeDigits = scale_.codeDigits->text();
+    form.weightDigits = scale_.weightDigits->text();
+    form.weightDivisor = scale_.weightDivisor->text();
+    form.taxIncluded = tax_.included->isChecked();
+    form.taxEnabled = tax_.enabled->isChecked();
+    form.zatca = tax_.zatca->isChecked();
+    form.barcodeScale = scale_.enabled->isChecked();
     return form;
 }
 
@@ -614,142 +661,70 @@ void GeneralSettingsTab::showLogo()
 void GeneralSettingsTab::showCountry()
 {
     const AppLocalizations* texts = &AppLocalizations::in(this);
-    const bool fromOdoo = form_.companyProfile && !form_.companyProfile->countryName.isEmpty();
-    odooCountry_->setVisible(fromOdoo);
-    countrySelector_->setVisible(!fromOdoo);
-    if (fromOdoo) {
-        const auto entry = CountriesData::findByCountryCode(form_.companyProfile->countryCode);
-        const QString flag = !form_.companyProfile->countryCode.isEmpty() && entry ? entry->flag : QStringLiteral("🌐");
-        odooCountryValue_->setText(flag + QStringLiteral("  ") + form_.companyProfile->countryName);
-    }
-    countryValue_->setText(form_.country ? form_.country->flag + QStringLiteral("  ") + form_.country->countryName
-                                         : texts->selectACountry());
-    currencyCard_->setVisible(form_.country.has_value());
-    if (!form_.country) return;
-    QStringList lines;
-    auto line = [&texts](QString (L::*read)(const QString&) const, const QString& value) {
-        return (texts->*read)(value);
-    };
-    if (!form_.serverCurrencyCode) {
-        lines << line(&L::settingsCurrencyCode, form_.country->currencyCode)
-              << line(&L::settingsCurrencyName, form_.country->currencyName)
-              << line(&L::settingsCurrencySymbol, form_.country->currencySymbol) << texts->settingsSourceLocalDefault();
-    } else {
-        lines << line(&L::settingsCurrencyCode, *form_.serverCurrencyCode)
-              << line(&L::settingsCurrencySymbol, form_.currencySymbol.value_or(*form_.serverCurrencyCode))
-              << texts->settingsSourceOdoo();
-    }
-    currencyLines_->setText(lines.join(QLatin1Char('\n')));
+    const bool fromErp = form_.countryFromErp();
+    country_.erp->setVisible(fromErp);
+    country_.selector->setVisible(!fromErp);
+    if (fromErp) country_.erpValue->setText(form_.erpCountryLine());
+    country_.value->setText(form_.countryLine().value_or(texts->selectACountry()));
+    const auto currency = form_.currency();
+    country_.currencyCard->setVisible(currency.has_value());
+    if (!currency) return;
+    QStringList lines{texts->settingsCurrencyCode(currency->code)};
+    if (currency->name) lines << texts->settingsCurrencyName(*currency->name);
+    lines << texts->settingsCurrencySymbol(currency->symbol)
+          << (currency->fromErp ? texts->settingsSourceOdoo() : texts->settingsSourceLocalDefault());
+    country_.currencyLines->setText(lines.join(QLatin1Char('\n')));
 }
 
 void GeneralSettingsTab::showCompanyProfile()
 {
-    const bool fromOdoo = form_.companyProfile.has_value();
-    localBusiness_->setVisible(!fromOdoo);
-    odooBusiness_->setVisible(fromOdoo);
-    W::clearLayout(odooBusinessRows_);
-    if (!fromOdoo) return;
+    const bool fromErp = form_.hasCompanyProfile();
+    business_.local->setVisible(!fromErp);
+    business_.erp->setVisible(fromErp);
+    W::clearLayout(business_.erpRows);
+    if (!fromErp) return;
     const AppLocalizations* texts = &AppLocalizations::in(this);
-    const OdooCompanyProfile& profile = *form_.companyProfile;
-
-    auto* banner = new QFrame(odooBusiness_);
+    auto* banner = new QFrame(business_.erp);
     banner->setObjectName(QStringLiteral("odooBanner"));
     banner->setStyleSheet(
         QStringLiteral("#odooBanner { background: rgba(25, 118, 210, 25); border-radius: 8px; }"
                        "#odooBanner QLabel { background: transparent; }"));
-    auto* bannerRow = new QHBoxLayout(banner);
-    bannerRow->setContentsMargins(12, 10, 12, 10);
-    bannerRow->addWidget(W::icon(banner, QStringLiteral("cloud"), 20, W::kBlue), 0, Qt::AlignTop);
-    bannerRow->addWidget(W::label(banner, texts->settingsCompanyFromOdoo()), 1);
-    odooBusinessRows_->addWidget(banner);
-
-    auto readOnly = [&](const QString& label, const QString& value) {
-        auto* row = new QFrame(odooBusiness_);
-        row->setObjectName(QStringLiteral("readOnlyField"));
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(4, 2, 4, 2);
-        auto* column = new QVBoxLayout;
-        column->setSpacing(2);
-        auto* caption = W::label(row, label);
-        caption->setProperty("role", QStringLiteral("small"));
-        column->addWidget(caption);
-        const bool empty = value.trimmed().isEmpty();
-        auto* shown = W::label(row, empty ? texts->settingsNotSetInOdoo() : value);
-        shown->setObjectName(QStringLiteral("readOnlyValue"));
-        if (empty) {
-            shown->setProperty("role", QStringLiteral("small"));
-            QFont italic = shown->font();
-            italic.setItalic(true);
-            shown->setFont(italic);
-        }
-        column->addWidget(shown);
-        layout->addLayout(column, 1);
-        layout->addWidget(W::icon(row, QStringLiteral("lock"), 16, W::kGrey));
-        odooBusinessRows_->addWidget(row);
-    };
-    readOnly(texts->businessName(), profile.name);
-    readOnly(texts->settingsVatRegistrationNumber(), profile.vat);
-    if (!profile.companyRegistry.isEmpty()) readOnly(texts->settingsCommercialRegistration(), profile.companyRegistry);
-    readOnly(texts->businessAddress(), profile.addressLine());
-    readOnly(texts->phoneNumber(), profile.phone);
-    readOnly(texts->emailAddress(), profile.email);
-    if (!profile.website.isEmpty()) readOnly(texts->website(), profile.website);
+    Row{Aligned{W::icon(banner, QStringLiteral("cloud"), 20, W::kBlue), Qt::AlignTop},
+        Stretched{W::label(banner, texts->settingsCompanyFromOdoo()), 1}}
+        .margins(12, 10, 12, 10)
+        .attachTo(banner);
+    business_.erpRows->addWidget(banner);
+    for (const auto& row : form_.companyRows()) business_.erpRows->addWidget(readOnlyRow(business_.erp, texts, row));
 }
 
 QString GeneralSettingsTab::taxRuleText(Texts texts) const
 {
-    if (!form_.saleTaxes.empty()) {
-        return texts->settingsTaxFromOdooDesc();
-    }
-    return texts->settingsTaxDefaultRateDesc();
+    // With the ERP's taxes each product is charged its own; the default
+    // rate serves a till without them.
+    return form_.taxesFromErp() ? texts->settingsTaxFromOdooDesc() : texts->settingsTaxDefaultRateDesc();
 }
 
 void GeneralSettingsTab::showTaxes()
 {
-    const bool fromOdoo = !form_.saleTaxes.empty();
-    // With the ERP's taxes each product is charged its own; the default
-    // rate serves a till without them.
-    taxRule_->setText(taxRuleText(&AppLocalizations::in(this)));
-    taxEnabled_->setVisible(!fromOdoo);
-    taxRateBox_->setVisible(!fromOdoo);
-    erpTaxes_->setVisible(fromOdoo);
-    W::clearLayout(erpTaxRows_);
-    if (!fromOdoo) return;
+    const bool fromErp = form_.taxesFromErp();
     const AppLocalizations* texts = &AppLocalizations::in(this);
-    for (const SaleTax& tax : form_.saleTaxes) {
-        auto* row = new QWidget(erpTaxes_);
-        row->setObjectName(QStringLiteral("erpTaxRow"));
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* column = new QVBoxLayout;
-        column->setSpacing(0);
-        column->addWidget(W::label(row, tax.name.isEmpty() ? texts->settingsTaxUnnamed() : tax.name));
-        auto* how =
-            W::label(row, tax.priceInclude ? texts->settingsTaxIncludedInPrice() : texts->settingsTaxAddedOnTop());
-        how->setProperty("role", QStringLiteral("secondary"));
-        column->addWidget(how);
-        layout->addLayout(column, 1);
-        auto* rate = W::label(row, SettingsFormState::formatRate(tax.rate) + QStringLiteral("%"));
-        rate->setObjectName(QStringLiteral("erpTaxRate"));
-        QFont bold = rate->font();
-        bold.setBold(true);
-        rate->setFont(bold);
-        layout->addWidget(rate);
-        erpTaxRows_->addWidget(row);
-    }
+    tax_.rule->setText(taxRuleText(texts));
+    tax_.enabled->setVisible(!fromErp);
+    tax_.rateBox->setVisible(!fromErp);
+    tax_.erpTaxes->setVisible(fromErp);
+    W::clearLayout(tax_.erpTaxRows);
+    for (const ErpSaleTax& tax : form_.saleTaxes) tax_.erpTaxRows->addWidget(erpTaxRow(tax_.erpTaxes, texts, tax));
 }
 
 void GeneralSettingsTab::showZatca()
 {
-    zatcaPart_->setVisible(form_.showZatcaSection());
-    W::clearLayout(zatcaBadgeSlot_);
-    if (form_.companyProfile && form_.companyProfile->zatcaEnabled) {
-        const QString vat = form_.companyProfile->vat.isEmpty() ? vatNumber_->text() : form_.companyProfile->vat;
-        zatcaBadgeSlot_->addWidget(new ZatcaIntegrationBadge(form_.companyProfile->name, vat, zatcaPart_));
-    }
+    tax_.zatcaPart->setVisible(form_.showZatcaSection());
+    W::clearLayout(tax_.zatcaBadgeSlot);
+    if (const auto badge = form_.zatcaBadge(business_.vat->text()))
+        tax_.zatcaBadgeSlot->addWidget(new ZatcaIntegrationBadge(badge->companyName, badge->vat, tax_.zatcaPart));
 }
 
-void GeneralSettingsTab::showScaleFields() { scaleFields_->setVisible(scale_->isChecked()); }
+void GeneralSettingsTab::showScaleFields() { scale_.fields->setVisible(scale_.enabled->isChecked()); }
 
 QLineEdit* GeneralSettingsTab::field(const QString& objectName) const { return findChild<QLineEdit*>(objectName); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/settings_form_state.h"
+#include "core/settings/settings_form_state.h"
 #include "ui/settings/settings_sections.h"
 
 #include <QScrollArea>
@@ -8,8 +8,10 @@
 #include <vector>
 
 class AppLocalizations;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,8 +23,8 @@ class SettingsSection;
 // scale; business details, support links, the receipt footer, the test
 // notifications and the pages of other areas), then the Danger Zone when the
 // screen shows it. It holds the edited values until the screen saves them;
-// its choices (the country, the logo) go through the screen, which owns the
-// dialogs.
+// what each part shows of them is the form state's. Its choices (the
+// country, the logo) go through the screen, which owns the dialogs.
 class GeneralSettingsTab : public QScrollArea {
     Q_OBJECT
 public:
@@ -58,22 +60,76 @@ protected:
 
 private:
     using Texts = const AppLocalizations*;
+    using TextOf = std::function<QString(Texts)>;
+
+    // The country section: the ERP's locked country or the selector, then
+    // the currency card.
+    struct CountryPart {
+        QWidget* erp = nullptr;
+        QLabel* erpValue = nullptr;
+        QPushButton* selector = nullptr;
+        QLabel* value = nullptr;
+        QWidget* currencyCard = nullptr;
+        QLabel* currencyLines = nullptr;
+    };
+    // The tax section: the ERP's taxes or the default rate, the ZATCA part.
+    struct TaxPart {
+        QLabel* rule = nullptr;
+        QWidget* erpTaxes = nullptr;
+        QVBoxLayout* erpTaxRows = nullptr;
+        QCheckBox* enabled = nullptr;
+        QWidget* rateBox = nullptr;
+        QLineEdit* rate = nullptr;
+        QCheckBox* included = nullptr;
+        QWidget* zatcaPart = nullptr;
+        QVBoxLayout* zatcaBadgeSlot = nullptr;
+        QCheckBox* zatca = nullptr;
+    };
+    struct ScalePart {
+        QCheckBox* enabled = nullptr;
+        QWidget* fields = nullptr;
+        QLineEdit* prefixes = nullptr;
+        QLineEdit* codeDigits = nullptr;
+        QLineEdit* weightDigits = nullptr;
+        QLineEdit* weightDivisor = nullptr;
+    };
+    // The business section: the local fields, or the ERP's read-only rows.
+    struct BusinessPart {
+        QWidget* local = nullptr;
+        QLineEdit* name = nullptr;
+        QLineEdit* vat = nullptr;
+        QPlainTextEdit* address = nullptr;
+        QLineEdit* phone = nullptr;
+        QLineEdit* email = nullptr;
+        QWidget* erp = nullptr;
+        QBoxLayout* erpRows = nullptr;
+    };
 
     void build();
+    QPushButton* buildLogo(QWidget* page);
+    QWidget* buildCountry(QWidget* page);
+    QWidget* buildTaxes(QWidget* page);
+    QWidget* buildZatca(QWidget* parent);
+    QWidget* buildScale(QWidget* page);
+    QWidget* buildScaleFields(QWidget* parent);
+    QWidget* buildBusiness(QWidget* page);
+    QWidget* buildSupport(QWidget* page);
+    QWidget* buildReceipt(QWidget* page);
+    QWidget* buildTests(QWidget* page);
+    void buildPages(QWidget* page);
+    QWidget* buildDangerZone(QWidget* page);
     void retranslate();
     // Runs apply now and at every change of language.
     void onTexts(std::function<void(Texts)> apply);
-    QLabel* translatedLabel(QWidget* parent, std::function<QString(Texts)> text, const char* role = nullptr);
+    QLabel* chevronIcon(QWidget* parent);
+    // A caption over a line edit with a leading icon; edit is the new field.
+    QLayout* lineField(QLineEdit*& edit, QWidget* parent, const QString& name, const QString& icon, TextOf label);
+    QLayout* textArea(QPlainTextEdit*& edit, QWidget* parent, const QString& name, const QString& icon, int lines,
+                      int spacing, TextOf label);
+    SettingsSection* section(QWidget* page, const QString& icon, const QColor& color, TextOf title);
+    QPushButton* pageRow(QWidget* parent, const QString& name, const QString& icon, TextOf title, TextOf line);
     // The line that says how tax is charged, for the taxes the form shows.
     QString taxRuleText(Texts texts) const;
-    QLineEdit* addLineField(QVBoxLayout* into, const QString& name, const QString& icon,
-                            std::function<QString(Texts)> label);
-    QPlainTextEdit* addTextArea(QVBoxLayout* into, const QString& name, const QString& icon, int lines,
-                                std::function<QString(Texts)> label);
-    SettingsSection* addSection(QVBoxLayout* column, const QString& icon, const QColor& color,
-                                std::function<QString(Texts)> title);
-    QPushButton* addPageRow(QVBoxLayout* into, const QString& name, const QString& icon,
-                            std::function<QString(Texts)> title, std::function<QString(Texts)> line);
     void showLogo();
     void showCountry();
     void showCompanyProfile();
@@ -85,37 +141,10 @@ private:
     std::vector<std::function<void(Texts)>> translators_;
 
     QPushButton* logo_ = nullptr;
-    QLabel* logoCaption_ = nullptr;
-    QWidget* odooCountry_ = nullptr;
-    QLabel* odooCountryValue_ = nullptr;
-    QPushButton* countrySelector_ = nullptr;
-    QLabel* countryValue_ = nullptr;
-    QWidget* currencyCard_ = nullptr;
-    QLabel* currencyLines_ = nullptr;
-    QWidget* erpTaxes_ = nullptr;
-    QVBoxLayout* erpTaxRows_ = nullptr;
-    QWidget* taxRateBox_ = nullptr;
-    QLineEdit* taxRate_ = nullptr;
-    QCheckBox* taxIncluded_ = nullptr;
-    QCheckBox* taxEnabled_ = nullptr;
-    QLabel* taxRule_ = nullptr;
-    QWidget* zatcaPart_ = nullptr;
-    QVBoxLayout* zatcaBadgeSlot_ = nullptr;
-    QCheckBox* zatca_ = nullptr;
-    QCheckBox* scale_ = nullptr;
-    QWidget* scaleFields_ = nullptr;
-    QLineEdit* prefixes_ = nullptr;
-    QLineEdit* codeDigits_ = nullptr;
-    QLineEdit* weightDigits_ = nullptr;
-    QLineEdit* weightDivisor_ = nullptr;
-    QWidget* localBusiness_ = nullptr;
-    QLineEdit* businessName_ = nullptr;
-    QLineEdit* vatNumber_ = nullptr;
-    QPlainTextEdit* businessAddress_ = nullptr;
-    QLineEdit* businessPhone_ = nullptr;
-    QLineEdit* businessEmail_ = nullptr;
-    QWidget* odooBusiness_ = nullptr;
-    QVBoxLayout* odooBusinessRows_ = nullptr;
+    CountryPart country_;
+    TaxPart tax_;
+    ScalePart scale_;
+    BusinessPart business_;
     QPushButton* websiteLink_ = nullptr;
     QPushButton* supportLink_ = nullptr;
     QPlainTextEdit* receiptFooter_ = nullptr;

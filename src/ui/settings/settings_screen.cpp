@@ -14,6 +14,7 @@
 #include "ui/settings/general_settings_tab.h"
 #include "ui/settings/reset_app_data_action.h"
 #include "ui/settings/reset_app_data_dialog.h"
+#include "ui/settings/settings_form_load.h"
 #include "ui/settings/settings_widgets.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -158,7 +159,7 @@ void SettingsScreen::showActionBar()
 void SettingsScreen::loadSettings()
 {
     try {
-        const SettingsFormState form = SettingsFormState::load(services_.settings, services_.backups, services_.store);
+        const SettingsFormState form = SettingsFormLoad::load(services_.settings, services_.backups, services_.store);
         general_->setForm(form);
         backup_->setSettings(form.autoBackup, form.backupsToKeep);
         loaded_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/settings/settings_form_state.h"
 #include "ui/settings/file_pickers.h"
-#include "ui/settings/settings_form_state.h"
 #include "ui/settings/settings_sections.h"
 
 #include <QString>

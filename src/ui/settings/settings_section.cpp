@@ -38,3 +38,8 @@ SettingsSection::SettingsSection(const QString& icon, const QColor& iconColor, Q
 void SettingsSection::setTitle(const QString& title) { title_->setText(title); }
 
 QString SettingsSection::title() const { return title_->text(); }
+
+void SettingsSection::addRows(std::initializer_list<LayoutBuilder::Entry> rows)
+{
+    for (const LayoutBuilder::Entry& row : rows) row.addTo(body_);
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/widgets/layout_builder.h"
+
 #include <QFrame>
 #include <QString>
+#include <initializer_list>
 
 class QLabel;
 class QVBoxLayout;
@@ -16,6 +19,8 @@ public:
     QString title() const;
     // Where the section's rows go.
     QVBoxLayout* body() const { return body_; }
+    // Adds the rows to the body, in order.
+    void addRows(std::initializer_list<LayoutBuilder::Entry> rows);
 
 private:
     QLabel* title_;

@@ -189,6 +189,11 @@ TEST_F(Screen, TabsActionBarAndTheSectionsOfOtherAreas)
     EXPECT_EQ(page.tabs()->count(), 3);
     EXPECT_EQ(page.tabs()->tabText(2), "Users");
     EXPECT_TRUE(general().findChild<QWidget*>("labelSettingsRow")->isVisibleTo(&general()));
+    // The row is laid out in its section, under the section's title.
+    QApplication::processEvents();
+    const QWidget* row = general().findChild<QWidget*>("labelSettingsRow");
+    const QWidget* title = row->parentWidget()->findChild<QWidget*>("sectionTitle");
+    EXPECT_GT(row->geometry().top(), title->geometry().bottom());
 }
 
 TEST_F(Screen, TheDangerZoneIsShownToAnAdministratorOfATillThatIsNotEnrolled)

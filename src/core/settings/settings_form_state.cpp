@@ -1,10 +1,6 @@
-#include "ui/settings/settings_form_state.h"
+#include "core/settings/settings_form_state.h"
 
-#include "core/backup/backup_service.h"
-#include "core/checkout/product_tax_rates.h"
-#include "core/common/log.h"
-#include "core/common/pos_error.h"
-#include "core/data/simple_database_service.h"
+#include "core/settings/countries_data.h"
 #include "core/settings/settings_service.h"
 
 #include <QLocale>
@@ -18,13 +14,10 @@ constexpr qint64 kDefaultDivisor = 1000;
 
 }  // namespace
 
-SettingsFormState SettingsFormState::load(const SettingsService& settings, const BackupService& backups,
-                                          SimpleDatabaseService& store)
+SettingsFormState SettingsFormState::load(const SettingsService& settings)
 {
     const SettingsService::AllSettings all = settings.getAllSettings();
     SettingsFormState form;
-    form.autoBackup = backups.isAutoBackupEnabled();
-    form.backupsToKeep = backups.getMaxBackupsToKeep();
     form.taxIncluded = settings.getTaxIncluded();
     form.taxEnabled = settings.getTaxEnabled();
     form.barcodeScale = settings.getEnableBarcodeScale();
@@ -36,7 +29,6 @@ SettingsFormState SettingsFormState::load(const SettingsService& settings, const
     form.serverCurrencyCode = settings.getServerCurrencyCode();
     if (form.serverCurrencyCode) form.currencySymbol = settings.getCurrencySymbol();
     form.companyProfile = settings.getServerCompany();
-    form.saleTaxes = loadSaleTaxes(store);
 
     form.country = all.country;
     form.businessName = all.businessName;
@@ -54,16 +46,6 @@ SettingsFormState SettingsFormState::load(const SettingsService& settings, const
     form.weightDivisor = QString::number(divisor);
     form.logoPath = all.companyLogo;
     return form;
-}
-
-std::vector<SaleTax> SettingsFormState::loadSaleTaxes(SimpleDatabaseService& store)
-{
-    try {
-        return ProductTaxRates::saleTaxesFrom(store.readTable("taxes"));
-    } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Error loading Odoo sale taxes: ") + PosError::displayOf(e));
-        return {};
-    }
 }
 
 SettingsFormState::Problem SettingsFormState::validate() const
@@ -107,6 +89,58 @@ SettingsFormState::Problem SettingsFormState::save(SettingsService& settings) co
 bool SettingsFormState::showZatcaSection() const
 {
     return (companyProfile && companyProfile->zatcaEnabled) || (country && country->countryCode == QLatin1String("SA"));
+}
+
+bool SettingsFormState::countryFromErp() const { return companyProfile && !companyProfile->countryName.isEmpty(); }
+
+QString SettingsFormState::erpCountryLine() const
+{
+    if (!companyProfile) return {};
+    const auto entry = CountriesData::findByCountryCode(companyProfile->countryCode);
+    const QString flag = !companyProfile->countryCode.isEmpty() && entry ? entry->flag : QStringLiteral("🌐");
+    return flag + QStringLiteral("  ") + companyProfile->countryName;
+}
+
+std::optional<QString> SettingsFormState::countryLine() const
+{
+    if (!country) return std::nullopt;
+    return country->flag + QStringLiteral("  ") + country->countryName;
+}
+
+std::optional<SettingsFormState::Currency> SettingsFormState::currency() const
+{
+    if (!country) return std::nullopt;
+    if (!serverCurrencyCode)
+        return Currency{country->currencyCode, country->currencyName, country->currencySymbol, false};
+    return Currency{*serverCurrencyCode, std::nullopt, currencySymbol.value_or(*serverCurrencyCode), true};
+}
+
+QString SettingsFormState::rateText(double rate) { return formatRate(rate) + QStringLiteral("%"); }
+
+std::vector<SettingsFormState::CompanyRow> SettingsFormState::companyRows() const
+{
+    if (!companyProfile) return {};
+    const OdooCompanyProfile& profile = *companyProfile;
+    std::vector<CompanyRow> rows{{CompanyField::name, profile.name}, {CompanyField::vat, profile.vat}};
+    if (!profile.companyRegistry.isEmpty()) rows.push_back({CompanyField::registry, profile.companyRegistry});
+    rows.push_back({CompanyField::address, profile.addressLine()});
+    rows.push_back({CompanyField::phone, profile.phone});
+    rows.push_back({CompanyField::email, profile.email});
+    if (!profile.website.isEmpty()) rows.push_back({CompanyField::website, profile.website});
+    return rows;
+}
+
+std::optional<SettingsFormState::ZatcaBadge> SettingsFormState::zatcaBadge(const QString& typedVat) const
+{
+    if (!companyProfile || !companyProfile->zatcaEnabled) return std::nullopt;
+    return ZatcaBadge{companyProfile->name, companyProfile->vat.isEmpty() ? typedVat : companyProfile->vat};
+}
+
+QString SettingsFormState::websiteShown() const { return website.isEmpty() ? QString::fromLatin1(kWebsite) : website; }
+
+QString SettingsFormState::supportEmailShown() const
+{
+    return supportEmail.isEmpty() ? QString::fromLatin1(kSupportEmail) : supportEmail;
 }
 
 QStringList SettingsFormState::parsePrefixes(const QString& text)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/checkout/sale_tax.h"
 #include "core/settings/country_currency.h"
 #include "core/settings/odoo_company_profile.h"
 
@@ -9,9 +8,7 @@
 #include <optional>
 #include <vector>
 
-class BackupService;
 class SettingsService;
-class SimpleDatabaseService;
 
 // One usable sale tax of the ERP, as the settings screen lists it.
 struct ErpSaleTax {
@@ -22,8 +19,9 @@ struct ErpSaleTax {
 
 // What the settings screen's General tab edits and the Backup tab's two
 // settings, between the load and the save: the thirteen text fields as
-// typed, the choices, and what the ERP sent. No widgets: the screen shows a
-// form and reads it back.
+// typed, the choices, and what the ERP sent; and what the tab shows of them
+// (which parts, the lines of the currency card, the ERP's company details).
+// No widgets: the screen shows a form and reads it back.
 //
 // Threads: the UI thread (it reads and writes the settings on the calling
 // thread; every call is quick).
@@ -57,7 +55,7 @@ struct SettingsFormState {
     std::optional<QString> currencySymbol;
     std::optional<OdooCompanyProfile> companyProfile;
     // The usable sale taxes of the ERP (table taxes), highest rate first.
-    std::vector<SaleTax> saleTaxes;
+    std::vector<ErpSaleTax> saleTaxes;
     bool taxIncluded = true;
     // Loaded and written back unchanged; no control shows it.
     bool taxEnabled = false;
@@ -66,13 +64,9 @@ struct SettingsFormState {
     bool autoBackup = true;
     qint64 backupsToKeep = 10;
 
-    // Every value from the settings, the backup settings and the taxes
-    // table. Throws when a setting cannot be read; a taxes table that cannot
-    // be read or filtered only lists no ERP tax.
-    static SettingsFormState load(const SettingsService& settings, const BackupService& backups,
-                                  SimpleDatabaseService& store);
-    // The ERP's sale taxes; none (logged) when the table cannot be read.
-    static std::vector<SaleTax> loadSaleTaxes(SimpleDatabaseService& store);
+    // Every value the settings hold; the backup settings and the ERP's taxes
+    // stay as they are. Throws when a setting cannot be read.
+    static SettingsFormState load(const SettingsService& settings);
 
     // The first value the save refuses: a digit count below 1 or above
     // kMaxScaleDigits, the two together above it, a weight divisor below 1.
@@ -89,6 +83,56 @@ struct SettingsFormState {
     // The ZATCA part of the tax section: a profile with ZATCA enabled, or Saudi
     // Arabia as the selected country.
     bool showZatcaSection() const;
+
+    // The ERP's company profile names the country: it shows locked, with no
+    // selector.
+    bool countryFromErp() const;
+    // The flag and name of the ERP's country; the globe when its code is
+    // unknown or empty.
+    QString erpCountryLine() const;
+    // The flag and name of the selected country; none before one is chosen.
+    std::optional<QString> countryLine() const;
+
+    // The currency card, shown once a country is selected: the server's
+    // currency when it sent one (no name; the symbol falls back to the
+    // code), else the country's.
+    struct Currency {
+        QString code;
+        std::optional<QString> name;
+        QString symbol;
+        bool fromErp = false;
+    };
+    std::optional<Currency> currency() const;
+
+    // The ERP's taxes replace the default rate and its switch.
+    bool taxesFromErp() const { return !saleTaxes.empty(); }
+    // A tax rate as its row shows it: "15%".
+    static QString rateText(double rate);
+
+    // One read-only row of the ERP's business details, in the order shown;
+    // the commercial registration and the website only when the ERP has them.
+    enum class CompanyField { name, vat, registry, address, phone, email, website };
+    struct CompanyRow {
+        CompanyField field;
+        QString value;
+        // Blank: the row says it is not set in the ERP.
+        bool blank() const { return value.trimmed().isEmpty(); }
+    };
+    std::vector<CompanyRow> companyRows() const;
+
+    // The ZATCA badge of a profile with ZATCA enabled: the company's name
+    // and its VAT number, or the one typed when the profile has none.
+    struct ZatcaBadge {
+        QString companyName;
+        QString vat;
+    };
+    std::optional<ZatcaBadge> zatcaBadge(const QString& typedVat) const;
+
+    // The support links as shown and as opened; the built-in ones when empty.
+    QString websiteShown() const;
+    QString supportEmailShown() const;
+    QString websiteUrl() const { return QStringLiteral("https://") + websiteShown(); }
+    QString supportEmailUrl() const { return QStringLiteral("mailto:") + supportEmailShown(); }
 
     // The prefixes as typed, split at commas and trimmed, empty ones dropped;
     // "20", "21" when none is left.

@@ -1,16 +1,50 @@
+#include "core/settings/settings_form_state.h"
+#include "core/common/json.h"
+#include "core/common/preferences_store.h"
 #include "core/settings/countries_data.h"
-#include "settings_fixture.h"
+#include "core/settings/settings_services.h"
+#include "support/test_graph.h"
+
+#include <functional>
+#include <gtest/gtest.h>
 
 // The settings form without widgets: what a load puts in each field, what a
-// save writes from it, and what the save refuses.
+// save writes from it, what the save refuses, and what the General tab
+// shows of it (the country and currency lines, the ERP's company rows, the
+// ZATCA badge, the support links).
 namespace {
 
 using P = SettingsFormState::Problem;
+using Field = SettingsFormState::CompanyField;
 
-class FormState : public SettingsFixture {
+class FormState : public ::testing::Test {
 protected:
-    SettingsFormState loaded() { return SettingsFormState::load(settings, backups, store); }
+    TestGraph<SettingsServices> graph;
+    PreferencesStore& preferences = graph.preferences;
+    SettingsService& settings = graph.settings;
+
+    SettingsFormState loaded() { return SettingsFormState::load(settings); }
 };
+
+OdooCompanyProfile profile(const QString& countryCode, const QString& countryName)
+{
+    OdooCompanyProfile p;
+    p.name = QStringLiteral("Acme");
+    p.vat = QStringLiteral("300123");
+    p.countryCode = countryCode;
+    p.countryName = countryName;
+    p.phone = QStringLiteral("+966 1");
+    p.email = QStringLiteral("a@acme.sa");
+    p.city = QStringLiteral("Riyadh");
+    return p;
+}
+
+SettingsFormState withCountry(const char* code)
+{
+    SettingsFormState form;
+    form.country = CountriesData::findByCountryCode(QString::fromLatin1(code));
+    return form;
+}
 
 }  // namespace
 
@@ -180,21 +214,122 @@ TEST_F(FormState, TheZatcaPartAndTheRatesAsShown)
     EXPECT_EQ(SettingsFormState::decimalText(0.1), "0.1");
 }
 
-TEST_F(FormState, ALoadThatCannotReadASettingFailsButTheTaxesOnlyGoEmpty)
+TEST(SettingsFormShown, TheCountryIsTheErpsWhenItsProfileNamesOneElseTheSelectedOne)
 {
-    preferences.setString("tax_rate", "15");  // text where a number belongs
-    EXPECT_THROW(loaded(), PosError);
-    preferences.remove("tax_rate");
-    // The ERP's usable sale taxes, highest rate first; a purchase tax is not one.
-    store.writeTable("taxes", {Json{{"id", 1}, {"name", "Reduced"}, {"amount", 5}},
-                               Json{{"id", 2}, {"name", "Purchase"}, {"amount", 15}, {"type_tax_use", "purchase"}},
-                               Json{{"id", 3}, {"name", "VAT"}, {"amount", 15}, {"price_include", true}}});
-    const auto taxes = loaded().saleTaxes;
-    ASSERT_EQ(taxes.size(), 2u);
-    EXPECT_EQ(taxes[0].name, "VAT");
-    EXPECT_TRUE(taxes[0].priceInclude);
-    EXPECT_EQ(taxes[1].rate, 5.0);
-    // A row that cannot be read lists no tax, and the load goes on.
-    store.writeTable("taxes", {Json{{"id", "one"}, {"amount", 15}}});
-    EXPECT_TRUE(loaded().saleTaxes.empty());
+    const QString saudi = CountryCurrency::flagFor(QStringLiteral("SA"));
+    const QString egypt = CountryCurrency::flagFor(QStringLiteral("EG"));
+    const QString globe = QStringLiteral("🌐");
+    struct Case {
+        const char* what;
+        std::optional<OdooCompanyProfile> company;
+        const char* selected;  // null: none selected
+        bool fromErp;
+        QString erpLine;
+        std::optional<QString> line;
+    };
+    const Case cases[] = {
+        {"no profile", std::nullopt, "EG", false, {}, egypt + "  Egypt"},
+        {"none selected", std::nullopt, nullptr, false, {}, std::nullopt},
+        {"profile names it", profile("SA", "Saudi Arabia"), "EG", true, saudi + "  Saudi Arabia", egypt + "  Egypt"},
+        {"unknown code", profile("ZZ", "Nowhere"), "EG", true, globe + "  Nowhere", egypt + "  Egypt"},
+        {"no code", profile("", "Nowhere"), "EG", true, globe + "  Nowhere", egypt + "  Egypt"},
+        {"profile without a country", profile("SA", ""), "EG", false, saudi + "  ", egypt + "  Egypt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsFormState form = c.selected ? withCountry(c.selected) : SettingsFormState{};
+        form.companyProfile = c.company;
+        EXPECT_EQ(form.countryFromErp(), c.fromErp);
+        EXPECT_EQ(form.erpCountryLine(), c.erpLine);
+        EXPECT_EQ(form.countryLine(), c.line);
+    }
+}
+
+TEST(SettingsFormShown, TheCurrencyCardIsTheServersCurrencyWhenItSentOneElseTheCountrys)
+{
+    SettingsFormState form;
+    EXPECT_FALSE(form.currency()) << "no card before a country is selected";
+    form = withCountry("SA");
+    auto shown = form.currency();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->code, "SAR");
+    EXPECT_EQ(shown->name, form.country->currencyName);
+    EXPECT_EQ(shown->symbol, form.country->currencySymbol);
+    EXPECT_FALSE(shown->fromErp);
+
+    form.serverCurrencyCode = QStringLiteral("USD");
+    shown = form.currency();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->code, "USD");
+    EXPECT_FALSE(shown->name) << "the server sends no name";
+    EXPECT_EQ(shown->symbol, "USD") << "no symbol: the code";
+    EXPECT_TRUE(shown->fromErp);
+    form.currencySymbol = QStringLiteral("$");
+    EXPECT_EQ(form.currency()->symbol, "$");
+}
+
+TEST(SettingsFormShown, TheErpsBusinessRowsComeInOrderWithTheOptionalOnesOnlyWhenSet)
+{
+    SettingsFormState form;
+    EXPECT_TRUE(form.companyRows().empty());
+    OdooCompanyProfile company = profile("SA", "Saudi Arabia");
+    company.phone = QStringLiteral("  ");
+    form.companyProfile = company;
+    const auto fieldsOf = [](const std::vector<SettingsFormState::CompanyRow>& rows) {
+        std::vector<Field> fields;
+        for (const auto& row : rows) fields.push_back(row.field);
+        return fields;
+    };
+    auto rows = form.companyRows();
+    EXPECT_EQ(fieldsOf(rows),
+              (std::vector<Field>{Field::name, Field::vat, Field::address, Field::phone, Field::email}));
+    EXPECT_EQ(rows[0].value, "Acme");
+    EXPECT_EQ(rows[2].value, company.addressLine());
+    EXPECT_FALSE(rows[0].blank());
+    EXPECT_TRUE(rows[3].blank()) << "blanks only: not set";
+
+    company.companyRegistry = QStringLiteral("1010");
+    company.website = QStringLiteral("acme.sa");
+    form.companyProfile = company;
+    rows = form.companyRows();
+    EXPECT_EQ(fieldsOf(rows), (std::vector<Field>{Field::name, Field::vat, Field::registry, Field::address,
+                                                  Field::phone, Field::email, Field::website}));
+    EXPECT_EQ(rows[2].value, "1010");
+    EXPECT_EQ(rows[6].value, "acme.sa");
+}
+
+TEST(SettingsFormShown, TheZatcaBadgeNeedsAProfileWithZatcaAndTakesItsVatElseTheTypedOne)
+{
+    SettingsFormState form = withCountry("SA");
+    EXPECT_TRUE(form.showZatcaSection());
+    EXPECT_FALSE(form.zatcaBadge(QStringLiteral("999"))) << "no profile: the part, no badge";
+    OdooCompanyProfile company = profile("SA", "Saudi Arabia");
+    form.companyProfile = company;
+    EXPECT_FALSE(form.zatcaBadge(QStringLiteral("999"))) << "ZATCA off in the ERP";
+    company.zatcaEnabled = true;
+    form.companyProfile = company;
+    ASSERT_TRUE(form.zatcaBadge(QStringLiteral("999")));
+    EXPECT_EQ(form.zatcaBadge(QStringLiteral("999"))->companyName, "Acme");
+    EXPECT_EQ(form.zatcaBadge(QStringLiteral("999"))->vat, "300123");
+    company.vat.clear();
+    form.companyProfile = company;
+    EXPECT_EQ(form.zatcaBadge(QStringLiteral("999"))->vat, "999");
+}
+
+TEST(SettingsFormShown, TheLinksAndTaxRatesShowAsTheTabPrintsThem)
+{
+    SettingsFormState form;
+    EXPECT_EQ(form.websiteShown(), "vaxelpos.com");
+    EXPECT_EQ(form.websiteUrl(), "https://vaxelpos.com");
+    EXPECT_EQ(form.supportEmailUrl(), "mailto:support@vaxelpos.com");
+    form.website = QStringLiteral("shop.example");
+    form.supportEmail = QStringLiteral("help@shop.example");
+    EXPECT_EQ(form.websiteUrl(), "https://shop.example");
+    EXPECT_EQ(form.supportEmailShown(), "help@shop.example");
+
+    EXPECT_EQ(SettingsFormState::rateText(15), "15%");
+    EXPECT_EQ(SettingsFormState::rateText(7.5), "7.5%");
+    EXPECT_FALSE(form.taxesFromErp());
+    form.saleTaxes.push_back({QStringLiteral("VAT"), 15, true});
+    EXPECT_TRUE(form.taxesFromErp());
 }
