@@ -21,7 +21,7 @@
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/sale_stock_updates.h"
-#include "core/cloud_sync/catalog_sync_service.h"
+#include "core/cloud_seams/catalog_pull_feed.h"
 #include "core/cloud_seams/stock_cache.h"
 #include "core/common/log.h"
 #include "core/common/process_tuning.h"
@@ -92,7 +92,7 @@ struct TillBench {
     ProductSyncService& products = graph.products;
     SaleStockUpdates& saleStock = graph.saleStockUpdates;
     StockCache& stock = graph.stockCache;
-    CatalogSyncService& catalogSync = graph.catalogSync;
+    CatalogPullFeed& catalogPull = graph.catalogPull;
     std::unique_ptr<VaxelPOSScreenState> state;
 
     explicit TillBench(long long size)
@@ -129,7 +129,7 @@ struct TillBench {
 
     VaxelPOSScreenState::Services services()
     {
-        return {products, settings, store, sessions, orders, users, currency, stock, catalogSync};
+        return {products, settings, store, sessions, orders, users, currency, stock, catalogPull};
     }
 
     // Runs the events of the UI thread until the state's catalogue, grid and
