@@ -14,6 +14,7 @@
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/date_pick_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 QString entryTotalText(double amount) { return CurrencyFormat::amountText(amount); }
 
@@ -59,19 +61,6 @@ QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment 
     return label;
 }
 
-// The unstored partner offered when there are none: never given an id, so
-// that no line names a partner the table will give that id later.
-Partner walkInPartner()
-{
-    Partner walkIn(std::nullopt, QStringLiteral("Walk-in Customer"));
-    walkIn.reportLanguage = QStringLiteral("en");
-    walkIn.isActive = true;
-    walkIn.isCustomer = true;
-    walkIn.isSupplier = false;
-    walkIn.isContractor = false;
-    return walkIn;
-}
-
 }  // namespace
 
 struct JournalEntryFormScreen::Loaded {
@@ -84,8 +73,7 @@ JournalEntryFormScreen::JournalEntryFormScreen(LedgerScreenServices services, st
                                                QWidget* parent)
     : QWidget(parent),
       services_(services),
-      entry_(std::move(entry)),
-      entryDate_(Clock::now()),
+      state_(std::move(entry)),
       accounts_(std::make_shared<const std::vector<Account>>()),
       partners_(new JournalPartnerModel(this))
 {
@@ -114,7 +102,7 @@ QWidget* JournalEntryFormScreen::buildForm()
     const LedgerLook::FormBar bar = LedgerLook::formBar(form, true);
     save_ = bar.save;
     // A posted entry is shown, never saved again.
-    save_->setVisible(!entry_ || entry_->state != QLatin1String(JournalEntry::kPosted));
+    save_->setVisible(!state_.isPosted());
     discard_ = bar.outlined;
     discard_->setObjectName(QStringLiteral("discardButton"));
     refresh_ = bar.refresh;
@@ -123,15 +111,46 @@ QWidget* JournalEntryFormScreen::buildForm()
     connect(refresh_, &QToolButton::clicked, this, &JournalEntryFormScreen::loadData);
 
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 16, 24, 24);
-    column->setSpacing(8);
+    QLayout* header = buildHeader(content);
+    addLine_ = new QPushButton(L::in(this).recipeAddLineButton(), content);
+    addLine_->setObjectName(QStringLiteral("addLineButton"));
+    addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, LedgerLook::kBlue));
+    addLine_->setProperty("outlined", true);
+    connect(addLine_, &QPushButton::clicked, this, &JournalEntryFormScreen::addLine);
+    auto* headRule = new QFrame(content);
+    headRule->setProperty("surface", QStringLiteral("divider"));
+    lines_ = new QVBoxLayout;
+    lines_->setSpacing(0);
+    Column{
+        header,
+        Space{12},
+        columnHeads(content),
+        headRule,
+        lines_,
+        Row{addLine_, Stretch{}},
+        Space{8},
+        totalsRow(content),
+        Stretch{},
+    }
+        .spacing(8)
+        .margins(24, 16, 24, 24)
+        .attachTo(content);
 
+    auto* scroll = new QScrollArea(form);
+    scroll->setProperty("plain", true);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    Column{bar.bar, Stretched{scroll, 1}}.spacing(0).noMargins().attachTo(form);
+    updateTotals();
+    return form;
+}
+
+QLayout* JournalEntryFormScreen::buildHeader(QWidget* content)
+{
     // The header: journal and date, then reference and memo.
-    auto* header = new QGridLayout;
-    header->setHorizontalSpacing(24);
-    header->setVerticalSpacing(4);
-    header->addWidget(LedgerLook::caption(content, QStringLiteral("journalCaption")), 0, 0);
+    QLabel* journalCaption = LedgerLook::caption(content, QStringLiteral("journalCaption"));
     journal_ = new QComboBox(content);
     journal_->setObjectName(QStringLiteral("journalBox"));
     journal_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -139,67 +158,55 @@ QWidget* JournalEntryFormScreen::buildForm()
     connect(journal_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) LedgerLook::setError(journalError_, QString());
     });
-    header->addWidget(journal_, 1, 0);
-    header->addWidget(journalError_, 2, 0);
-    header->addWidget(LedgerLook::caption(content, QStringLiteral("dateCaption")), 0, 1);
+    QLabel* dateCaption = LedgerLook::caption(content, QStringLiteral("dateCaption"));
     date_ = new QPushButton(content);
     date_->setObjectName(QStringLiteral("entryDateButton"));
     date_->setProperty("picker", true);
     date_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, LedgerLook::kGrey));
     date_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(date_, &QPushButton::clicked, this, &JournalEntryFormScreen::pickDate);
-    header->addWidget(date_, 1, 1);
-    header->addWidget(LedgerLook::caption(content, QStringLiteral("referenceCaption")), 3, 0);
+    QLabel* referenceCaption = LedgerLook::caption(content, QStringLiteral("referenceCaption"));
     reference_ = new QLineEdit(content);
     reference_->setObjectName(QStringLiteral("referenceField"));
-    header->addWidget(reference_, 4, 0);
-    header->addWidget(LedgerLook::caption(content, QStringLiteral("memoCaption")), 3, 1);
+    QLabel* memoCaption = LedgerLook::caption(content, QStringLiteral("memoCaption"));
     memo_ = new QLineEdit(content);
     memo_->setObjectName(QStringLiteral("memoField"));
-    header->addWidget(memo_, 4, 1);
-    header->setColumnStretch(0, 1);
-    header->setColumnStretch(1, 1);
-    column->addLayout(header);
-    column->addSpacing(12);
+    QGridLayout* header =
+        Grid{
+            {journalCaption, dateCaption},   {journal_, date_},   {journalError_, nullptr},
+            {referenceCaption, memoCaption}, {reference_, memo_},
+        }
+            .columnStretch(0, 1)
+            .columnStretch(1, 1)
+            .make();
+    header->setHorizontalSpacing(24);
+    header->setVerticalSpacing(4);
+    return header;
+}
 
+QLayout* JournalEntryFormScreen::columnHeads(QWidget* content)
+{
     // The column heads, weighted as the rows' cells.
-    auto* heads = new QHBoxLayout;
-    heads->setSpacing(8);
-    heads->addWidget(entryHead(content, L::in(this).entryAccount()), 3);
-    heads->addWidget(entryHead(content, L::in(this).partner()), 2);
-    heads->addWidget(entryHead(content, L::in(this).entryLabel()), 2);
-    heads->addWidget(entryHead(content, L::in(this).debit(), Qt::AlignTrailing | Qt::AlignVCenter), 1);
-    heads->addWidget(entryHead(content, L::in(this).credit(), Qt::AlignTrailing | Qt::AlignVCenter), 1);
-    heads->addSpacing(32);
-    column->addLayout(heads);
-    auto* headRule = new QFrame(content);
-    headRule->setProperty("surface", QStringLiteral("divider"));
-    column->addWidget(headRule);
+    const Qt::Alignment trailing = Qt::AlignTrailing | Qt::AlignVCenter;
+    return Row{
+        Stretched{entryHead(content, L::in(this).entryAccount()), 3},
+        Stretched{entryHead(content, L::in(this).partner()), 2},
+        Stretched{entryHead(content, L::in(this).entryLabel()), 2},
+        Stretched{entryHead(content, L::in(this).debit(), trailing), 1},
+        Stretched{entryHead(content, L::in(this).credit(), trailing), 1},
+        Space{32},
+    }
+        .spacing(8)
+        .make();
+}
 
-    lines_ = new QVBoxLayout;
-    lines_->setSpacing(0);
-    column->addLayout(lines_);
-
-    addLine_ = new QPushButton(L::in(this).recipeAddLineButton(), content);
-    addLine_->setObjectName(QStringLiteral("addLineButton"));
-    addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, LedgerLook::kBlue));
-    addLine_->setProperty("outlined", true);
-    connect(addLine_, &QPushButton::clicked, this, &JournalEntryFormScreen::addLine);
-    auto* addRow = new QHBoxLayout;
-    addRow->addWidget(addLine_);
-    addRow->addStretch(1);
-    column->addLayout(addRow);
-    column->addSpacing(8);
-
+QLayout* JournalEntryFormScreen::totalsRow(QWidget* content)
+{
     // The totals, at the end of the row.
-    auto* totals = new QHBoxLayout;
-    totals->setSpacing(16);
-    totals->addStretch(1);
     auto* totalCaption = new QLabel(L::in(this).posOrdersTotalLabel(), content);
     QFont bold = totalCaption->font();
     bold.setBold(true);
     totalCaption->setFont(bold);
-    totals->addWidget(totalCaption);
     debitTotal_ = new QLabel(content);
     debitTotal_->setObjectName(QStringLiteral("debitTotal"));
     debitTotal_->setTextFormat(Qt::PlainText);
@@ -210,27 +217,10 @@ QWidget* JournalEntryFormScreen::buildForm()
     balance_->setObjectName(QStringLiteral("balanceIndicator"));
     balance_->setTextFormat(Qt::PlainText);
     balance_->setFont(bold);
-    for (QLabel* label : {totalCaption, debitTotal_, creditTotal_, balance_}) {
-        // "Debit: 10.00" reads left to right in both languages.
+    // "Debit: 10.00" reads left to right in both languages.
+    for (QLabel* label : {totalCaption, debitTotal_, creditTotal_, balance_})
         label->setLayoutDirection(Qt::LeftToRight);
-        totals->addWidget(label);
-    }
-    column->addLayout(totals);
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea(form);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    auto* formColumn = new QVBoxLayout(form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(0);
-    formColumn->addWidget(bar.bar);
-    formColumn->addWidget(scroll, 1);
-    updateTotals();
-    return form;
+    return Row{Stretch{}, totalCaption, debitTotal_, creditTotal_, balance_}.spacing(16).make();
 }
 
 void JournalEntryFormScreen::retranslate()
@@ -255,7 +245,7 @@ void JournalEntryFormScreen::changeEvent(QEvent* event)
 
 void JournalEntryFormScreen::loadData()
 {
-    loading_ = true;
+    state_.setLoading(true);
     pages_->setCurrentIndex(0);
     const int run = ++loadRun_;
     AsyncRun::run(
@@ -264,28 +254,17 @@ void JournalEntryFormScreen::loadData()
             accounting.initDefaultData();
             Loaded data;
             data.journals = accounting.getJournals();
-            // Each code once: the first account of a code in stored order,
-            // then sorted by code as text.
-            std::vector<Account> offered;
-            std::set<QString> codes;
-            for (Account& account : accounting.getAccounts()) {
-                if (codes.insert(account.code).second) offered.push_back(std::move(account));
-            }
-            std::stable_sort(offered.begin(), offered.end(),
-                             [](const Account& a, const Account& b) { return a.code < b.code; });
-            data.accounts = std::make_shared<const std::vector<Account>>(std::move(offered));
-            std::vector<Partner> partners = accounting.getPartners();
-            if (partners.empty()) partners.push_back(walkInPartner());
-            std::stable_sort(partners.begin(), partners.end(),
-                             [](const Partner& a, const Partner& b) { return a.name < b.name; });
+            data.accounts = std::make_shared<const std::vector<Account>>(
+                JournalEntryFormState::offeredAccounts(accounting.getAccounts()));
             // The search's lower-case keys are made here, once per load.
-            data.partners = std::make_shared<CustomerSearch>(std::move(partners));
+            data.partners =
+                std::make_shared<CustomerSearch>(JournalEntryFormState::offeredPartners(accounting.getPartners()));
             return data;
         },
         [this, run](const Loaded& data) {
             if (run != loadRun_) return;
             apply(data);
-            loading_ = false;
+            state_.setLoading(false);
             setReadOnly(!mayChange());
             pages_->setCurrentIndex(1);
             Q_EMIT loaded();
@@ -293,7 +272,7 @@ void JournalEntryFormScreen::loadData()
         [this, run](const QString& message) {
             if (run != loadRun_) return;
             // The form stays as it was, and editable.
-            loading_ = false;
+            state_.setLoading(false);
             setReadOnly(!mayChange());
             pages_->setCurrentIndex(1);
             SnackBar::showColored(this, L::in(this).errorLoadingData(message), LedgerLook::kRed);
@@ -303,62 +282,22 @@ void JournalEntryFormScreen::loadData()
 
 void JournalEntryFormScreen::apply(const Loaded& data)
 {
-    journals_ = data.journals;
+    state_.setJournals(data.journals);
     accounts_ = data.accounts;
     partners_->setSearch(data.partners);
-    {
-        const QSignalBlocker quiet(journal_);
-        journal_->clear();
-        for (const AccountJournal& journal : journals_)
-            journal_->addItem(LedgerLook::codeAndName(journal.code, journal.name));
-    }
+    const QSignalBlocker quiet(journal_);
+    journal_->clear();
+    for (const AccountJournal& journal : state_.journals())
+        journal_->addItem(LedgerLook::codeAndName(journal.code, journal.name));
     LedgerLook::setError(journalError_, QString());
-    int chosenJournal = journals_.empty() ? -1 : 0;
-    std::vector<JournalLineItem> lines;
-    if (!entry_) {
-        for (std::size_t i = 0; i < journals_.size(); ++i) {
-            if (journals_[i].code == QLatin1String("MISC")) {
-                chosenJournal = int(i);
-                break;
-            }
-        }
-        lines.resize(2);
-    } else {
-        entryDate_ = entry_->date;
-        reference_->setText(entry_->referenceName.value_or(QString()));
-        memo_->setText(entry_->memo.value_or(QString()));
-        for (std::size_t i = 0; i < journals_.size(); ++i) {
-            if (journals_[i].id == entry_->journalId) {
-                chosenJournal = int(i);
-                break;
-            }
-        }
-        for (const JournalLine& stored : entry_->lines) {
-            JournalLineItem line;
-            // The offered accounts hold the first of each code.
-            const auto found = std::find_if(accounts_->begin(), accounts_->end(),
-                                            [&](const Account& a) { return a.code == stored.accountCode; });
-            if (found != accounts_->end()) {
-                line.account = *found;
-            } else {
-                Account gone;
-                gone.code = stored.accountCode;
-                gone.name = stored.accountName;
-                gone.type = QStringLiteral("other");
-                line.account = gone;
-            }
-            line.label = stored.label.value_or(QString());
-            line.debit = stored.debit;
-            line.credit = stored.credit;
-            if (stored.partnerId || stored.partnerName)
-                line.partner = partners_->find(stored.partnerId, stored.partnerName);
-            lines.push_back(std::move(line));
-        }
+    if (const std::optional<JournalEntry>& entry = state_.entry()) {
+        reference_->setText(entry->referenceName.value_or(QString()));
+        memo_->setText(entry->memo.value_or(QString()));
     }
-    {
-        const QSignalBlocker quiet(journal_);
-        journal_->setCurrentIndex(chosenJournal);
-    }
+    const std::vector<JournalLineItem> lines = state_.openingLines(
+        *accounts_,
+        [this](std::optional<long long> id, const std::optional<QString>& name) { return partners_->find(id, name); });
+    journal_->setCurrentIndex(state_.shownJournal());
     showDate();
     setLines(lines);
 }
@@ -366,14 +305,14 @@ void JournalEntryFormScreen::apply(const Loaded& data)
 void JournalEntryFormScreen::showDate()
 {
     // The date reads left to right in both languages.
-    date_->setText(BidiText::leftToRight(Time::localDay(entryDate_.date())));
+    date_->setText(BidiText::leftToRight(Time::localDay(state_.entryDate().date())));
 }
 
 void JournalEntryFormScreen::pickDate()
 {
-    if (readOnly_ || datePicker_) return;
+    if (state_.isReadOnly() || datePicker_) return;
     auto* picker = DatePickDialog::pick(this, QStringLiteral("entryDatePicker"),
-                                        {.selected = entryDate_.date(),
+                                        {.selected = state_.entryDate().date(),
                                          .first = QDate(2000, 1, 1),
                                          .last = QDate(2100, 1, 1),
                                          .confirm = DatePickDialog::Confirm::byClick});
@@ -381,7 +320,7 @@ void JournalEntryFormScreen::pickDate()
     // A picked day becomes the entry's date, without a time of day;
     // closing the picker otherwise changes nothing.
     connect(picker, &DatePickDialog::picked, this, [this](const QDate& day) {
-        entryDate_ = QDateTime(day, QTime(0, 0));
+        state_.setEntryDay(day);
         showDate();
     });
     datePicker_ = picker;
@@ -404,7 +343,7 @@ void JournalEntryFormScreen::setLines(const std::vector<JournalLineItem>& lines)
 void JournalEntryFormScreen::appendRow(const JournalLineItem& line)
 {
     auto* row = new JournalEntryLineRow(line, accounts_, *partners_, lines_->parentWidget());
-    row->setReadOnly(readOnly_);
+    row->setReadOnly(state_.isReadOnly());
     connect(row, &JournalEntryLineRow::amountsChanged, this, &JournalEntryFormScreen::updateTotals);
     connect(row, &JournalEntryLineRow::removeClicked, this, &JournalEntryFormScreen::removeLine);
     rows_.push_back(row);
@@ -412,7 +351,7 @@ void JournalEntryFormScreen::appendRow(const JournalLineItem& line)
 
 void JournalEntryFormScreen::addLine()
 {
-    if (readOnly_ || loading_) return;
+    if (state_.isReadOnly() || state_.isLoading()) return;
     appendRow(JournalLineItem{});
     layOutRows();
     updateTotals();
@@ -420,7 +359,7 @@ void JournalEntryFormScreen::addLine()
 
 void JournalEntryFormScreen::removeLine(const QString& lineId)
 {
-    if (readOnly_) return;
+    if (state_.isReadOnly()) return;
     const auto found =
         std::find_if(rows_.begin(), rows_.end(), [&](JournalEntryLineRow* row) { return row->line().id == lineId; });
     if (found == rows_.end()) return;
@@ -452,18 +391,20 @@ void JournalEntryFormScreen::layOutRows()
     LeadingAlignment::apply(this);
 }
 
+std::vector<JournalLineItem> JournalEntryFormScreen::lines() const
+{
+    std::vector<JournalLineItem> lines;
+    for (const JournalEntryLineRow* row : rows_) lines.push_back(row->line());
+    return lines;
+}
+
 void JournalEntryFormScreen::updateTotals()
 {
-    double debit = 0;
-    double credit = 0;
-    for (const JournalEntryLineRow* row : rows_) {
-        debit += row->line().debit;
-        credit += row->line().credit;
-    }
-    debitTotal_->setText(L::in(this).entryDebitPrefix() + entryTotalText(debit));
-    creditTotal_->setText(L::in(this).entryCreditPrefix() + entryTotalText(credit));
-    const double difference = std::abs(debit - credit);
-    const bool balanced = JournalEntry::balances(debit, credit);
+    const JournalEntryFormState::Totals totals = JournalEntryFormState::totals(lines());
+    debitTotal_->setText(L::in(this).entryDebitPrefix() + entryTotalText(totals.debit));
+    creditTotal_->setText(L::in(this).entryCreditPrefix() + entryTotalText(totals.credit));
+    const double difference = std::abs(totals.debit - totals.credit);
+    const bool balanced = totals.balanced;
     balance_->setText(balanced ? L::in(this).entryBalanced()
                                : L::in(this).entryUnbalancedPrefix() + entryTotalText(difference));
     balance_->setStyleSheet(
@@ -474,15 +415,15 @@ void JournalEntryFormScreen::updateTotals()
 
 bool JournalEntryFormScreen::mayChange() const
 {
-    if (entry_ && entry_->state == QLatin1String(JournalEntry::kPosted)) return false;
+    if (state_.isPosted()) return false;
     const std::optional<User> user = services_.frame.users.currentUser();
     return AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kRight));
 }
 
 void JournalEntryFormScreen::setReadOnly(bool readOnly)
 {
-    readOnly_ = readOnly;
-    save_->setEnabled(!readOnly && !saving_);
+    state_.setReadOnly(readOnly);
+    save_->setEnabled(state_.canSave());
     journal_->setEnabled(!readOnly);
     date_->setEnabled(!readOnly);
     reference_->setReadOnly(readOnly);
@@ -495,76 +436,42 @@ void JournalEntryFormScreen::setReadOnly(bool readOnly)
 
 void JournalEntryFormScreen::save()
 {
-    if (saving_ || loading_) return;
+    if (state_.isSaving() || state_.isLoading()) return;
     if (!mayChange()) {
         setReadOnly(true);
-        fail(entry_ && entry_->state == QLatin1String(JournalEntry::kPosted)
-                 ? QString::fromLatin1(JournalEntryService::kPostedNotChanged)
-                 : L::in(this).noPermissionChangeJournalEntries());
+        fail(state_.isPosted() ? QString::fromLatin1(JournalEntryService::kPostedNotChanged)
+                               : L::in(this).noPermissionChangeJournalEntries());
         return;
     }
     bool valid = journal_->currentIndex() >= 0;
     LedgerLook::setError(journalError_, valid ? QString() : L::in(this).required());
     for (JournalEntryLineRow* row : rows_) valid = row->validate() && valid;
     if (!valid) return;
-    const int journalIndex = journal_->currentIndex();
-    if (journalIndex < 0 || journalIndex >= int(journals_.size())) {
-        SnackBar::showColored(this, L::in(this).pleaseSelectJournal(), LedgerLook::kRed, 4000);
-        return;
-    }
-    double debit = 0;
-    double credit = 0;
-    for (const JournalEntryLineRow* row : rows_) {
-        debit += row->line().debit;
-        credit += row->line().credit;
-    }
-    if (!JournalEntry::balances(debit, credit)) {
-        // Signed: debit less credit.
-        SnackBar::showColored(this, L::in(this).entryNotBalancedDifference(entryTotalText(debit - credit)),
-                              LedgerLook::kRed);
-        return;
-    }
-
-    std::vector<JournalLine> lines;
-    for (const JournalEntryLineRow* row : rows_) {
-        const JournalLineItem& item = row->line();
-        if (!item.account) {
+    const JournalEntryFormState::Save built =
+        state_.save(lines(), journal_->currentIndex(), reference_->text(), memo_->text());
+    switch (built.stop) {
+        case JournalEntryFormState::Stop::none:
+            break;
+        case JournalEntryFormState::Stop::noJournal:
+            SnackBar::showColored(this, L::in(this).pleaseSelectJournal(), LedgerLook::kRed, 4000);
+            return;
+        case JournalEntryFormState::Stop::unbalanced:
+            // Signed: debit less credit.
+            SnackBar::showColored(this, L::in(this).entryNotBalancedDifference(entryTotalText(built.difference)),
+                                  LedgerLook::kRed);
+            return;
+        case JournalEntryFormState::Stop::noAccount:
             fail(L::in(this).accountRequiredForAllLines());
             return;
-        }
-        JournalLine line;
-        line.accountId = item.account->id;
-        line.accountCode = item.account->code;
-        line.accountName = item.account->name;
-        line.debit = item.debit;
-        line.credit = item.credit;
-        line.label = item.label;
-        if (item.partner) {
-            // The unstored walk-in partner has no id and gives none.
-            line.partnerId = item.partner->id;
-            line.partnerName = item.partner->name;
-        }
-        lines.push_back(std::move(line));
     }
-    const AccountJournal& journal = journals_[std::size_t(journalIndex)];
-    JournalEntry entry;
-    if (entry_) {
-        // Only what the form shows changes; number, state and the rest stay.
-        entry = *entry_;
-    } else {
-        entry.state = QString::fromLatin1(JournalEntry::kDraft);
-        entry.referenceType = QString::fromLatin1(JournalEntry::kManual);
-    }
-    entry.date = entryDate_;
-    entry.journalId = journal.id.value_or(0);
-    entry.journalName = journal.name;
-    entry.referenceName = reference_->text();
-    entry.memo = memo_->text();
-    entry.lines = std::move(lines);
-    const std::optional<long long> id = entry_ ? entry_->id : std::nullopt;
-    const bool existing = entry_.has_value();
+    store(built.entry);
+}
 
-    saving_ = true;
+void JournalEntryFormScreen::store(const JournalEntry& entry)
+{
+    const std::optional<long long> id = state_.entry() ? state_.entry()->id : std::nullopt;
+    const bool existing = state_.entry().has_value();
+    state_.setSaving(true);
     save_->setEnabled(false);
     AsyncRun::run(
         this,
@@ -590,8 +497,8 @@ void JournalEntryFormScreen::save()
 
 void JournalEntryFormScreen::fail(const QString& message)
 {
-    saving_ = false;
-    save_->setEnabled(!readOnly_);
+    state_.setSaving(false);
+    save_->setEnabled(state_.canSave());
     SnackBar::showColored(this, L::in(this).errorSavingEntry(message), LedgerLook::kRed);
     Q_EMIT saveFailed(message);
 }

@@ -3,7 +3,8 @@
 #include "core/accounting/account.h"
 #include "core/accounting/account_journal.h"
 #include "core/accounting/journal_entry.h"
-#include "ui/accounting/journal_line_item.h"
+#include "core/accounting/journal_entry_form_state.h"
+#include "core/accounting/journal_line_item.h"
 #include "ui/accounting/ledger_screen_services.h"
 
 #include <QDateTime>
@@ -23,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QLayout;
 class QVBoxLayout;
 
 // The editor of one journal entry: journal, date, reference and memo over a
@@ -47,9 +49,9 @@ public:
     JournalEntryFormScreen(LedgerScreenServices services, std::optional<JournalEntry> entry, QWidget* parent = nullptr);
     ~JournalEntryFormScreen() override;
 
-    bool isLoading() const { return loading_; }
-    bool isReadOnly() const { return readOnly_; }
-    bool isSaving() const { return saving_; }
+    bool isLoading() const { return state_.isLoading(); }
+    bool isReadOnly() const { return state_.isReadOnly(); }
+    bool isSaving() const { return state_.isSaving(); }
     QComboBox* journalBox() const { return journal_; }
     QLabel* journalError() const { return journalError_; }
     // Shows the entry date; a click opens the picker.
@@ -66,9 +68,9 @@ public:
     QPushButton* discardButton() const { return discard_; }
     QToolButton* refreshButton() const { return refresh_; }
     const std::vector<Account>& offeredAccounts() const { return *accounts_; }
-    const std::vector<AccountJournal>& journals() const { return journals_; }
+    const std::vector<AccountJournal>& journals() const { return state_.journals(); }
     JournalPartnerModel* partners() const { return partners_; }
-    QDateTime entryDate() const { return entryDate_; }
+    QDateTime entryDate() const { return state_.entryDate(); }
 
     // Reads journals, accounts and partners again (after the default data is
     // set up) and puts the lines back as they were stored: unsaved changes go.
@@ -93,6 +95,13 @@ private:
 
     void build();
     QWidget* buildForm();
+    QLayout* buildHeader(QWidget* content);
+    QLayout* columnHeads(QWidget* content);
+    QLayout* totalsRow(QWidget* content);
+    // The lines as the rows hold them.
+    std::vector<JournalLineItem> lines() const;
+    // Stores the entry off the UI thread, then closes the page.
+    void store(const JournalEntry& entry);
     void retranslate();
     void apply(const Loaded& data);
     void setLines(const std::vector<JournalLineItem>& lines);
@@ -108,13 +117,8 @@ private:
     void pickDate();
 
     LedgerScreenServices services_;
-    std::optional<JournalEntry> entry_;
-    bool loading_ = true;
-    bool readOnly_ = false;
-    bool saving_ = false;
+    JournalEntryFormState state_;
     int loadRun_ = 0;
-    QDateTime entryDate_;
-    std::vector<AccountJournal> journals_;
     std::shared_ptr<const std::vector<Account>> accounts_;
     JournalPartnerModel* partners_;
     std::vector<JournalEntryLineRow*> rows_;
