@@ -10,6 +10,7 @@
 #include "core/users/access_rights.h"
 #include "core/users/user_service.h"
 #include "ui/accounting/journal_entry_line_row.h"
+#include "ui/accounting/journal_entry_parts.h"
 #include "ui/accounting/journal_partner_model.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/bidi_text.h"
@@ -47,6 +48,14 @@ using namespace LayoutBuilder;
 
 QString entryTotalText(double amount) { return CurrencyFormat::amountText(amount); }
 
+// The lines as the rows hold them.
+std::vector<JournalLineItem> linesOf(const std::vector<JournalEntryLineRow*>& rows)
+{
+    std::vector<JournalLineItem> lines;
+    for (const JournalEntryLineRow* row : rows) lines.push_back(row->line());
+    return lines;
+}
+
 QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter)
 {
     auto* label = new QLabel(text, parent);
@@ -59,6 +68,19 @@ QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment 
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(40);
     return label;
+}
+
+// The column heads, weighted as the rows' cells.
+QLayout* entryColumnHeads(QWidget* content, const AppLocalizations& t)
+{
+    const Qt::Alignment trailing = Qt::AlignTrailing | Qt::AlignVCenter;
+    return Row{
+        Stretched{entryHead(content, t.entryAccount()), 3},     Stretched{entryHead(content, t.partner()), 2},
+        Stretched{entryHead(content, t.entryLabel()), 2},       Stretched{entryHead(content, t.debit(), trailing), 1},
+        Stretched{entryHead(content, t.credit(), trailing), 1}, Space{32},
+    }
+        .spacing(8)
+        .make();
 }
 
 }  // namespace
@@ -86,6 +108,15 @@ JournalEntryFormScreen::JournalEntryFormScreen(LedgerScreenServices services, st
 
 JournalEntryFormScreen::~JournalEntryFormScreen() = default;
 
+QComboBox* JournalEntryFormScreen::journalBox() const { return header_->journal(); }
+QLabel* JournalEntryFormScreen::journalError() const { return header_->journalError(); }
+QPushButton* JournalEntryFormScreen::dateButton() const { return header_->date(); }
+QLineEdit* JournalEntryFormScreen::referenceField() const { return header_->reference(); }
+QLineEdit* JournalEntryFormScreen::memoField() const { return header_->memo(); }
+QLabel* JournalEntryFormScreen::debitTotal() const { return totals_->debit(); }
+QLabel* JournalEntryFormScreen::creditTotal() const { return totals_->credit(); }
+QLabel* JournalEntryFormScreen::balanceLabel() const { return totals_->balance(); }
+
 void JournalEntryFormScreen::build()
 {
     pages_ = new QStackedWidget(this);
@@ -99,38 +130,31 @@ void JournalEntryFormScreen::build()
 QWidget* JournalEntryFormScreen::buildForm()
 {
     auto* form = new QWidget(pages_);
-    const LedgerLook::FormBar bar = LedgerLook::formBar(form, true);
-    save_ = bar.save;
+    bar_ = LedgerLook::formBar(form, true);
     // A posted entry is shown, never saved again.
-    save_->setVisible(!state_.isPosted());
-    discard_ = bar.outlined;
-    discard_->setObjectName(QStringLiteral("discardButton"));
-    refresh_ = bar.refresh;
-    connect(save_, &QPushButton::clicked, this, &JournalEntryFormScreen::save);
-    connect(discard_, &QPushButton::clicked, this, [this] { LedgerLook::closePage(this); });
-    connect(refresh_, &QToolButton::clicked, this, &JournalEntryFormScreen::loadData);
+    bar_.save->setVisible(!state_.isPosted());
+    bar_.outlined->setObjectName(QStringLiteral("discardButton"));
+    connect(bar_.save, &QPushButton::clicked, this, &JournalEntryFormScreen::save);
+    connect(bar_.outlined, &QPushButton::clicked, this, [this] { LedgerLook::closePage(this); });
+    connect(bar_.refresh, &QToolButton::clicked, this, &JournalEntryFormScreen::loadData);
 
     auto* content = new QWidget;
-    QLayout* header = buildHeader(content);
+    header_ = new JournalEntryHeader(content);
+    connect(header_->date(), &QPushButton::clicked, this, &JournalEntryFormScreen::pickDate);
+    auto* headRule = new QFrame(content);
+    headRule->setProperty("surface", QStringLiteral("divider"));
+    lines_ = new QVBoxLayout;
+    lines_->setSpacing(0);
     addLine_ = new QPushButton(L::in(this).recipeAddLineButton(), content);
     addLine_->setObjectName(QStringLiteral("addLineButton"));
     addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, LedgerLook::kBlue));
     addLine_->setProperty("outlined", true);
     connect(addLine_, &QPushButton::clicked, this, &JournalEntryFormScreen::addLine);
-    auto* headRule = new QFrame(content);
-    headRule->setProperty("surface", QStringLiteral("divider"));
-    lines_ = new QVBoxLayout;
-    lines_->setSpacing(0);
+    totals_ = new JournalEntryTotals(L::in(this).posOrdersTotalLabel(), content);
     Column{
-        header,
-        Space{12},
-        columnHeads(content),
-        headRule,
-        lines_,
-        Row{addLine_, Stretch{}},
-        Space{8},
-        totalsRow(content),
-        Stretch{},
+        header_,  Space{12}, entryColumnHeads(content, L::in(this)),
+        headRule, lines_,    Row{addLine_, Stretch{}},
+        Space{8}, totals_,   Stretch{},
     }
         .spacing(8)
         .margins(24, 16, 24, 24)
@@ -142,102 +166,22 @@ QWidget* JournalEntryFormScreen::buildForm()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
-    Column{bar.bar, Stretched{scroll, 1}}.spacing(0).noMargins().attachTo(form);
+    Column{bar_.bar, Stretched{scroll, 1}}.spacing(0).noMargins().attachTo(form);
     updateTotals();
     return form;
 }
 
-QLayout* JournalEntryFormScreen::buildHeader(QWidget* content)
-{
-    // The header: journal and date, then reference and memo.
-    QLabel* journalCaption = LedgerLook::caption(content, QStringLiteral("journalCaption"));
-    journal_ = new QComboBox(content);
-    journal_->setObjectName(QStringLiteral("journalBox"));
-    journal_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    journalError_ = LedgerLook::errorLine(content, QStringLiteral("journalError"));
-    connect(journal_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) LedgerLook::setError(journalError_, QString());
-    });
-    QLabel* dateCaption = LedgerLook::caption(content, QStringLiteral("dateCaption"));
-    date_ = new QPushButton(content);
-    date_->setObjectName(QStringLiteral("entryDateButton"));
-    date_->setProperty("picker", true);
-    date_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, LedgerLook::kGrey));
-    date_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(date_, &QPushButton::clicked, this, &JournalEntryFormScreen::pickDate);
-    QLabel* referenceCaption = LedgerLook::caption(content, QStringLiteral("referenceCaption"));
-    reference_ = new QLineEdit(content);
-    reference_->setObjectName(QStringLiteral("referenceField"));
-    QLabel* memoCaption = LedgerLook::caption(content, QStringLiteral("memoCaption"));
-    memo_ = new QLineEdit(content);
-    memo_->setObjectName(QStringLiteral("memoField"));
-    QGridLayout* header =
-        Grid{
-            {journalCaption, dateCaption},   {journal_, date_},   {journalError_, nullptr},
-            {referenceCaption, memoCaption}, {reference_, memo_},
-        }
-            .columnStretch(0, 1)
-            .columnStretch(1, 1)
-            .make();
-    header->setHorizontalSpacing(24);
-    header->setVerticalSpacing(4);
-    return header;
-}
-
-QLayout* JournalEntryFormScreen::columnHeads(QWidget* content)
-{
-    // The column heads, weighted as the rows' cells.
-    const Qt::Alignment trailing = Qt::AlignTrailing | Qt::AlignVCenter;
-    return Row{
-        Stretched{entryHead(content, L::in(this).entryAccount()), 3},
-        Stretched{entryHead(content, L::in(this).partner()), 2},
-        Stretched{entryHead(content, L::in(this).entryLabel()), 2},
-        Stretched{entryHead(content, L::in(this).debit(), trailing), 1},
-        Stretched{entryHead(content, L::in(this).credit(), trailing), 1},
-        Space{32},
-    }
-        .spacing(8)
-        .make();
-}
-
-QLayout* JournalEntryFormScreen::totalsRow(QWidget* content)
-{
-    // The totals, at the end of the row.
-    auto* totalCaption = new QLabel(L::in(this).posOrdersTotalLabel(), content);
-    QFont bold = totalCaption->font();
-    bold.setBold(true);
-    totalCaption->setFont(bold);
-    debitTotal_ = new QLabel(content);
-    debitTotal_->setObjectName(QStringLiteral("debitTotal"));
-    debitTotal_->setTextFormat(Qt::PlainText);
-    creditTotal_ = new QLabel(content);
-    creditTotal_->setObjectName(QStringLiteral("creditTotal"));
-    creditTotal_->setTextFormat(Qt::PlainText);
-    balance_ = new QLabel(content);
-    balance_->setObjectName(QStringLiteral("balanceIndicator"));
-    balance_->setTextFormat(Qt::PlainText);
-    balance_->setFont(bold);
-    // "Debit: 10.00" reads left to right in both languages.
-    for (QLabel* label : {totalCaption, debitTotal_, creditTotal_, balance_})
-        label->setLayoutDirection(Qt::LeftToRight);
-    return Row{Stretch{}, totalCaption, debitTotal_, creditTotal_, balance_}.spacing(16).make();
-}
-
 void JournalEntryFormScreen::retranslate()
 {
-    save_->setText(L::in(this).paymentMethodFormSave().toUpper());
-    discard_->setText(L::in(this).discard().toUpper());
-    refresh_->setToolTip(L::in(this).refresh());
-    // The form's own words read the same in both languages.
-    findChild<QLabel*>(QStringLiteral("journalCaption"))->setText(L::in(this).entryJournal());
-    findChild<QLabel*>(QStringLiteral("dateCaption"))->setText(L::in(this).date());
-    findChild<QLabel*>(QStringLiteral("referenceCaption"))->setText(L::in(this).entryReference());
-    findChild<QLabel*>(QStringLiteral("memoCaption"))->setText(L::in(this).entryMemo());
+    bar_.save->setText(L::in(this).paymentMethodFormSave().toUpper());
+    bar_.outlined->setText(L::in(this).discard().toUpper());
+    bar_.refresh->setToolTip(L::in(this).refresh());
+    header_->retranslate();
 }
 
 void JournalEntryFormScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && save_) retranslate();
+    if (event->type() == QEvent::LanguageChange && bar_.save) retranslate();
     QWidget::changeEvent(event);
 }
 
@@ -285,19 +229,19 @@ void JournalEntryFormScreen::apply(const Loaded& data)
     state_.setJournals(data.journals);
     accounts_ = data.accounts;
     partners_->setSearch(data.partners);
-    const QSignalBlocker quiet(journal_);
-    journal_->clear();
+    const QSignalBlocker quiet(header_->journal());
+    header_->journal()->clear();
     for (const AccountJournal& journal : state_.journals())
-        journal_->addItem(LedgerLook::codeAndName(journal.code, journal.name));
-    LedgerLook::setError(journalError_, QString());
+        header_->journal()->addItem(LedgerLook::codeAndName(journal.code, journal.name));
+    LedgerLook::setError(header_->journalError(), QString());
     if (const std::optional<JournalEntry>& entry = state_.entry()) {
-        reference_->setText(entry->referenceName.value_or(QString()));
-        memo_->setText(entry->memo.value_or(QString()));
+        header_->reference()->setText(entry->referenceName.value_or(QString()));
+        header_->memo()->setText(entry->memo.value_or(QString()));
     }
     const std::vector<JournalLineItem> lines = state_.openingLines(
         *accounts_,
         [this](std::optional<long long> id, const std::optional<QString>& name) { return partners_->find(id, name); });
-    journal_->setCurrentIndex(state_.shownJournal());
+    header_->journal()->setCurrentIndex(state_.shownJournal());
     showDate();
     setLines(lines);
 }
@@ -305,7 +249,7 @@ void JournalEntryFormScreen::apply(const Loaded& data)
 void JournalEntryFormScreen::showDate()
 {
     // The date reads left to right in both languages.
-    date_->setText(BidiText::leftToRight(Time::localDay(state_.entryDate().date())));
+    header_->date()->setText(BidiText::leftToRight(Time::localDay(state_.entryDate().date())));
 }
 
 void JournalEntryFormScreen::pickDate()
@@ -391,25 +335,7 @@ void JournalEntryFormScreen::layOutRows()
     LeadingAlignment::apply(this);
 }
 
-std::vector<JournalLineItem> JournalEntryFormScreen::lines() const
-{
-    std::vector<JournalLineItem> lines;
-    for (const JournalEntryLineRow* row : rows_) lines.push_back(row->line());
-    return lines;
-}
-
-void JournalEntryFormScreen::updateTotals()
-{
-    const JournalEntryFormState::Totals totals = JournalEntryFormState::totals(lines());
-    debitTotal_->setText(L::in(this).entryDebitPrefix() + entryTotalText(totals.debit));
-    creditTotal_->setText(L::in(this).entryCreditPrefix() + entryTotalText(totals.credit));
-    const double difference = std::abs(totals.debit - totals.credit);
-    const bool balanced = totals.balanced;
-    balance_->setText(balanced ? L::in(this).entryBalanced()
-                               : L::in(this).entryUnbalancedPrefix() + entryTotalText(difference));
-    balance_->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; }").arg((balanced ? LedgerLook::kGreen : LedgerLook::kRed).name()));
-}
+void JournalEntryFormScreen::updateTotals() { totals_->draw(JournalEntryFormState::totals(linesOf(rows_))); }
 
 // The right.
 
@@ -423,11 +349,11 @@ bool JournalEntryFormScreen::mayChange() const
 void JournalEntryFormScreen::setReadOnly(bool readOnly)
 {
     state_.setReadOnly(readOnly);
-    save_->setEnabled(state_.canSave());
-    journal_->setEnabled(!readOnly);
-    date_->setEnabled(!readOnly);
-    reference_->setReadOnly(readOnly);
-    memo_->setReadOnly(readOnly);
+    bar_.save->setEnabled(state_.canSave());
+    header_->journal()->setEnabled(!readOnly);
+    header_->date()->setEnabled(!readOnly);
+    header_->reference()->setReadOnly(readOnly);
+    header_->memo()->setReadOnly(readOnly);
     addLine_->setEnabled(!readOnly);
     for (JournalEntryLineRow* row : rows_) row->setReadOnly(readOnly);
 }
@@ -443,12 +369,12 @@ void JournalEntryFormScreen::save()
                                : L::in(this).noPermissionChangeJournalEntries());
         return;
     }
-    bool valid = journal_->currentIndex() >= 0;
-    LedgerLook::setError(journalError_, valid ? QString() : L::in(this).required());
+    bool valid = header_->journal()->currentIndex() >= 0;
+    LedgerLook::setError(header_->journalError(), valid ? QString() : L::in(this).required());
     for (JournalEntryLineRow* row : rows_) valid = row->validate() && valid;
     if (!valid) return;
-    const JournalEntryFormState::Save built =
-        state_.save(lines(), journal_->currentIndex(), reference_->text(), memo_->text());
+    const JournalEntryFormState::Save built = state_.save(linesOf(rows_), header_->journal()->currentIndex(),
+                                                          header_->reference()->text(), header_->memo()->text());
     switch (built.stop) {
         case JournalEntryFormState::Stop::none:
             break;
@@ -472,7 +398,7 @@ void JournalEntryFormScreen::store(const JournalEntry& entry)
     const std::optional<long long> id = state_.entry() ? state_.entry()->id : std::nullopt;
     const bool existing = state_.entry().has_value();
     state_.setSaving(true);
-    save_->setEnabled(false);
+    bar_.save->setEnabled(false);
     AsyncRun::run(
         this,
         [&entries = services_.journalEntries, entry, id, existing] {
@@ -498,7 +424,7 @@ void JournalEntryFormScreen::store(const JournalEntry& entry)
 void JournalEntryFormScreen::fail(const QString& message)
 {
     state_.setSaving(false);
-    save_->setEnabled(state_.canSave());
+    bar_.save->setEnabled(state_.canSave());
     SnackBar::showColored(this, L::in(this).errorSavingEntry(message), LedgerLook::kRed);
     Q_EMIT saveFailed(message);
 }

@@ -5,6 +5,7 @@
 #include "core/accounting/journal_entry.h"
 #include "core/accounting/journal_entry_form_state.h"
 #include "core/accounting/journal_line_item.h"
+#include "ui/accounting/ledger_look.h"
 #include "ui/accounting/ledger_screen_services.h"
 
 #include <QDateTime>
@@ -17,6 +18,8 @@
 
 class JournalEntryLineRow;
 class JournalPartnerModel;
+class JournalEntryHeader;
+class JournalEntryTotals;
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -52,21 +55,21 @@ public:
     bool isLoading() const { return state_.isLoading(); }
     bool isReadOnly() const { return state_.isReadOnly(); }
     bool isSaving() const { return state_.isSaving(); }
-    QComboBox* journalBox() const { return journal_; }
-    QLabel* journalError() const { return journalError_; }
+    QComboBox* journalBox() const;
+    QLabel* journalError() const;
     // Shows the entry date; a click opens the picker.
-    QPushButton* dateButton() const { return date_; }
+    QPushButton* dateButton() const;
     QDialog* datePicker() const { return datePicker_; }
-    QLineEdit* referenceField() const { return reference_; }
-    QLineEdit* memoField() const { return memo_; }
+    QLineEdit* referenceField() const;
+    QLineEdit* memoField() const;
     const std::vector<JournalEntryLineRow*>& lineRows() const { return rows_; }
     QPushButton* addLineButton() const { return addLine_; }
-    QLabel* debitTotal() const { return debitTotal_; }
-    QLabel* creditTotal() const { return creditTotal_; }
-    QLabel* balanceLabel() const { return balance_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* discardButton() const { return discard_; }
-    QToolButton* refreshButton() const { return refresh_; }
+    QLabel* debitTotal() const;
+    QLabel* creditTotal() const;
+    QLabel* balanceLabel() const;
+    QPushButton* saveButton() const { return bar_.save; }
+    QPushButton* discardButton() const { return bar_.outlined; }
+    QToolButton* refreshButton() const { return bar_.refresh; }
     const std::vector<Account>& offeredAccounts() const { return *accounts_; }
     const std::vector<AccountJournal>& journals() const { return state_.journals(); }
     JournalPartnerModel* partners() const { return partners_; }
@@ -95,11 +98,6 @@ private:
 
     void build();
     QWidget* buildForm();
-    QLayout* buildHeader(QWidget* content);
-    QLayout* columnHeads(QWidget* content);
-    QLayout* totalsRow(QWidget* content);
-    // The lines as the rows hold them.
-    std::vector<JournalLineItem> lines() const;
     // Stores the entry off the UI thread, then closes the page.
     void store(const JournalEntry& entry);
     void retranslate();
@@ -124,18 +122,10 @@ private:
     std::vector<JournalEntryLineRow*> rows_;
 
     QStackedWidget* pages_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QPushButton* discard_ = nullptr;
-    QToolButton* refresh_ = nullptr;
-    QComboBox* journal_ = nullptr;
-    QLabel* journalError_ = nullptr;
-    QPushButton* date_ = nullptr;
+    LedgerLook::FormBar bar_;
+    JournalEntryHeader* header_ = nullptr;
     QPointer<QDialog> datePicker_;
-    QLineEdit* reference_ = nullptr;
-    QLineEdit* memo_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
     QPushButton* addLine_ = nullptr;
-    QLabel* debitTotal_ = nullptr;
-    QLabel* creditTotal_ = nullptr;
-    QLabel* balance_ = nullptr;
+    JournalEntryTotals* totals_ = nullptr;
 };

@@ -241,7 +241,7 @@ void BackOfficePaymentScreen::showMode()
     confirm_->setVisible(editable);
     cancelDraft_->setVisible(state_.showsCancelDraft());
     resetCancelled_->setVisible(state_.showsResetCancelled());
-    selectors_->show(state_);
+    selectors_->draw(state_);
     for (QWidget* w : std::initializer_list<QWidget*>{fields_.search, fields_.customers, fields_.amount, fields_.method,
                                                       fields_.memo, account_})
         w->setEnabled(editable);
@@ -254,7 +254,7 @@ void BackOfficePaymentScreen::showMode()
         referenceLine_->setText(*given.referenceType + QStringLiteral(": ") +
                                 BidiText::ownDirectionIn(this, given.referenceName.value_or(QString())));
     }
-    status_->show(state_);
+    status_->draw(state_);
 }
 
 void BackOfficePaymentScreen::retranslate()

@@ -13,9 +13,3 @@ PaymentFormState::Save CollectionPaymentScreen::check() const
     SignedInUser* signedIn = &services_.signedIn;
     return state_.save(typed(), [signedIn](const QString& right) { return signedIn->hasAccess(right); });
 }
-
-void CollectionPaymentScreen::addParts(Place place, QBoxLayout* layout)
-{
-    static_cast<void>(place);
-    static_cast<void>(layout);
-}

@@ -22,7 +22,7 @@ protected:
     const PaymentFormState& state() const override { return state_; }
     PaymentFormState::Save check() const override;
     // The collection has no parts of its own.
-    void addParts(Place place, QBoxLayout* layout) override;
+    void addParts(Place, QBoxLayout*) override {}
 
 private:
     CollectionPaymentState state_;

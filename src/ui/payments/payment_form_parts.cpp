@@ -83,7 +83,7 @@ PaymentStatusCard::PaymentStatusCard(QWidget* parent) : QFrame(parent)
     retranslate();
 }
 
-void PaymentStatusCard::show(const BackOfficePaymentState& state)
+void PaymentStatusCard::draw(const BackOfficePaymentState& state)
 {
     const std::optional<Payment>& given = state.given();
     setVisible(given.has_value());
@@ -155,7 +155,7 @@ QPushButton* PaymentKindSelectors::partnerTypeButton(const QString& partnerType)
     return customer_;
 }
 
-void PaymentKindSelectors::show(const BackOfficePaymentState& state)
+void PaymentKindSelectors::draw(const BackOfficePaymentState& state)
 {
     send_->setChecked(state.paymentType() == QLatin1String(Payment::kOutbound));
     receive_->setChecked(state.paymentType() == QLatin1String(Payment::kInbound));
@@ -202,7 +202,7 @@ void OpenInvoiceRows::setTicked(std::size_t index, bool ticked)
     ticks_[index]->setChecked(ticked);
 }
 
-void OpenInvoiceRows::show(const PaymentFormState& state)
+void OpenInvoiceRows::draw(const PaymentFormState& state)
 {
     for (QCheckBox* tick : ticks_) tick->parentWidget()->deleteLater();
     ticks_.clear();

@@ -33,7 +33,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
 
     // Shows the state's stored payment; hidden for a new one.
-    void show(const BackOfficePaymentState& state);
+    void draw(const BackOfficePaymentState& state);
     void retranslate();
 
 private:
@@ -59,7 +59,7 @@ public:
     QPushButton* partnerTypeButton(const QString& partnerType) const;
 
     // Checks the segments of the state's types, enabled while it can be edited.
-    void show(const BackOfficePaymentState& state);
+    void draw(const BackOfficePaymentState& state);
     void retranslate();
 
 Q_SIGNALS:
@@ -90,7 +90,7 @@ public:
     void setTicked(std::size_t index, bool ticked);
 
     // Draws the state's open invoices, while the form offers them.
-    void show(const PaymentFormState& state);
+    void draw(const PaymentFormState& state);
     void retranslate();
 
 Q_SIGNALS:

@@ -119,10 +119,11 @@ void PaymentFormScreen::open()
 void PaymentFormScreen::build()
 {
     setObjectName(QStringLiteral("paymentFormScreen"));
+    QWidget* bar = buildBar();
+    // Made after the bar: Tab moves from the bar's buttons into the form.
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    QWidget* bar = buildBar();
     scroll_->setWidget(buildBody());
     Column{bar, Stretched{scroll_, 1}}.spacing(0).noMargins().attachTo(this);
 
@@ -339,7 +340,7 @@ void PaymentFormScreen::loadOpenInvoices()
         }));
 }
 
-void PaymentFormScreen::showInvoices() { invoices_->show(state()); }
+void PaymentFormScreen::showInvoices() { invoices_->draw(state()); }
 
 QCheckBox* PaymentFormScreen::invoiceTick(std::size_t index) const { return invoices_->tick(index); }
 
