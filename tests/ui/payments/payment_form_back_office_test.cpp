@@ -3,6 +3,8 @@
 #include "ui/accounting/journal_entry_form_screen.h"
 #include "ui/payments/payment_match_screen.h"
 
+#include <algorithm>
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -379,3 +381,28 @@ TEST_F(PaymentFormBackOffice, AnExpenseWithoutAPayeeIsStoredAsExpense)
 }
 
 }  // namespace
+
+TEST_F(PaymentFormBackOffice, TabWalksTheFormAsItStands)
+{
+    // A draft shows every part: its bar, status card, selectors, fields and the day's pencil.
+    BackOfficePaymentScreen* form = openForm(storedPayment("draft"));
+    const std::vector<QWidget*> order{form->confirmButton(),
+                                      form->discardButton(),
+                                      form->cancelDraftButton(),
+                                      form->viewJournalEntryButton(),
+                                      form->statusCancelButton(),
+                                      form->typeButton("outbound"),
+                                      form->partnerTypeButton("customer"),
+                                      form->customerSearch(),
+                                      form->amountField(),
+                                      form->methodBox(),
+                                      form->dateEditButton(),
+                                      form->memoField()};
+    std::vector<QWidget*> chain;
+    QWidget* w = form->confirmButton();
+    do {
+        if (std::find(order.begin(), order.end(), w) != order.end()) chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != form->confirmButton() && chain.size() < order.size());
+    EXPECT_EQ(chain, order);
+}
