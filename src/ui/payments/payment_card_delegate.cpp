@@ -179,14 +179,7 @@ public:
     // A split payment's tenders.
     void tenders(const std::vector<PaymentLine>& lines, const QString& heading, const QString& symbol)
     {
-        box(1 + static_cast<int>(lines.size()), kCardGreen);
-        painter_->setFont(value_);
-        painter_->setPen(kCardGreen);
-        painter_->drawText(visual(QRect(left_ + 10, y_, width_ - 20, kCardBoxLine)), leading_ | Qt::AlignVCenter,
-                           heading);
-        y_ += kCardBoxLine;
-        painter_->setFont(plain_);
-        painter_->setPen(pal_.color(QPalette::Text));
+        box(1 + static_cast<int>(lines.size()), kCardGreen, heading);
         for (const PaymentLine& line : lines) {
             painter_->drawText(visual(QRect(left_ + 10, y_, width_ / 2, kCardBoxLine)), leading_ | Qt::AlignVCenter,
                                BidiText::ownDirection(line.paymentMethodName));
@@ -201,14 +194,7 @@ public:
     // The document it was made from.
     void reference(const Payment& p, const QString& heading)
     {
-        box(2, kCardBlue);
-        painter_->setFont(value_);
-        painter_->setPen(kCardBlue);
-        painter_->drawText(visual(QRect(left_ + 10, y_, width_ - 20, kCardBoxLine)), leading_ | Qt::AlignVCenter,
-                           heading);
-        y_ += kCardBoxLine;
-        painter_->setFont(plain_);
-        painter_->setPen(pal_.color(QPalette::Text));
+        box(2, kCardBlue, heading);
         const QString what =
             p.referenceName ? BidiText::ownDirection(*p.referenceName)
                             : BidiText::leftToRight(QStringLiteral("#") + QString::number(p.referenceId.value_or(0)));
@@ -249,7 +235,9 @@ private:
         painter_->drawText(badge, Qt::AlignCenter, label);
         return badgeWidth;
     }
-    void box(int lines, const QColor& tint)
+    // A tinted box of that many lines, its heading on the first in the tint;
+    // the lines under it are written in the plain font.
+    void box(int lines, const QColor& tint, const QString& heading)
     {
         const QRect r = visual(QRect(left_, y_ + 8, width_, kCardBoxLine * lines + 8));
         QColor ground = tint;
@@ -258,6 +246,13 @@ private:
         path.addRoundedRect(QRectF(r), 6, 6);
         painter_->fillPath(path, ground);
         y_ += 12;
+        painter_->setFont(value_);
+        painter_->setPen(tint);
+        painter_->drawText(visual(QRect(left_ + 10, y_, width_ - 20, kCardBoxLine)), leading_ | Qt::AlignVCenter,
+                           heading);
+        y_ += kCardBoxLine;
+        painter_->setFont(plain_);
+        painter_->setPen(pal_.color(QPalette::Text));
     }
 
     QPainter* painter_;
