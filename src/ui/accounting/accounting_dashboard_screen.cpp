@@ -11,6 +11,7 @@
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -33,6 +34,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const QColor kDashboardGreen{0xFF4CAF50};
 const QColor kDashboardRed{0xFFF44336};
@@ -109,45 +111,11 @@ void AccountingDashboardScreen::build()
     pages_->addWidget(ListPages::loading(kDashboardBlue, pages_));
 
     auto* content = new QWidget(pages_);
-    auto* bar = new QFrame(content);
-    bar->setObjectName(QStringLiteral("dashboardBar"));
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, kDashboardGrey));
-    refresh_->setIconSize(QSize(22, 22));
-    refresh_->setAutoRaise(true);
-    connect(refresh_, &QToolButton::clicked, this, &AccountingDashboardScreen::reload);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 6, 8, 6);
-    barRow->addStretch(1);
-    barRow->addWidget(refresh_);
-
+    QFrame* bar = buildBar(content);
     auto* scroll = ListPages::scrollArea(content);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
-    auto* rows = new QVBoxLayout(column);
-    rows->setContentsMargins(16, 16, 16, 16);
-    rows->setSpacing(0);
-
-    notice_ = new QFrame(column);
-    notice_->setObjectName(QStringLiteral("dashboardNotice"));
-    notice_->setStyleSheet(noticeSheet(ThemeNotifier::instance().mode()));
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, notice_,
-            [notice = notice_](ThemeMode mode) { notice->setStyleSheet(noticeSheet(mode)); });
-    auto* noticeRow = new QHBoxLayout(notice_);
-    noticeRow->setContentsMargins(12, 10, 12, 10);
-    noticeRow->setSpacing(8);
-    noticeRow->addWidget(MaterialIcons::label(notice_, QStringLiteral("info_outline"), 18, kDashboardAmber), 0,
-                         Qt::AlignTop);
-    noticeText_ = dashboardLabel(notice_, "dashboardNoticeText");
-    noticeText_->setWordWrap(true);
-    QFont small = noticeText_->font();
-    small.setPixelSize(12);
-    noticeText_->setFont(small);
-    noticeRow->addWidget(noticeText_, 1);
-    rows->addWidget(notice_);
-    rows->addSpacing(16);
-
+    buildNotice(column);
     cards_ = {
         {QStringLiteral("income"), QStringLiteral("arrow_upward"), kDashboardGreen,
          [](const QObject* at) { return L::in(at).income(); }},
@@ -163,24 +131,33 @@ void AccountingDashboardScreen::build()
          [](const QObject* at) { return L::in(at).equity(); }},
     };
     profitHeading_ = dashboardHeading(column, "profitAndLossHeading");
-    rows->addWidget(profitHeading_);
-    rows->addSpacing(16);
-    rows->addWidget(cardRow({"income", "expense", "netProfit"}, column));
-    rows->addSpacing(32);
+    QWidget* profitCards = cardRow({"income", "expense", "netProfit"}, column);
     sheetHeading_ = dashboardHeading(column, "balanceSheetHeading");
-    rows->addWidget(sheetHeading_);
-    rows->addSpacing(16);
-    rows->addWidget(cardRow({"assets", "liabilities", "equity"}, column));
-    rows->addStretch(1);
+    QWidget* sheetCards = cardRow({"assets", "liabilities", "equity"}, column);
+    Column{
+        notice_,   Space{16},     profitHeading_, Space{16},  profitCards,
+        Space{32}, sheetHeading_, Space{16},      sheetCards, Stretch{},
+    }
+        .spacing(0)
+        .margins(16)
+        .attachTo(column);
     scroll->setWidget(column);
-
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(0);
-    contentColumn->addWidget(bar);
-    contentColumn->addWidget(scroll, 1);
+    Column{bar, Stretched{scroll, 1}}.spacing(0).noMargins().attachTo(content);
     pages_->addWidget(content);
+    Column{pages_}.noMargins().attachTo(this);
+}
 
+QFrame* AccountingDashboardScreen::buildBar(QWidget* content)
+{
+    auto* bar = new QFrame(content);
+    bar->setObjectName(QStringLiteral("dashboardBar"));
+    refresh_ = new QToolButton(bar);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, kDashboardGrey));
+    refresh_->setIconSize(QSize(22, 22));
+    refresh_->setAutoRaise(true);
+    connect(refresh_, &QToolButton::clicked, this, &AccountingDashboardScreen::reload);
+    Row{Stretch{}, refresh_}.margins(16, 6, 8, 6).attachTo(bar);
     // The bar on the theme's card colour (white in the light theme).
     const auto paintBar = [bar](ThemeMode mode) {
         const OdooTheme::Colors& theme = OdooTheme::of(mode);
@@ -189,10 +166,28 @@ void AccountingDashboardScreen::build()
     };
     paintBar(ThemeNotifier::instance().mode());
     connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, bar, paintBar);
+    return bar;
+}
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pages_);
+void AccountingDashboardScreen::buildNotice(QWidget* column)
+{
+    notice_ = new QFrame(column);
+    notice_->setObjectName(QStringLiteral("dashboardNotice"));
+    notice_->setStyleSheet(noticeSheet(ThemeNotifier::instance().mode()));
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, notice_,
+            [notice = notice_](ThemeMode mode) { notice->setStyleSheet(noticeSheet(mode)); });
+    noticeText_ = dashboardLabel(notice_, "dashboardNoticeText");
+    noticeText_->setWordWrap(true);
+    QFont small = noticeText_->font();
+    small.setPixelSize(12);
+    noticeText_->setFont(small);
+    Row{
+        Aligned{MaterialIcons::label(notice_, QStringLiteral("info_outline"), 18, kDashboardAmber), Qt::AlignTop},
+        Stretched{noticeText_, 1},
+    }
+        .spacing(8)
+        .margins(12, 10, 12, 10)
+        .attachTo(notice_);
 }
 
 QWidget* AccountingDashboardScreen::cardRow(std::initializer_list<const char*> names, QWidget* parent)

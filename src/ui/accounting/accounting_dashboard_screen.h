@@ -75,6 +75,8 @@ private:
     };
 
     void build();
+    QFrame* buildBar(QWidget* content);
+    void buildNotice(QWidget* column);
     // Three cards side by side, or one above the other where the screen is
     // too narrow for their amounts.
     QWidget* cardRow(std::initializer_list<const char*> names, QWidget* parent);

@@ -10,10 +10,12 @@
 #include "core/users/access_rights.h"
 #include "core/users/user_service.h"
 #include "ui/accounting/journal_entry_line_row.h"
+#include "ui/accounting/journal_entry_parts.h"
 #include "ui/accounting/journal_partner_model.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/date_pick_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -42,8 +44,17 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 QString entryTotalText(double amount) { return CurrencyFormat::amountText(amount); }
+
+// The lines as the rows hold them.
+std::vector<JournalLineItem> linesOf(const std::vector<JournalEntryLineRow*>& rows)
+{
+    std::vector<JournalLineItem> lines;
+    for (const JournalEntryLineRow* row : rows) lines.push_back(row->line());
+    return lines;
+}
 
 QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter)
 {
@@ -59,17 +70,17 @@ QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment 
     return label;
 }
 
-// The unstored partner offered when there are none: never given an id, so
-// that no line names a partner the table will give that id later.
-Partner walkInPartner()
+// The column heads, weighted as the rows' cells.
+QLayout* entryColumnHeads(QWidget* content, const AppLocalizations& t)
 {
-    Partner walkIn(std::nullopt, QStringLiteral("Walk-in Customer"));
-    walkIn.reportLanguage = QStringLiteral("en");
-    walkIn.isActive = true;
-    walkIn.isCustomer = true;
-    walkIn.isSupplier = false;
-    walkIn.isContractor = false;
-    return walkIn;
+    const Qt::Alignment trailing = Qt::AlignTrailing | Qt::AlignVCenter;
+    return Row{
+        Stretched{entryHead(content, t.entryAccount()), 3},     Stretched{entryHead(content, t.partner()), 2},
+        Stretched{entryHead(content, t.entryLabel()), 2},       Stretched{entryHead(content, t.debit(), trailing), 1},
+        Stretched{entryHead(content, t.credit(), trailing), 1}, Space{32},
+    }
+        .spacing(8)
+        .make();
 }
 
 }  // namespace
@@ -84,8 +95,7 @@ JournalEntryFormScreen::JournalEntryFormScreen(LedgerScreenServices services, st
                                                QWidget* parent)
     : QWidget(parent),
       services_(services),
-      entry_(std::move(entry)),
-      entryDate_(Clock::now()),
+      state_(std::move(entry)),
       accounts_(std::make_shared<const std::vector<Account>>()),
       partners_(new JournalPartnerModel(this))
 {
@@ -97,6 +107,15 @@ JournalEntryFormScreen::JournalEntryFormScreen(LedgerScreenServices services, st
 }
 
 JournalEntryFormScreen::~JournalEntryFormScreen() = default;
+
+QComboBox* JournalEntryFormScreen::journalBox() const { return header_->journal(); }
+QLabel* JournalEntryFormScreen::journalError() const { return header_->journalError(); }
+QPushButton* JournalEntryFormScreen::dateButton() const { return header_->date(); }
+QLineEdit* JournalEntryFormScreen::referenceField() const { return header_->reference(); }
+QLineEdit* JournalEntryFormScreen::memoField() const { return header_->memo(); }
+QLabel* JournalEntryFormScreen::debitTotal() const { return totals_->debit(); }
+QLabel* JournalEntryFormScreen::creditTotal() const { return totals_->credit(); }
+QLabel* JournalEntryFormScreen::balanceLabel() const { return totals_->balance(); }
 
 void JournalEntryFormScreen::build()
 {
@@ -111,112 +130,35 @@ void JournalEntryFormScreen::build()
 QWidget* JournalEntryFormScreen::buildForm()
 {
     auto* form = new QWidget(pages_);
-    const LedgerLook::FormBar bar = LedgerLook::formBar(form, true);
-    save_ = bar.save;
+    bar_ = LedgerLook::formBar(form, true);
     // A posted entry is shown, never saved again.
-    save_->setVisible(!entry_ || entry_->state != QLatin1String(JournalEntry::kPosted));
-    discard_ = bar.outlined;
-    discard_->setObjectName(QStringLiteral("discardButton"));
-    refresh_ = bar.refresh;
-    connect(save_, &QPushButton::clicked, this, &JournalEntryFormScreen::save);
-    connect(discard_, &QPushButton::clicked, this, [this] { LedgerLook::closePage(this); });
-    connect(refresh_, &QToolButton::clicked, this, &JournalEntryFormScreen::loadData);
+    bar_.save->setVisible(!state_.isPosted());
+    bar_.outlined->setObjectName(QStringLiteral("discardButton"));
+    connect(bar_.save, &QPushButton::clicked, this, &JournalEntryFormScreen::save);
+    connect(bar_.outlined, &QPushButton::clicked, this, [this] { LedgerLook::closePage(this); });
+    connect(bar_.refresh, &QToolButton::clicked, this, &JournalEntryFormScreen::loadData);
 
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 16, 24, 24);
-    column->setSpacing(8);
-
-    // The header: journal and date, then reference and memo.
-    auto* header = new QGridLayout;
-    header->setHorizontalSpacing(24);
-    header->setVerticalSpacing(4);
-    header->addWidget(LedgerLook::caption(content, QStringLiteral("journalCaption")), 0, 0);
-    journal_ = new QComboBox(content);
-    journal_->setObjectName(QStringLiteral("journalBox"));
-    journal_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    journalError_ = LedgerLook::errorLine(content, QStringLiteral("journalError"));
-    connect(journal_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) LedgerLook::setError(journalError_, QString());
-    });
-    header->addWidget(journal_, 1, 0);
-    header->addWidget(journalError_, 2, 0);
-    header->addWidget(LedgerLook::caption(content, QStringLiteral("dateCaption")), 0, 1);
-    date_ = new QPushButton(content);
-    date_->setObjectName(QStringLiteral("entryDateButton"));
-    date_->setProperty("picker", true);
-    date_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, LedgerLook::kGrey));
-    date_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(date_, &QPushButton::clicked, this, &JournalEntryFormScreen::pickDate);
-    header->addWidget(date_, 1, 1);
-    header->addWidget(LedgerLook::caption(content, QStringLiteral("referenceCaption")), 3, 0);
-    reference_ = new QLineEdit(content);
-    reference_->setObjectName(QStringLiteral("referenceField"));
-    header->addWidget(reference_, 4, 0);
-    header->addWidget(LedgerLook::caption(content, QStringLiteral("memoCaption")), 3, 1);
-    memo_ = new QLineEdit(content);
-    memo_->setObjectName(QStringLiteral("memoField"));
-    header->addWidget(memo_, 4, 1);
-    header->setColumnStretch(0, 1);
-    header->setColumnStretch(1, 1);
-    column->addLayout(header);
-    column->addSpacing(12);
-
-    // The column heads, weighted as the rows' cells.
-    auto* heads = new QHBoxLayout;
-    heads->setSpacing(8);
-    heads->addWidget(entryHead(content, L::in(this).entryAccount()), 3);
-    heads->addWidget(entryHead(content, L::in(this).partner()), 2);
-    heads->addWidget(entryHead(content, L::in(this).entryLabel()), 2);
-    heads->addWidget(entryHead(content, L::in(this).debit(), Qt::AlignTrailing | Qt::AlignVCenter), 1);
-    heads->addWidget(entryHead(content, L::in(this).credit(), Qt::AlignTrailing | Qt::AlignVCenter), 1);
-    heads->addSpacing(32);
-    column->addLayout(heads);
+    header_ = new JournalEntryHeader(content);
+    connect(header_->date(), &QPushButton::clicked, this, &JournalEntryFormScreen::pickDate);
     auto* headRule = new QFrame(content);
     headRule->setProperty("surface", QStringLiteral("divider"));
-    column->addWidget(headRule);
-
     lines_ = new QVBoxLayout;
     lines_->setSpacing(0);
-    column->addLayout(lines_);
-
     addLine_ = new QPushButton(L::in(this).recipeAddLineButton(), content);
     addLine_->setObjectName(QStringLiteral("addLineButton"));
     addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, LedgerLook::kBlue));
     addLine_->setProperty("outlined", true);
     connect(addLine_, &QPushButton::clicked, this, &JournalEntryFormScreen::addLine);
-    auto* addRow = new QHBoxLayout;
-    addRow->addWidget(addLine_);
-    addRow->addStretch(1);
-    column->addLayout(addRow);
-    column->addSpacing(8);
-
-    // The totals, at the end of the row.
-    auto* totals = new QHBoxLayout;
-    totals->setSpacing(16);
-    totals->addStretch(1);
-    auto* totalCaption = new QLabel(L::in(this).posOrdersTotalLabel(), content);
-    QFont bold = totalCaption->font();
-    bold.setBold(true);
-    totalCaption->setFont(bold);
-    totals->addWidget(totalCaption);
-    debitTotal_ = new QLabel(content);
-    debitTotal_->setObjectName(QStringLiteral("debitTotal"));
-    debitTotal_->setTextFormat(Qt::PlainText);
-    creditTotal_ = new QLabel(content);
-    creditTotal_->setObjectName(QStringLiteral("creditTotal"));
-    creditTotal_->setTextFormat(Qt::PlainText);
-    balance_ = new QLabel(content);
-    balance_->setObjectName(QStringLiteral("balanceIndicator"));
-    balance_->setTextFormat(Qt::PlainText);
-    balance_->setFont(bold);
-    for (QLabel* label : {totalCaption, debitTotal_, creditTotal_, balance_}) {
-        // "Debit: 10.00" reads left to right in both languages.
-        label->setLayoutDirection(Qt::LeftToRight);
-        totals->addWidget(label);
+    totals_ = new JournalEntryTotals(L::in(this).posOrdersTotalLabel(), content);
+    Column{
+        header_,  Space{12}, entryColumnHeads(content, L::in(this)),
+        headRule, lines_,    Row{addLine_, Stretch{}},
+        Space{8}, totals_,   Stretch{},
     }
-    column->addLayout(totals);
-    column->addStretch(1);
+        .spacing(8)
+        .margins(24, 16, 24, 24)
+        .attachTo(content);
 
     auto* scroll = new QScrollArea(form);
     scroll->setProperty("plain", true);
@@ -224,30 +166,22 @@ QWidget* JournalEntryFormScreen::buildForm()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
-    auto* formColumn = new QVBoxLayout(form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(0);
-    formColumn->addWidget(bar.bar);
-    formColumn->addWidget(scroll, 1);
+    Column{bar_.bar, Stretched{scroll, 1}}.spacing(0).noMargins().attachTo(form);
     updateTotals();
     return form;
 }
 
 void JournalEntryFormScreen::retranslate()
 {
-    save_->setText(L::in(this).paymentMethodFormSave().toUpper());
-    discard_->setText(L::in(this).discard().toUpper());
-    refresh_->setToolTip(L::in(this).refresh());
-    // The form's own words read the same in both languages.
-    findChild<QLabel*>(QStringLiteral("journalCaption"))->setText(L::in(this).entryJournal());
-    findChild<QLabel*>(QStringLiteral("dateCaption"))->setText(L::in(this).date());
-    findChild<QLabel*>(QStringLiteral("referenceCaption"))->setText(L::in(this).entryReference());
-    findChild<QLabel*>(QStringLiteral("memoCaption"))->setText(L::in(this).entryMemo());
+    bar_.save->setText(L::in(this).paymentMethodFormSave().toUpper());
+    bar_.outlined->setText(L::in(this).discard().toUpper());
+    bar_.refresh->setToolTip(L::in(this).refresh());
+    header_->retranslate();
 }
 
 void JournalEntryFormScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && save_) retranslate();
+    if (event->type() == QEvent::LanguageChange && bar_.save) retranslate();
     QWidget::changeEvent(event);
 }
 
@@ -255,7 +189,7 @@ void JournalEntryFormScreen::changeEvent(QEvent* event)
 
 void JournalEntryFormScreen::loadData()
 {
-    loading_ = true;
+    state_.setLoading(true);
     pages_->setCurrentIndex(0);
     const int run = ++loadRun_;
     AsyncRun::run(
@@ -264,28 +198,17 @@ void JournalEntryFormScreen::loadData()
             accounting.initDefaultData();
             Loaded data;
             data.journals = accounting.getJournals();
-            // Each code once: the first account of a code in stored order,
-            // then sorted by code as text.
-            std::vector<Account> offered;
-            std::set<QString> codes;
-            for (Account& account : accounting.getAccounts()) {
-                if (codes.insert(account.code).second) offered.push_back(std::move(account));
-            }
-            std::stable_sort(offered.begin(), offered.end(),
-                             [](const Account& a, const Account& b) { return a.code < b.code; });
-            data.accounts = std::make_shared<const std::vector<Account>>(std::move(offered));
-            std::vector<Partner> partners = accounting.getPartners();
-            if (partners.empty()) partners.push_back(walkInPartner());
-            std::stable_sort(partners.begin(), partners.end(),
-                             [](const Partner& a, const Partner& b) { return a.name < b.name; });
+            data.accounts = std::make_shared<const std::vector<Account>>(
+                JournalEntryFormState::offeredAccounts(accounting.getAccounts()));
             // The search's lower-case keys are made here, once per load.
-            data.partners = std::make_shared<CustomerSearch>(std::move(partners));
+            data.partners =
+                std::make_shared<CustomerSearch>(JournalEntryFormState::offeredPartners(accounting.getPartners()));
             return data;
         },
         [this, run](const Loaded& data) {
             if (run != loadRun_) return;
             apply(data);
-            loading_ = false;
+            state_.setLoading(false);
             setReadOnly(!mayChange());
             pages_->setCurrentIndex(1);
             Q_EMIT loaded();
@@ -293,7 +216,7 @@ void JournalEntryFormScreen::loadData()
         [this, run](const QString& message) {
             if (run != loadRun_) return;
             // The form stays as it was, and editable.
-            loading_ = false;
+            state_.setLoading(false);
             setReadOnly(!mayChange());
             pages_->setCurrentIndex(1);
             SnackBar::showColored(this, L::in(this).errorLoadingData(message), LedgerLook::kRed);
@@ -303,62 +226,22 @@ void JournalEntryFormScreen::loadData()
 
 void JournalEntryFormScreen::apply(const Loaded& data)
 {
-    journals_ = data.journals;
+    state_.setJournals(data.journals);
     accounts_ = data.accounts;
     partners_->setSearch(data.partners);
-    {
-        const QSignalBlocker quiet(journal_);
-        journal_->clear();
-        for (const AccountJournal& journal : journals_)
-            journal_->addItem(LedgerLook::codeAndName(journal.code, journal.name));
+    const QSignalBlocker quiet(header_->journal());
+    header_->journal()->clear();
+    for (const AccountJournal& journal : state_.journals())
+        header_->journal()->addItem(LedgerLook::codeAndName(journal.code, journal.name));
+    LedgerLook::setError(header_->journalError(), QString());
+    if (const std::optional<JournalEntry>& entry = state_.entry()) {
+        header_->reference()->setText(entry->referenceName.value_or(QString()));
+        header_->memo()->setText(entry->memo.value_or(QString()));
     }
-    LedgerLook::setError(journalError_, QString());
-    int chosenJournal = journals_.empty() ? -1 : 0;
-    std::vector<JournalLineItem> lines;
-    if (!entry_) {
-        for (std::size_t i = 0; i < journals_.size(); ++i) {
-            if (journals_[i].code == QLatin1String("MISC")) {
-                chosenJournal = int(i);
-                break;
-            }
-        }
-        lines.resize(2);
-    } else {
-        entryDate_ = entry_->date;
-        reference_->setText(entry_->referenceName.value_or(QString()));
-        memo_->setText(entry_->memo.value_or(QString()));
-        for (std::size_t i = 0; i < journals_.size(); ++i) {
-            if (journals_[i].id == entry_->journalId) {
-                chosenJournal = int(i);
-                break;
-            }
-        }
-        for (const JournalLine& stored : entry_->lines) {
-            JournalLineItem line;
-            // The offered accounts hold the first of each code.
-            const auto found = std::find_if(accounts_->begin(), accounts_->end(),
-                                            [&](const Account& a) { return a.code == stored.accountCode; });
-            if (found != accounts_->end()) {
-                line.account = *found;
-            } else {
-                Account gone;
-                gone.code = stored.accountCode;
-                gone.name = stored.accountName;
-                gone.type = QStringLiteral("other");
-                line.account = gone;
-            }
-            line.label = stored.label.value_or(QString());
-            line.debit = stored.debit;
-            line.credit = stored.credit;
-            if (stored.partnerId || stored.partnerName)
-                line.partner = partners_->find(stored.partnerId, stored.partnerName);
-            lines.push_back(std::move(line));
-        }
-    }
-    {
-        const QSignalBlocker quiet(journal_);
-        journal_->setCurrentIndex(chosenJournal);
-    }
+    const std::vector<JournalLineItem> lines = state_.openingLines(
+        *accounts_,
+        [this](std::optional<long long> id, const std::optional<QString>& name) { return partners_->find(id, name); });
+    header_->journal()->setCurrentIndex(state_.shownJournal());
     showDate();
     setLines(lines);
 }
@@ -366,14 +249,14 @@ void JournalEntryFormScreen::apply(const Loaded& data)
 void JournalEntryFormScreen::showDate()
 {
     // The date reads left to right in both languages.
-    date_->setText(BidiText::leftToRight(Time::localDay(entryDate_.date())));
+    header_->date()->setText(BidiText::leftToRight(Time::localDay(state_.entryDate().date())));
 }
 
 void JournalEntryFormScreen::pickDate()
 {
-    if (readOnly_ || datePicker_) return;
+    if (state_.isReadOnly() || datePicker_) return;
     auto* picker = DatePickDialog::pick(this, QStringLiteral("entryDatePicker"),
-                                        {.selected = entryDate_.date(),
+                                        {.selected = state_.entryDate().date(),
                                          .first = QDate(2000, 1, 1),
                                          .last = QDate(2100, 1, 1),
                                          .confirm = DatePickDialog::Confirm::byClick});
@@ -381,7 +264,7 @@ void JournalEntryFormScreen::pickDate()
     // A picked day becomes the entry's date, without a time of day;
     // closing the picker otherwise changes nothing.
     connect(picker, &DatePickDialog::picked, this, [this](const QDate& day) {
-        entryDate_ = QDateTime(day, QTime(0, 0));
+        state_.setEntryDay(day);
         showDate();
     });
     datePicker_ = picker;
@@ -404,7 +287,7 @@ void JournalEntryFormScreen::setLines(const std::vector<JournalLineItem>& lines)
 void JournalEntryFormScreen::appendRow(const JournalLineItem& line)
 {
     auto* row = new JournalEntryLineRow(line, accounts_, *partners_, lines_->parentWidget());
-    row->setReadOnly(readOnly_);
+    row->setReadOnly(state_.isReadOnly());
     connect(row, &JournalEntryLineRow::amountsChanged, this, &JournalEntryFormScreen::updateTotals);
     connect(row, &JournalEntryLineRow::removeClicked, this, &JournalEntryFormScreen::removeLine);
     rows_.push_back(row);
@@ -412,7 +295,7 @@ void JournalEntryFormScreen::appendRow(const JournalLineItem& line)
 
 void JournalEntryFormScreen::addLine()
 {
-    if (readOnly_ || loading_) return;
+    if (state_.isReadOnly() || state_.isLoading()) return;
     appendRow(JournalLineItem{});
     layOutRows();
     updateTotals();
@@ -420,7 +303,7 @@ void JournalEntryFormScreen::addLine()
 
 void JournalEntryFormScreen::removeLine(const QString& lineId)
 {
-    if (readOnly_) return;
+    if (state_.isReadOnly()) return;
     const auto found =
         std::find_if(rows_.begin(), rows_.end(), [&](JournalEntryLineRow* row) { return row->line().id == lineId; });
     if (found == rows_.end()) return;
@@ -452,41 +335,25 @@ void JournalEntryFormScreen::layOutRows()
     LeadingAlignment::apply(this);
 }
 
-void JournalEntryFormScreen::updateTotals()
-{
-    double debit = 0;
-    double credit = 0;
-    for (const JournalEntryLineRow* row : rows_) {
-        debit += row->line().debit;
-        credit += row->line().credit;
-    }
-    debitTotal_->setText(L::in(this).entryDebitPrefix() + entryTotalText(debit));
-    creditTotal_->setText(L::in(this).entryCreditPrefix() + entryTotalText(credit));
-    const double difference = std::abs(debit - credit);
-    const bool balanced = JournalEntry::balances(debit, credit);
-    balance_->setText(balanced ? L::in(this).entryBalanced()
-                               : L::in(this).entryUnbalancedPrefix() + entryTotalText(difference));
-    balance_->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; }").arg((balanced ? LedgerLook::kGreen : LedgerLook::kRed).name()));
-}
+void JournalEntryFormScreen::updateTotals() { totals_->draw(JournalEntryFormState::totals(linesOf(rows_))); }
 
 // The right.
 
 bool JournalEntryFormScreen::mayChange() const
 {
-    if (entry_ && entry_->state == QLatin1String(JournalEntry::kPosted)) return false;
+    if (state_.isPosted()) return false;
     const std::optional<User> user = services_.frame.users.currentUser();
     return AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kRight));
 }
 
 void JournalEntryFormScreen::setReadOnly(bool readOnly)
 {
-    readOnly_ = readOnly;
-    save_->setEnabled(!readOnly && !saving_);
-    journal_->setEnabled(!readOnly);
-    date_->setEnabled(!readOnly);
-    reference_->setReadOnly(readOnly);
-    memo_->setReadOnly(readOnly);
+    state_.setReadOnly(readOnly);
+    bar_.save->setEnabled(state_.canSave());
+    header_->journal()->setEnabled(!readOnly);
+    header_->date()->setEnabled(!readOnly);
+    header_->reference()->setReadOnly(readOnly);
+    header_->memo()->setReadOnly(readOnly);
     addLine_->setEnabled(!readOnly);
     for (JournalEntryLineRow* row : rows_) row->setReadOnly(readOnly);
 }
@@ -495,77 +362,43 @@ void JournalEntryFormScreen::setReadOnly(bool readOnly)
 
 void JournalEntryFormScreen::save()
 {
-    if (saving_ || loading_) return;
+    if (state_.isSaving() || state_.isLoading()) return;
     if (!mayChange()) {
         setReadOnly(true);
-        fail(entry_ && entry_->state == QLatin1String(JournalEntry::kPosted)
-                 ? QString::fromLatin1(JournalEntryService::kPostedNotChanged)
-                 : L::in(this).noPermissionChangeJournalEntries());
+        fail(state_.isPosted() ? QString::fromLatin1(JournalEntryService::kPostedNotChanged)
+                               : L::in(this).noPermissionChangeJournalEntries());
         return;
     }
-    bool valid = journal_->currentIndex() >= 0;
-    LedgerLook::setError(journalError_, valid ? QString() : L::in(this).required());
+    bool valid = header_->journal()->currentIndex() >= 0;
+    LedgerLook::setError(header_->journalError(), valid ? QString() : L::in(this).required());
     for (JournalEntryLineRow* row : rows_) valid = row->validate() && valid;
     if (!valid) return;
-    const int journalIndex = journal_->currentIndex();
-    if (journalIndex < 0 || journalIndex >= int(journals_.size())) {
-        SnackBar::showColored(this, L::in(this).pleaseSelectJournal(), LedgerLook::kRed, 4000);
-        return;
-    }
-    double debit = 0;
-    double credit = 0;
-    for (const JournalEntryLineRow* row : rows_) {
-        debit += row->line().debit;
-        credit += row->line().credit;
-    }
-    if (!JournalEntry::balances(debit, credit)) {
-        // Signed: debit less credit.
-        SnackBar::showColored(this, L::in(this).entryNotBalancedDifference(entryTotalText(debit - credit)),
-                              LedgerLook::kRed);
-        return;
-    }
-
-    std::vector<JournalLine> lines;
-    for (const JournalEntryLineRow* row : rows_) {
-        const JournalLineItem& item = row->line();
-        if (!item.account) {
+    const JournalEntryFormState::Save built = state_.save(linesOf(rows_), header_->journal()->currentIndex(),
+                                                          header_->reference()->text(), header_->memo()->text());
+    switch (built.stop) {
+        case JournalEntryFormState::Stop::none:
+            break;
+        case JournalEntryFormState::Stop::noJournal:
+            SnackBar::showColored(this, L::in(this).pleaseSelectJournal(), LedgerLook::kRed, 4000);
+            return;
+        case JournalEntryFormState::Stop::unbalanced:
+            // Signed: debit less credit.
+            SnackBar::showColored(this, L::in(this).entryNotBalancedDifference(entryTotalText(built.difference)),
+                                  LedgerLook::kRed);
+            return;
+        case JournalEntryFormState::Stop::noAccount:
             fail(L::in(this).accountRequiredForAllLines());
             return;
-        }
-        JournalLine line;
-        line.accountId = item.account->id;
-        line.accountCode = item.account->code;
-        line.accountName = item.account->name;
-        line.debit = item.debit;
-        line.credit = item.credit;
-        line.label = item.label;
-        if (item.partner) {
-            // The unstored walk-in partner has no id and gives none.
-            line.partnerId = item.partner->id;
-            line.partnerName = item.partner->name;
-        }
-        lines.push_back(std::move(line));
     }
-    const AccountJournal& journal = journals_[std::size_t(journalIndex)];
-    JournalEntry entry;
-    if (entry_) {
-        // Only what the form shows changes; number, state and the rest stay.
-        entry = *entry_;
-    } else {
-        entry.state = QString::fromLatin1(JournalEntry::kDraft);
-        entry.referenceType = QString::fromLatin1(JournalEntry::kManual);
-    }
-    entry.date = entryDate_;
-    entry.journalId = journal.id.value_or(0);
-    entry.journalName = journal.name;
-    entry.referenceName = reference_->text();
-    entry.memo = memo_->text();
-    entry.lines = std::move(lines);
-    const std::optional<long long> id = entry_ ? entry_->id : std::nullopt;
-    const bool existing = entry_.has_value();
+    store(built.entry);
+}
 
-    saving_ = true;
-    save_->setEnabled(false);
+void JournalEntryFormScreen::store(const JournalEntry& entry)
+{
+    const std::optional<long long> id = state_.entry() ? state_.entry()->id : std::nullopt;
+    const bool existing = state_.entry().has_value();
+    state_.setSaving(true);
+    bar_.save->setEnabled(false);
     AsyncRun::run(
         this,
         [&entries = services_.journalEntries, entry, id, existing] {
@@ -590,8 +423,8 @@ void JournalEntryFormScreen::save()
 
 void JournalEntryFormScreen::fail(const QString& message)
 {
-    saving_ = false;
-    save_->setEnabled(!readOnly_);
+    state_.setSaving(false);
+    bar_.save->setEnabled(state_.canSave());
     SnackBar::showColored(this, L::in(this).errorSavingEntry(message), LedgerLook::kRed);
     Q_EMIT saveFailed(message);
 }

@@ -3,7 +3,9 @@
 #include "core/accounting/account.h"
 #include "core/accounting/account_journal.h"
 #include "core/accounting/journal_entry.h"
-#include "ui/accounting/journal_line_item.h"
+#include "core/accounting/journal_entry_form_state.h"
+#include "core/accounting/journal_line_item.h"
+#include "ui/accounting/ledger_look.h"
 #include "ui/accounting/ledger_screen_services.h"
 
 #include <QDateTime>
@@ -16,6 +18,8 @@
 
 class JournalEntryLineRow;
 class JournalPartnerModel;
+class JournalEntryHeader;
+class JournalEntryTotals;
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -23,6 +27,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QLayout;
 class QVBoxLayout;
 
 // The editor of one journal entry: journal, date, reference and memo over a
@@ -47,28 +52,28 @@ public:
     JournalEntryFormScreen(LedgerScreenServices services, std::optional<JournalEntry> entry, QWidget* parent = nullptr);
     ~JournalEntryFormScreen() override;
 
-    bool isLoading() const { return loading_; }
-    bool isReadOnly() const { return readOnly_; }
-    bool isSaving() const { return saving_; }
-    QComboBox* journalBox() const { return journal_; }
-    QLabel* journalError() const { return journalError_; }
+    bool isLoading() const { return state_.isLoading(); }
+    bool isReadOnly() const { return state_.isReadOnly(); }
+    bool isSaving() const { return state_.isSaving(); }
+    QComboBox* journalBox() const;
+    QLabel* journalError() const;
     // Shows the entry date; a click opens the picker.
-    QPushButton* dateButton() const { return date_; }
+    QPushButton* dateButton() const;
     QDialog* datePicker() const { return datePicker_; }
-    QLineEdit* referenceField() const { return reference_; }
-    QLineEdit* memoField() const { return memo_; }
+    QLineEdit* referenceField() const;
+    QLineEdit* memoField() const;
     const std::vector<JournalEntryLineRow*>& lineRows() const { return rows_; }
     QPushButton* addLineButton() const { return addLine_; }
-    QLabel* debitTotal() const { return debitTotal_; }
-    QLabel* creditTotal() const { return creditTotal_; }
-    QLabel* balanceLabel() const { return balance_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* discardButton() const { return discard_; }
-    QToolButton* refreshButton() const { return refresh_; }
+    QLabel* debitTotal() const;
+    QLabel* creditTotal() const;
+    QLabel* balanceLabel() const;
+    QPushButton* saveButton() const { return bar_.save; }
+    QPushButton* discardButton() const { return bar_.outlined; }
+    QToolButton* refreshButton() const { return bar_.refresh; }
     const std::vector<Account>& offeredAccounts() const { return *accounts_; }
-    const std::vector<AccountJournal>& journals() const { return journals_; }
+    const std::vector<AccountJournal>& journals() const { return state_.journals(); }
     JournalPartnerModel* partners() const { return partners_; }
-    QDateTime entryDate() const { return entryDate_; }
+    QDateTime entryDate() const { return state_.entryDate(); }
 
     // Reads journals, accounts and partners again (after the default data is
     // set up) and puts the lines back as they were stored: unsaved changes go.
@@ -93,6 +98,8 @@ private:
 
     void build();
     QWidget* buildForm();
+    // Stores the entry off the UI thread, then closes the page.
+    void store(const JournalEntry& entry);
     void retranslate();
     void apply(const Loaded& data);
     void setLines(const std::vector<JournalLineItem>& lines);
@@ -108,30 +115,17 @@ private:
     void pickDate();
 
     LedgerScreenServices services_;
-    std::optional<JournalEntry> entry_;
-    bool loading_ = true;
-    bool readOnly_ = false;
-    bool saving_ = false;
+    JournalEntryFormState state_;
     int loadRun_ = 0;
-    QDateTime entryDate_;
-    std::vector<AccountJournal> journals_;
     std::shared_ptr<const std::vector<Account>> accounts_;
     JournalPartnerModel* partners_;
     std::vector<JournalEntryLineRow*> rows_;
 
     QStackedWidget* pages_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QPushButton* discard_ = nullptr;
-    QToolButton* refresh_ = nullptr;
-    QComboBox* journal_ = nullptr;
-    QLabel* journalError_ = nullptr;
-    QPushButton* date_ = nullptr;
+    LedgerLook::FormBar bar_;
+    JournalEntryHeader* header_ = nullptr;
     QPointer<QDialog> datePicker_;
-    QLineEdit* reference_ = nullptr;
-    QLineEdit* memo_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
     QPushButton* addLine_ = nullptr;
-    QLabel* debitTotal_ = nullptr;
-    QLabel* creditTotal_ = nullptr;
-    QLabel* balance_ = nullptr;
+    JournalEntryTotals* totals_ = nullptr;
 };

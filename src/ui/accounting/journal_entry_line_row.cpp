@@ -5,6 +5,7 @@
 #include "ui/accounting/journal_partner_model.h"
 #include "ui/accounting/journal_partner_picker.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/style_property.h"
@@ -21,12 +22,14 @@
 
 namespace {
 
+using namespace LayoutBuilder;
+
 // Columns share the row by these weights; no editor asks for more room.
-void journalRowCell(QHBoxLayout* row, QWidget* cell, int stretch)
+Stretched journalRowCell(QWidget* cell, int stretch)
 {
     cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
     cell->setMinimumWidth(40);
-    row->addWidget(cell, stretch);
+    return Stretched{cell, stretch};
 }
 
 }  // namespace
@@ -39,15 +42,48 @@ JournalEntryLineRow::JournalEntryLineRow(JournalLineItem line, std::shared_ptr<c
       partners_(partners)
 {
     setObjectName(QStringLiteral("journalLineRow"));
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    QWidget* accountCell = buildAccount();
 
-    auto* accountCell = new QWidget(this);
-    auto* accountColumn = new QVBoxLayout(accountCell);
-    accountColumn->setContentsMargins(0, 0, 0, 0);
-    accountColumn->setSpacing(2);
-    account_ = new QComboBox(accountCell);
+    partner_ = new QPushButton(this);
+    partner_->setObjectName(QStringLiteral("linePartnerButton"));
+    partner_->setProperty("picker", true);
+    connect(partner_, &QPushButton::clicked, this, &JournalEntryLineRow::pickPartner);
+
+    label_ = new QLineEdit(line_.label, this);
+    label_->setObjectName(QStringLiteral("lineLabelField"));
+    label_->setPlaceholderText(AppLocalizations::in(this).entryLabel());
+    connect(label_, &QLineEdit::textEdited, this, [this](const QString& text) { line_.label = text; });
+    buildAmounts();
+
+    remove_ = new QToolButton(this);
+    remove_->setObjectName(QStringLiteral("lineRemoveButton"));
+    remove_->setAutoRaise(true);
+    remove_->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 20, LedgerLook::kGrey));
+    remove_->setIconSize(QSize(20, 20));
+    remove_->setFixedWidth(32);
+    connect(remove_, &QToolButton::clicked, this, [this] { Q_EMIT removeClicked(line_.id); });
+
+    Column{
+        Row{
+            journalRowCell(accountCell, 3),
+            journalRowCell(partner_, 2),
+            journalRowCell(label_, 2),
+            journalRowCell(debit_, 1),
+            journalRowCell(credit_, 1),
+            Aligned{remove_, Qt::AlignTop},
+        }
+            .spacing(8)
+            .noMargins(),
+    }
+        .margins(0, 6, 0, 6)
+        .attachTo(this);
+    showPartner();
+}
+
+QWidget* JournalEntryLineRow::buildAccount()
+{
+    auto* cell = new QWidget(this);
+    account_ = new QComboBox(cell);
     account_->setObjectName(QStringLiteral("lineAccountBox"));
     account_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     account_->setPlaceholderText(QStringLiteral("Select Account"));
@@ -58,29 +94,19 @@ JournalEntryLineRow::JournalEntryLineRow(JournalLineItem line, std::shared_ptr<c
         if (line_.account && account.id == line_.account->id && account.code == line_.account->code) current = int(i);
     }
     account_->setCurrentIndex(current);
-    accountError_ = LedgerLook::errorLine(accountCell, QStringLiteral("lineAccountError"));
-    accountColumn->addWidget(account_);
-    accountColumn->addWidget(accountError_);
+    accountError_ = LedgerLook::errorLine(cell, QStringLiteral("lineAccountError"));
+    Column{account_, accountError_}.spacing(2).noMargins().attachTo(cell);
     // The line's own account was set above; from here on every choice counts.
     connect(account_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0 || index >= int(accounts_->size())) return;
         line_.account = (*accounts_)[std::size_t(index)];
         LedgerLook::setError(accountError_, QString());
     });
-    journalRowCell(row, accountCell, 3);
+    return cell;
+}
 
-    partner_ = new QPushButton(this);
-    partner_->setObjectName(QStringLiteral("linePartnerButton"));
-    partner_->setProperty("picker", true);
-    connect(partner_, &QPushButton::clicked, this, &JournalEntryLineRow::pickPartner);
-    journalRowCell(row, partner_, 2);
-
-    label_ = new QLineEdit(line_.label, this);
-    label_->setObjectName(QStringLiteral("lineLabelField"));
-    label_->setPlaceholderText(AppLocalizations::in(this).entryLabel());
-    connect(label_, &QLineEdit::textEdited, this, [this](const QString& text) { line_.label = text; });
-    journalRowCell(row, label_, 2);
-
+void JournalEntryLineRow::buildAmounts()
+{
     const auto amountField = [this](const char* name, double amount) {
         auto* field = new QLineEdit(amountText(amount), this);
         field->setObjectName(QString::fromLatin1(name));
@@ -93,38 +119,19 @@ JournalEntryLineRow::JournalEntryLineRow(JournalLineItem line, std::shared_ptr<c
     };
     debit_ = amountField("lineDebitField", line_.debit);
     credit_ = amountField("lineCreditField", line_.credit);
-    connect(debit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        line_.debit = typedAmount(text);
-        if (line_.debit > 0) {
-            line_.credit = 0;
-            credit_->setText(QString());
-        }
-        Q_EMIT amountsChanged();
-    });
-    connect(credit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        line_.credit = typedAmount(text);
-        if (line_.credit > 0) {
-            line_.debit = 0;
-            debit_->setText(QString());
-        }
-        Q_EMIT amountsChanged();
-    });
-    journalRowCell(row, debit_, 1);
-    journalRowCell(row, credit_, 1);
-
-    remove_ = new QToolButton(this);
-    remove_->setObjectName(QStringLiteral("lineRemoveButton"));
-    remove_->setAutoRaise(true);
-    remove_->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 20, LedgerLook::kGrey));
-    remove_->setIconSize(QSize(20, 20));
-    remove_->setFixedWidth(32);
-    connect(remove_, &QToolButton::clicked, this, [this] { Q_EMIT removeClicked(line_.id); });
-    row->addWidget(remove_, 0, Qt::AlignTop);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 6, 0, 6);
-    outer->addLayout(row);
-    showPartner();
+    // An amount on one side clears the other.
+    const auto typed = [this](QLineEdit* field, double& amount, double& other, QLineEdit* otherField) {
+        connect(field, &QLineEdit::textEdited, this, [this, &amount, &other, otherField](const QString& text) {
+            amount = typedAmount(text);
+            if (amount > 0) {
+                other = 0;
+                otherField->setText(QString());
+            }
+            Q_EMIT amountsChanged();
+        });
+    };
+    typed(debit_, line_.debit, line_.credit, credit_);
+    typed(credit_, line_.credit, line_.debit, debit_);
 }
 
 QString JournalEntryLineRow::amountText(double amount)

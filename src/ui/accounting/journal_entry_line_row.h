@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/accounting/account.h"
-#include "ui/accounting/journal_line_item.h"
+#include "core/accounting/journal_line_item.h"
 
 #include <QWidget>
 #include <memory>
@@ -55,6 +55,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The account box over its error line.
+    QWidget* buildAccount();
+    void buildAmounts();
     void showPartner();
 
     JournalLineItem line_;

@@ -3,6 +3,7 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/payments/payment.h"
+#include "core/payments/payment_list.h"
 #include "core/settings/currency_format.h"
 #include "ui/payments/payment_list_model.h"
 #include "ui/widgets/bidi_text.h"
@@ -81,185 +82,226 @@ QRect PaymentCardDelegate::cancelRect(const QRect& rect, Qt::LayoutDirection dir
     return QStyle::visualRect(direction, card, r);
 }
 
+namespace {
+
+// One card as it is painted: where it stands, its direction and fonts, and
+// how far down the painting has come.
+class PaymentCardPainter {
+public:
+    PaymentCardPainter(QPainter* painter, const QStyleOptionViewItem& option, const QWidget* view)
+        : painter_(painter),
+          pal_(option.palette),
+          dir_(option.direction),
+          card_(option.rect.adjusted(kCardMargin, kCardMargin, -kCardMargin, -kCardMargin)),
+          view_(view),
+          leading_(QStyle::visualAlignment(dir_, Qt::AlignLeft)),
+          trailing_(QStyle::visualAlignment(dir_, Qt::AlignRight)),
+          left_(card_.left() + kCardPadding),
+          width_(card_.width() - 2 * kCardPadding),
+          y_(card_.top() + kCardPadding)
+    {
+        small_ = option.font;
+        small_.setPixelSize(11);
+        small_.setBold(true);
+        plain_ = option.font;
+        plain_.setPixelSize(13);
+        value_ = plain_;
+        value_.setBold(true);
+    }
+
+    void frame(bool hovered)
+    {
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(card_).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter_->fillPath(frame, pal_.color(QPalette::Base));
+        painter_->setPen(pal_.color(hovered ? QPalette::Highlight : QPalette::Mid));
+        painter_->drawPath(frame);
+    }
+
+    // The header: settled mark, direction, name over partner, state badge.
+    void header(const PaymentList::Row& row, const QColor& colour, const QString& partner, const QFont& font)
+    {
+        const Payment& p = row.payment;
+        int x = left_;
+        if (row.reconciled) {
+            const QRect mark = visual(QRect(x, y_ + 12, 34, 20));
+            QPainterPath pill;
+            pill.addRoundedRect(QRectF(mark), 10, 10);
+            painter_->fillPath(pill, kCardBlue);
+            painter_->drawPixmap(visual(QRect(x + 4, y_ + 15, 14, 14)), icon(QStringLiteral("link"), 14, Qt::white));
+            painter_->setPen(Qt::white);
+            painter_->setFont(small_);
+            painter_->drawText(visual(QRect(x + 18, y_ + 12, 14, 20)), Qt::AlignCenter, QStringLiteral("R"));
+            x += 40;
+        }
+        const QString arrow = p.paymentType == QLatin1String(Payment::kOutbound)  ? QStringLiteral("arrow_upward")
+                              : p.paymentType == QLatin1String(Payment::kInbound) ? QStringLiteral("arrow_downward")
+                                                                                  : QStringLiteral("swap_vert");
+        painter_->drawPixmap(visual(QRect(x, y_ + 8, 28, 28)), icon(arrow, 28, colour));
+        x += 36;
+        const int badgeWidth = this->badge(AppLocalizations::in(view_).getPaymentStatusLabel(p.state), colour);
+        const int nameWidth = card_.right() - kCardPadding - badgeWidth - 8 - x;
+        QFont bold = font;
+        bold.setBold(true);
+        bold.setPixelSize(15);
+        painter_->setFont(bold);
+        painter_->setPen(pal_.color(QPalette::Text));
+        painter_->drawText(visual(QRect(x, y_, nameWidth, 22)), leading_ | Qt::AlignVCenter,
+                           QFontMetrics(bold).elidedText(BidiText::ownDirection(p.name), Qt::ElideRight, nameWidth));
+        painter_->setFont(plain_);
+        painter_->setPen(pal_.color(QPalette::PlaceholderText));
+        painter_->drawText(visual(QRect(x, y_ + 22, nameWidth, 20)), leading_ | Qt::AlignVCenter,
+                           QFontMetrics(plain_).elidedText(BidiText::ownDirection(partner), Qt::ElideRight, nameWidth));
+        y_ += kCardHeader + 4;
+        painter_->fillRect(visual(QRect(left_, y_, width_, 1)), pal_.color(QPalette::Mid));
+        y_ += 5;
+    }
+
+    // One detail row: its icon, its label and its value.
+    void detail(const char* iconName, const QString& caption, const QString& value)
+    {
+        painter_->drawPixmap(visual(QRect(left_, y_ + 3, 16, 16)),
+                             icon(QString::fromLatin1(iconName), 16, pal_.color(QPalette::PlaceholderText)));
+        const QString label = caption + QStringLiteral(": ");
+        painter_->setFont(plain_);
+        painter_->setPen(pal_.color(QPalette::PlaceholderText));
+        const int labelWidth = QFontMetrics(plain_).horizontalAdvance(label) + 2;
+        painter_->drawText(visual(QRect(left_ + 22, y_, labelWidth, kCardDetail)), leading_ | Qt::AlignVCenter, label);
+        painter_->setFont(value_);
+        painter_->setPen(pal_.color(QPalette::Text));
+        const int valueWidth = width_ - 22 - labelWidth;
+        painter_->drawText(visual(QRect(left_ + 22 + labelWidth, y_, valueWidth, kCardDetail)),
+                           leading_ | Qt::AlignVCenter,
+                           QFontMetrics(value_).elidedText(value, Qt::ElideRight, valueWidth));
+        y_ += kCardDetail;
+    }
+
+    // A split payment's tenders.
+    void tenders(const std::vector<PaymentLine>& lines, const QString& heading, const QString& symbol)
+    {
+        box(1 + static_cast<int>(lines.size()), kCardGreen, heading);
+        for (const PaymentLine& line : lines) {
+            painter_->drawText(visual(QRect(left_ + 10, y_, width_ / 2, kCardBoxLine)), leading_ | Qt::AlignVCenter,
+                               BidiText::ownDirection(line.paymentMethodName));
+            painter_->drawText(
+                visual(QRect(left_ + width_ / 2, y_, width_ / 2 - 10, kCardBoxLine)), trailing_ | Qt::AlignVCenter,
+                BidiText::leftToRight(CurrencyFormat::amountText(line.amount) + QLatin1Char(' ') + symbol));
+            y_ += kCardBoxLine;
+        }
+        y_ += 4;
+    }
+
+    // The document it was made from.
+    void reference(const Payment& p, const QString& heading)
+    {
+        box(2, kCardBlue, heading);
+        const QString what =
+            p.referenceName ? BidiText::ownDirection(*p.referenceName)
+                            : BidiText::leftToRight(QStringLiteral("#") + QString::number(p.referenceId.value_or(0)));
+        painter_->drawText(visual(QRect(left_ + 10, y_, width_ - 20, kCardBoxLine)), leading_ | Qt::AlignVCenter,
+                           BidiText::leftToRight(*p.referenceType) + QStringLiteral(": ") + what);
+        y_ += kCardBoxLine + 4;
+    }
+
+    // A draft's Post or Cancel.
+    void button(const QRect& r, const QColor& tint, const QString& text)
+    {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r), 4, 4);
+        painter_->fillPath(path, tint);
+        painter_->setPen(Qt::white);
+        painter_->setFont(value_);
+        painter_->drawText(r, Qt::AlignCenter, text);
+    }
+
+private:
+    QRect visual(const QRect& r) const { return QStyle::visualRect(dir_, card_, r); }
+    QPixmap icon(const QString& name, int size, const QColor& colour) const
+    {
+        return MaterialIcons::pixmap(name, size, colour, painter_->device()->devicePixelRatioF());
+    }
+    // The state badge at the trailing end of the header; its width.
+    int badge(const QString& label, const QColor& colour)
+    {
+        const int badgeWidth = QFontMetrics(small_).horizontalAdvance(label) + 20;
+        const QRect badge = visual(QRect(card_.right() - kCardPadding - badgeWidth, y_ + 12, badgeWidth, 22));
+        QPainterPath badgePath;
+        badgePath.addRoundedRect(QRectF(badge), 11, 11);
+        QColor ground = colour;
+        ground.setAlpha(40);
+        painter_->fillPath(badgePath, ground);
+        painter_->setPen(colour);
+        painter_->setFont(small_);
+        painter_->drawText(badge, Qt::AlignCenter, label);
+        return badgeWidth;
+    }
+    // A tinted box of that many lines, its heading on the first in the tint;
+    // the lines under it are written in the plain font.
+    void box(int lines, const QColor& tint, const QString& heading)
+    {
+        const QRect r = visual(QRect(left_, y_ + 8, width_, kCardBoxLine * lines + 8));
+        QColor ground = tint;
+        ground.setAlpha(28);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r), 6, 6);
+        painter_->fillPath(path, ground);
+        y_ += 12;
+        painter_->setFont(value_);
+        painter_->setPen(tint);
+        painter_->drawText(visual(QRect(left_ + 10, y_, width_ - 20, kCardBoxLine)), leading_ | Qt::AlignVCenter,
+                           heading);
+        y_ += kCardBoxLine;
+        painter_->setFont(plain_);
+        painter_->setPen(pal_.color(QPalette::Text));
+    }
+
+    QPainter* painter_;
+    const QPalette& pal_;
+    Qt::LayoutDirection dir_;
+    QRect card_;
+    const QWidget* view_;
+    Qt::Alignment leading_;
+    Qt::Alignment trailing_;
+    int left_;
+    int width_;
+    int y_;
+    QFont small_;
+    QFont plain_;
+    QFont value_;
+};
+
+}  // namespace
+
 void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= model_.rowCount()) return;
     const PaymentList::Row& row = model_.row(index.row());
     const Payment& p = row.payment;
-    const Qt::LayoutDirection dir = option.direction;
-    const QPalette& pal = option.palette;
-    const QRect card = option.rect.adjusted(kCardMargin, kCardMargin, -kCardMargin, -kCardMargin);
-    auto visual = [&](const QRect& r) { return QStyle::visualRect(dir, card, r); };
-    const Qt::Alignment leading = QStyle::visualAlignment(dir, Qt::AlignLeft);
-    const Qt::Alignment trailing = QStyle::visualAlignment(dir, Qt::AlignRight);
-    const QColor colour = stateColour(p.state);
-
+    const AppLocalizations& t = L::in(view_);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(dir);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter->fillPath(frame, pal.color(QPalette::Base));
-    painter->setPen(pal.color((option.state & QStyle::State_MouseOver) ? QPalette::Highlight : QPalette::Mid));
-    painter->drawPath(frame);
+    painter->setLayoutDirection(option.direction);
+    PaymentCardPainter card(painter, option, view_);
+    card.frame(option.state.testFlag(QStyle::State_MouseOver));
+    const QString partner = p.partnerName == QLatin1String("Walk-in Customer") ? t.walkInCustomer() : p.partnerName;
+    card.header(row, stateColour(p.state), partner, option.font);
 
-    const int left = card.left() + kCardPadding;
-    const int width = card.width() - 2 * kCardPadding;
-    int y = card.top() + kCardPadding;
-    int x = left;
-
-    // The header: settled mark, direction, name over partner, state badge.
-    QFont small = option.font;
-    small.setPixelSize(11);
-    small.setBold(true);
-    if (row.reconciled) {
-        const QRect mark = visual(QRect(x, y + 12, 34, 20));
-        QPainterPath pill;
-        pill.addRoundedRect(QRectF(mark), 10, 10);
-        painter->fillPath(pill, kCardBlue);
-        painter->drawPixmap(
-            visual(QRect(x + 4, y + 15, 14, 14)),
-            MaterialIcons::pixmap(QStringLiteral("link"), 14, Qt::white, painter->device()->devicePixelRatioF()));
-        painter->setPen(Qt::white);
-        painter->setFont(small);
-        painter->drawText(visual(QRect(x + 18, y + 12, 14, 20)), Qt::AlignCenter, QStringLiteral("R"));
-        x += 40;
-    }
-    const QString arrow = p.paymentType == QLatin1String(Payment::kOutbound)  ? QStringLiteral("arrow_upward")
-                          : p.paymentType == QLatin1String(Payment::kInbound) ? QStringLiteral("arrow_downward")
-                                                                              : QStringLiteral("swap_vert");
-    painter->drawPixmap(visual(QRect(x, y + 8, 28, 28)),
-                        MaterialIcons::pixmap(arrow, 28, colour, painter->device()->devicePixelRatioF()));
-    x += 36;
-    const AppLocalizations* texts = &AppLocalizations::in(view_);
-    const QString stateLabel = texts->getPaymentStatusLabel(p.state);
-    QFontMetrics smallMetrics(small);
-    const int badgeWidth = smallMetrics.horizontalAdvance(stateLabel) + 20;
-    const QRect badge = visual(QRect(card.right() - kCardPadding - badgeWidth, y + 12, badgeWidth, 22));
-    QPainterPath badgePath;
-    badgePath.addRoundedRect(QRectF(badge), 11, 11);
-    QColor badgeGround = colour;
-    badgeGround.setAlpha(40);
-    painter->fillPath(badgePath, badgeGround);
-    painter->setPen(colour);
-    painter->setFont(small);
-    painter->drawText(badge, Qt::AlignCenter, stateLabel);
-
-    const int nameWidth = card.right() - kCardPadding - badgeWidth - 8 - x;
-    QFont bold = option.font;
-    bold.setBold(true);
-    bold.setPixelSize(15);
-    painter->setFont(bold);
-    painter->setPen(pal.color(QPalette::Text));
-    painter->drawText(visual(QRect(x, y, nameWidth, 22)), leading | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(BidiText::ownDirection(p.name), Qt::ElideRight, nameWidth));
-    const QString partner =
-        p.partnerName == QLatin1String("Walk-in Customer") ? L::in(view_).walkInCustomer() : p.partnerName;
-    QFont plain = option.font;
-    plain.setPixelSize(13);
-    painter->setFont(plain);
-    painter->setPen(pal.color(QPalette::PlaceholderText));
-    painter->drawText(visual(QRect(x, y + 22, nameWidth, 20)), leading | Qt::AlignVCenter,
-                      QFontMetrics(plain).elidedText(BidiText::ownDirection(partner), Qt::ElideRight, nameWidth));
-    y += kCardHeader + 4;
-    painter->fillRect(visual(QRect(left, y, width, 1)), pal.color(QPalette::Mid));
-    y += 5;
-
-    // The detail rows.
     const bool outbound = p.paymentType == QLatin1String(Payment::kOutbound);
-    const QString partnerKind =
-        p.partnerType == QLatin1String("supplier") ? L::in(view_).supplier() : L::in(view_).customer();
-    struct Detail {
-        const char* icon;
-        QString label;
-        QString value;
-    };
-    const Detail details[] = {
-        {"swap_horiz", L::in(view_).type(), outbound ? L::in(view_).sendMoneyType() : L::in(view_).receiveMoneyType()},
-        {"person", L::in(view_).partner(), partnerKind + QStringLiteral(": ") + BidiText::ownDirection(partner)},
-        {"credit_card", L::in(view_).paymentMethod(), BidiText::ownDirection(p.paymentMethodName)},
-        {"attach_money", L::in(view_).amount(), BidiText::leftToRight(currency_.format(p.amount))},
-        {"event", L::in(view_).date(), BidiText::leftToRight(Time::localDayTime(p.paymentDate))},
-    };
-    QFont valueFont = plain;
-    valueFont.setBold(true);
-    for (const Detail& d : details) {
-        painter->drawPixmap(visual(QRect(left, y + 3, 16, 16)),
-                            MaterialIcons::pixmap(QString::fromLatin1(d.icon), 16, pal.color(QPalette::PlaceholderText),
-                                                  painter->device()->devicePixelRatioF()));
-        const QString label = d.label + QStringLiteral(": ");
-        painter->setFont(plain);
-        painter->setPen(pal.color(QPalette::PlaceholderText));
-        const int labelWidth = QFontMetrics(plain).horizontalAdvance(label) + 2;
-        painter->drawText(visual(QRect(left + 22, y, labelWidth, kCardDetail)), leading | Qt::AlignVCenter, label);
-        painter->setFont(valueFont);
-        painter->setPen(pal.color(QPalette::Text));
-        const int valueWidth = width - 22 - labelWidth;
-        painter->drawText(visual(QRect(left + 22 + labelWidth, y, valueWidth, kCardDetail)), leading | Qt::AlignVCenter,
-                          QFontMetrics(valueFont).elidedText(d.value, Qt::ElideRight, valueWidth));
-        y += kCardDetail;
-    }
-
-    auto box = [&](int lines, const QColor& tint) {
-        const QRect r = visual(QRect(left, y + 8, width, kCardBoxLine * lines + 8));
-        QColor ground = tint;
-        ground.setAlpha(28);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(r), 6, 6);
-        painter->fillPath(path, ground);
-        y += 12;
-    };
-    // A split payment's tenders.
+    const QString partnerKind = p.partnerType == QLatin1String("supplier") ? t.supplier() : t.customer();
+    card.detail("swap_horiz", t.type(), outbound ? t.sendMoneyType() : t.receiveMoneyType());
+    card.detail("person", t.partner(), partnerKind + QStringLiteral(": ") + BidiText::ownDirection(partner));
+    card.detail("credit_card", t.paymentMethod(), BidiText::ownDirection(p.paymentMethodName));
+    card.detail("attach_money", t.amount(), BidiText::leftToRight(currency_.format(p.amount)));
+    card.detail("event", t.date(), BidiText::leftToRight(Time::localDayTime(p.paymentDate)));
     if (p.paymentLines && !p.paymentLines->empty()) {
         const int count = static_cast<int>(p.paymentLines->size());
-        box(1 + count, kCardGreen);
-        painter->setFont(valueFont);
-        painter->setPen(kCardGreen);
-        const QString heading = L::in(view_).paymentSplit() + QLatin1Char(' ') + (texts->paymentMethodsCount(count));
-        painter->drawText(visual(QRect(left + 10, y, width - 20, kCardBoxLine)), leading | Qt::AlignVCenter, heading);
-        y += kCardBoxLine;
-        painter->setFont(plain);
-        painter->setPen(pal.color(QPalette::Text));
-        const QString symbol = L::in(view_).currencyEGP();
-        for (const PaymentLine& line : *p.paymentLines) {
-            painter->drawText(visual(QRect(left + 10, y, width / 2, kCardBoxLine)), leading | Qt::AlignVCenter,
-                              BidiText::ownDirection(line.paymentMethodName));
-            painter->drawText(
-                visual(QRect(left + width / 2, y, width / 2 - 10, kCardBoxLine)), trailing | Qt::AlignVCenter,
-                BidiText::leftToRight(CurrencyFormat::amountText(line.amount) + QLatin1Char(' ') + symbol));
-            y += kCardBoxLine;
-        }
-        y += 4;
+        card.tenders(*p.paymentLines, t.paymentSplit() + QLatin1Char(' ') + t.paymentMethodsCount(count),
+                     t.currencyEGP());
     }
-    // The document it was made from.
-    if (p.referenceType) {
-        box(2, kCardBlue);
-        painter->setFont(valueFont);
-        painter->setPen(kCardBlue);
-        painter->drawText(visual(QRect(left + 10, y, width - 20, kCardBoxLine)), leading | Qt::AlignVCenter,
-                          L::in(view_).reconciled());
-        y += kCardBoxLine;
-        painter->setFont(plain);
-        painter->setPen(pal.color(QPalette::Text));
-        const QString what =
-            p.referenceName ? BidiText::ownDirection(*p.referenceName)
-                            : BidiText::leftToRight(QStringLiteral("#") + QString::number(p.referenceId.value_or(0)));
-        painter->drawText(visual(QRect(left + 10, y, width - 20, kCardBoxLine)), leading | Qt::AlignVCenter,
-                          BidiText::leftToRight(*p.referenceType) + QStringLiteral(": ") + what);
-        y += kCardBoxLine + 4;
-    }
-    // A draft's Post and Cancel.
+    if (p.referenceType) card.reference(p, t.reconciled());
     if (p.state == QLatin1String(Payment::kDraft)) {
-        auto button = [&](const QRect& r, const QColor& tint, const QString& text) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(r), 4, 4);
-            painter->fillPath(path, tint);
-            painter->setPen(Qt::white);
-            painter->setFont(valueFont);
-            painter->drawText(r, Qt::AlignCenter, text);
-        };
-        button(postRect(option.rect, dir), kCardGreen, L::in(view_).post());
-        button(cancelRect(option.rect, dir), kCardRed, L::in(view_).cancel());
+        card.button(postRect(option.rect, option.direction), kCardGreen, t.post());
+        card.button(cancelRect(option.rect, option.direction), kCardRed, t.cancel());
     }
     painter->restore();
 }

@@ -7,6 +7,7 @@
 #include "core/settings/currency_format.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -29,10 +30,13 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const QColor kMatchGreen(0x2E, 0x7D, 0x32);
 const QColor kMatchRed(0xC6, 0x28, 0x28);
 const QColor kMatchOrange(0xEF, 0x6C, 0x00);
+const QString kMatchFaint = QStringLiteral("color: palette(placeholder-text);");
+const QString kMatchDateFormat = QStringLiteral("dd/MM/yyyy");
 
 QString matchColourStyle(const QColor& colour, bool bold = true)
 {
@@ -187,182 +191,194 @@ void PaymentMatchScreen::showMatch()
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    const Payment& payment = match_.payment();
-    const QString dateFormat = QStringLiteral("dd/MM/yyyy");
-
-    // The payment.
-    QFrame* head = matchCard(body_, QStringLiteral("matchPaymentCard"));
-    auto* headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(14, 10, 14, 10);
-    headRow->addWidget(MaterialIcons::label(head, QStringLiteral("payments"), 28, LedgerLook::kTeal));
-    auto* names = new QVBoxLayout;
-    names->addWidget(
-        PlainLabel::make(leading(payment.name, true), head, QStringLiteral("font-weight: 700; font-size: 15px;")));
-    names->addWidget(
-        PlainLabel::make(leading(payment.partnerName), head, QStringLiteral("color: palette(placeholder-text);")));
-    headRow->addLayout(names, 1);
-    headRow->addWidget(PlainLabel::make(amountText(payment.amount), head, QStringLiteral("font-weight: 700;")));
-    bodyLayout_->addWidget(head);
-
-    // What it settles already.
-    if (!match_.settled().empty()) {
-        auto* heading = new QHBoxLayout;
-        heading->addWidget(MaterialIcons::label(body_, QStringLiteral("link"), 18, LedgerLook::kBlue));
-        heading->addWidget(
-            PlainLabel::make(L::in(this).paymentMatchAlreadyMatched(), body_, QStringLiteral("font-weight: 600;")));
-        heading->addStretch(1);
-        auto* headingHost = new QWidget(body_);
-        headingHost->setLayout(heading);
-        bodyLayout_->addWidget(headingHost);
-        for (const PaymentReconciliation& r : match_.settled()) {
-            QFrame* row = matchCard(body_, QStringLiteral("matchSettledRow"));
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(12, 6, 12, 6);
-            h->addWidget(MaterialIcons::label(row, QStringLiteral("check_circle"), 18, kMatchGreen));
-            auto* v = new QVBoxLayout;
-            v->addWidget(PlainLabel::make(leading(r.invoiceName, true), row, QStringLiteral("font-weight: 600;")));
-            v->addWidget(PlainLabel::make(leading(r.reconciliationDate.toString(dateFormat), true), row,
-                                          QStringLiteral("color: palette(placeholder-text);")));
-            h->addLayout(v, 1);
-            h->addWidget(PlainLabel::make(amountText(r.allocatedAmount), row, QStringLiteral("font-weight: 600;")));
-            bodyLayout_->addWidget(row);
-        }
-        QFrame* already = matchCard(body_, QStringLiteral("matchAlreadyAllocated"));
-        auto* a = new QHBoxLayout(already);
-        a->setContentsMargins(12, 6, 12, 6);
-        a->addWidget(PlainLabel::make(L::in(this).paymentMatchAlreadyAllocated(), already));
-        a->addStretch(1);
-        a->addWidget(
-            PlainLabel::make(amountText(match_.alreadyReconciled()), already, QStringLiteral("font-weight: 700;")));
-        bodyLayout_->addWidget(already);
-        QFrame* availableCard = matchCard(body_, QStringLiteral("matchAvailable"));
-        auto* av = new QVBoxLayout(availableCard);
-        av->setContentsMargins(12, 6, 12, 6);
-        auto* avRow = new QHBoxLayout;
-        avRow->addWidget(PlainLabel::make(L::in(this).paymentMatchAvailable(), availableCard));
-        avRow->addStretch(1);
-        available_ = PlainLabel::make(QString(), availableCard);
-        available_->setObjectName(QStringLiteral("matchAvailableAmount"));
-        avRow->addWidget(available_);
-        av->addLayout(avRow);
-        overWarning_ = PlainLabel::make(L::in(this).paymentMatchOverAllocated(), availableCard,
-                                        matchColourStyle(kMatchRed, false));
-        av->addWidget(overWarning_);
-        bodyLayout_->addWidget(availableCard);
-    }
-
-    if (match_.open().empty()) {
-        auto* empty = new QWidget(body_);
-        auto* v = new QVBoxLayout(empty);
-        v->setContentsMargins(0, 32, 0, 32);
-        QString title;
-        QString beneath;
-        QString icon = QStringLiteral("receipt_long");
-        if (match_.autoReconciled()) {
-            title = L::in(this).paymentMatchAutoReconciled();
-            beneath = L::in(this).paymentMatchCannotBeMatched();
-            icon = QStringLiteral("link");
-        } else if (match_.fullyReconciled() && !match_.settled().empty()) {
-            title = L::in(this).paymentMatchFullyReconciled();
-            beneath = L::in(this).paymentMatchCannotBeMatchedToOthers();
-            icon = QStringLiteral("check_circle");
-        } else {
-            title = L::in(this).noOpenInvoices();
-        }
-        v->addWidget(MaterialIcons::label(empty, icon, 48, LedgerLook::kGrey), 0, Qt::AlignHCenter);
-        emptyTitle_ = PlainLabel::make(title, empty, QStringLiteral("font-size: 15px; font-weight: 600;"));
-        emptyTitle_->setObjectName(QStringLiteral("matchEmptyMessage"));
-        emptyTitle_->setAlignment(Qt::AlignCenter);
-        v->addWidget(emptyTitle_);
-        if (!beneath.isEmpty()) {
-            auto* under = PlainLabel::make(beneath, empty, QStringLiteral("color: palette(placeholder-text);"));
-            under->setAlignment(Qt::AlignCenter);
-            v->addWidget(under);
-        }
-        bodyLayout_->addWidget(empty);
-    }
-
+    bodyLayout_->addWidget(paymentCard());
+    if (!match_.settled().empty()) showSettled();
+    if (match_.open().empty()) bodyLayout_->addWidget(emptyNotice());
     // The open documents, oldest first.
-    for (std::size_t i = 0; i < match_.open().size(); ++i) {
-        const InvoiceAllocation& doc = match_.open()[i];
-        QFrame* card = matchCard(body_, QStringLiteral("matchDocumentCard"));
-        auto* v = new QVBoxLayout(card);
-        v->setContentsMargins(12, 8, 12, 8);
-        auto* top = new QHBoxLayout;
-        DocumentCard parts;
-        parts.tick = new QCheckBox(card);
-        parts.tick->setChecked(doc.selected);
-        top->addWidget(parts.tick);
-        auto* docNames = new QVBoxLayout;
-        docNames->addWidget(
-            PlainLabel::make(leading(doc.invoiceName, true), card, QStringLiteral("font-weight: 700;")));
-        docNames->addWidget(PlainLabel::make(leading(doc.invoiceDate.toString(dateFormat), true), card,
-                                             QStringLiteral("color: palette(placeholder-text);")));
-        top->addLayout(docNames, 1);
-        auto* sums = new QVBoxLayout;
-        auto* total = PlainLabel::make(amountText(doc.amountTotal), card, QStringLiteral("font-weight: 600;"));
-        total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        sums->addWidget(total);
-        auto* residual = PlainLabel::make(L::in(this).paymentMatchRemaining(amountText(doc.amountResidual)), card,
-                                          matchColourStyle(kMatchOrange, false));
-        residual->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        sums->addWidget(residual);
-        top->addLayout(sums);
-        parts.fold = new QToolButton(card);
-        parts.fold->setAutoRaise(true);
-        parts.fold->setCheckable(true);
-        parts.fold->setIcon(MaterialIcons::icon(QStringLiteral("expand_more"), 20, LedgerLook::kGrey));
-        top->addWidget(parts.fold);
-        v->addLayout(top);
-
-        parts.details = new QWidget(card);
-        auto* d = new QVBoxLayout(parts.details);
-        d->setContentsMargins(28, 4, 0, 0);
-        auto* figures = new QHBoxLayout;
-        auto figure = [&](const QString& caption, double value, const QString& style) {
-            auto* col = new QVBoxLayout;
-            col->addWidget(
-                PlainLabel::make(caption, parts.details, QStringLiteral("color: palette(placeholder-text);")));
-            col->addWidget(PlainLabel::make(amountText(value), parts.details, style));
-            figures->addLayout(col);
-        };
-        figure(L::in(this).total(), doc.amountTotal, QStringLiteral("font-weight: 600;"));
-        figure(L::in(this).posOrdersFilterPaid(), doc.amountPaid, QStringLiteral("font-weight: 600;"));
-        figure(L::in(this).remaining(), doc.amountResidual, matchColourStyle(kMatchOrange));
-        figures->addStretch(1);
-        d->addLayout(figures);
-        d->addWidget(PlainLabel::make(L::in(this).amountToSettle(), parts.details));
-        auto* fieldRow = new QHBoxLayout;
-        fieldRow->addWidget(MaterialIcons::label(parts.details, QStringLiteral("payments"), 18, LedgerLook::kGrey));
-        parts.amount = new QLineEdit(parts.details);
-        parts.amount->setObjectName(QStringLiteral("amountToSettle"));
-        parts.amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        parts.amount->setMaximumWidth(220);
-        if (doc.amountToAllocate > 0) parts.amount->setText(CurrencyFormat::amountText(doc.amountToAllocate));
-        parts.amount->setEnabled(doc.selected);
-        fieldRow->addWidget(parts.amount);
-        fieldRow->addWidget(PlainLabel::make(L::in(this).currencyEGP(), parts.details));
-        fieldRow->addStretch(1);
-        d->addLayout(fieldRow);
-        parts.hint = PlainLabel::make(L::in(this).max() + QStringLiteral(": ") + amountText(doc.amountResidual),
-                                      parts.details, QStringLiteral("color: palette(placeholder-text);"));
-        parts.hint->setVisible(doc.selected);
-        d->addWidget(parts.hint);
-        parts.details->setVisible(doc.selected);
-        parts.fold->setChecked(doc.selected);
-        v->addWidget(parts.details);
-        bodyLayout_->addWidget(card);
-
-        connect(parts.tick, &QCheckBox::toggled, this, [this, i](bool on) { select(i, on); });
-        connect(parts.fold, &QToolButton::toggled, parts.details, &QWidget::setVisible);
-        connect(parts.amount, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            match_.setAmount(i, text);
-            showTotals();
-        });
-        cards_.push_back(parts);
-    }
+    for (std::size_t i = 0; i < match_.open().size(); ++i) bodyLayout_->addWidget(documentCard(i));
     bodyLayout_->addStretch(1);
     showTotals();
+}
+
+QWidget* PaymentMatchScreen::paymentCard()
+{
+    const Payment& payment = match_.payment();
+    QFrame* head = matchCard(body_, QStringLiteral("matchPaymentCard"));
+    Row{
+        MaterialIcons::label(head, QStringLiteral("payments"), 28, LedgerLook::kTeal),
+        Stretched{Column{
+                      PlainLabel::make(leading(payment.name, true), head,
+                                       QStringLiteral("font-weight: 700; font-size: 15px;")),
+                      PlainLabel::make(leading(payment.partnerName), head, kMatchFaint),
+                  },
+                  1},
+        PlainLabel::make(amountText(payment.amount), head, QStringLiteral("font-weight: 700;")),
+    }
+        .margins(14, 10, 14, 10)
+        .attachTo(head);
+    return head;
+}
+
+void PaymentMatchScreen::showSettled()
+{
+    auto* heading = new QWidget(body_);
+    Row{
+        MaterialIcons::label(body_, QStringLiteral("link"), 18, LedgerLook::kBlue),
+        PlainLabel::make(L::in(this).paymentMatchAlreadyMatched(), body_, QStringLiteral("font-weight: 600;")),
+        Stretch{},
+    }
+        .attachTo(heading);
+    bodyLayout_->addWidget(heading);
+    for (const PaymentReconciliation& r : match_.settled()) {
+        QFrame* row = matchCard(body_, QStringLiteral("matchSettledRow"));
+        Row{
+            MaterialIcons::label(row, QStringLiteral("check_circle"), 18, kMatchGreen),
+            Stretched{
+                Column{
+                    PlainLabel::make(leading(r.invoiceName, true), row, QStringLiteral("font-weight: 600;")),
+                    PlainLabel::make(leading(r.reconciliationDate.toString(kMatchDateFormat), true), row, kMatchFaint),
+                },
+                1},
+            PlainLabel::make(amountText(r.allocatedAmount), row, QStringLiteral("font-weight: 600;")),
+        }
+            .margins(12, 6, 12, 6)
+            .attachTo(row);
+        bodyLayout_->addWidget(row);
+    }
+    QFrame* already = matchCard(body_, QStringLiteral("matchAlreadyAllocated"));
+    Row{
+        PlainLabel::make(L::in(this).paymentMatchAlreadyAllocated(), already),
+        Stretch{},
+        PlainLabel::make(amountText(match_.alreadyReconciled()), already, QStringLiteral("font-weight: 700;")),
+    }
+        .margins(12, 6, 12, 6)
+        .attachTo(already);
+    bodyLayout_->addWidget(already);
+    QFrame* availableCard = matchCard(body_, QStringLiteral("matchAvailable"));
+    available_ = PlainLabel::make(QString(), availableCard);
+    available_->setObjectName(QStringLiteral("matchAvailableAmount"));
+    overWarning_ =
+        PlainLabel::make(L::in(this).paymentMatchOverAllocated(), availableCard, matchColourStyle(kMatchRed, false));
+    Column{
+        Row{PlainLabel::make(L::in(this).paymentMatchAvailable(), availableCard), Stretch{}, available_},
+        overWarning_,
+    }
+        .margins(12, 6, 12, 6)
+        .attachTo(availableCard);
+    bodyLayout_->addWidget(availableCard);
+}
+
+QWidget* PaymentMatchScreen::emptyNotice()
+{
+    const AppLocalizations& t = L::in(this);
+    QString title = t.noOpenInvoices();
+    QString beneath;
+    QString icon = QStringLiteral("receipt_long");
+    if (match_.autoReconciled()) {
+        title = t.paymentMatchAutoReconciled();
+        beneath = t.paymentMatchCannotBeMatched();
+        icon = QStringLiteral("link");
+    } else if (match_.fullyReconciled() && !match_.settled().empty()) {
+        title = t.paymentMatchFullyReconciled();
+        beneath = t.paymentMatchCannotBeMatchedToOthers();
+        icon = QStringLiteral("check_circle");
+    }
+    auto* empty = new QWidget(body_);
+    emptyTitle_ = PlainLabel::make(title, empty, QStringLiteral("font-size: 15px; font-weight: 600;"));
+    emptyTitle_->setObjectName(QStringLiteral("matchEmptyMessage"));
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    QLabel* under = nullptr;
+    if (!beneath.isEmpty()) {
+        under = PlainLabel::make(beneath, empty, kMatchFaint);
+        under->setAlignment(Qt::AlignCenter);
+    }
+    Column{Aligned{MaterialIcons::label(empty, icon, 48, LedgerLook::kGrey), Qt::AlignHCenter}, emptyTitle_, under}
+        .margins(0, 32, 0, 32)
+        .attachTo(empty);
+    return empty;
+}
+
+QWidget* PaymentMatchScreen::documentCard(std::size_t index)
+{
+    const InvoiceAllocation& doc = match_.open()[index];
+    QFrame* card = matchCard(body_, QStringLiteral("matchDocumentCard"));
+    DocumentCard parts;
+    parts.tick = new QCheckBox(card);
+    parts.tick->setChecked(doc.selected);
+    auto* total = PlainLabel::make(amountText(doc.amountTotal), card, QStringLiteral("font-weight: 600;"));
+    total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    auto* residual = PlainLabel::make(L::in(this).paymentMatchRemaining(amountText(doc.amountResidual)), card,
+                                      matchColourStyle(kMatchOrange, false));
+    residual->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    parts.fold = new QToolButton(card);
+    parts.fold->setAutoRaise(true);
+    parts.fold->setCheckable(true);
+    parts.fold->setIcon(MaterialIcons::icon(QStringLiteral("expand_more"), 20, LedgerLook::kGrey));
+    parts.details = documentDetails(doc, parts, card);
+    parts.details->setVisible(doc.selected);
+    parts.fold->setChecked(doc.selected);
+    Column{
+        Row{
+            parts.tick,
+            Stretched{
+                Column{
+                    PlainLabel::make(leading(doc.invoiceName, true), card, QStringLiteral("font-weight: 700;")),
+                    PlainLabel::make(leading(doc.invoiceDate.toString(kMatchDateFormat), true), card, kMatchFaint),
+                },
+                1},
+            Column{total, residual},
+            parts.fold,
+        },
+        parts.details,
+    }
+        .margins(12, 8, 12, 8)
+        .attachTo(card);
+
+    connect(parts.tick, &QCheckBox::toggled, this, [this, index](bool on) { select(index, on); });
+    connect(parts.fold, &QToolButton::toggled, parts.details, &QWidget::setVisible);
+    connect(parts.amount, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+        match_.setAmount(index, text);
+        showTotals();
+    });
+    cards_.push_back(parts);
+    return card;
+}
+
+QWidget* PaymentMatchScreen::documentDetails(const InvoiceAllocation& doc, DocumentCard& parts, QWidget* card)
+{
+    auto* details = new QWidget(card);
+    const auto figure = [this, details](const QString& caption, double value, const QString& style) {
+        return Column{PlainLabel::make(caption, details, kMatchFaint),
+                      PlainLabel::make(amountText(value), details, style)};
+    };
+    parts.amount = new QLineEdit(details);
+    parts.amount->setObjectName(QStringLiteral("amountToSettle"));
+    parts.amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    parts.amount->setMaximumWidth(220);
+    if (doc.amountToAllocate > 0) parts.amount->setText(CurrencyFormat::amountText(doc.amountToAllocate));
+    parts.amount->setEnabled(doc.selected);
+    parts.hint = PlainLabel::make(L::in(this).max() + QStringLiteral(": ") + amountText(doc.amountResidual), details,
+                                  kMatchFaint);
+    parts.hint->setVisible(doc.selected);
+    Column{
+        Row{
+            figure(L::in(this).total(), doc.amountTotal, QStringLiteral("font-weight: 600;")),
+            figure(L::in(this).posOrdersFilterPaid(), doc.amountPaid, QStringLiteral("font-weight: 600;")),
+            figure(L::in(this).remaining(), doc.amountResidual, matchColourStyle(kMatchOrange)),
+            Stretch{},
+        },
+        PlainLabel::make(L::in(this).amountToSettle(), details),
+        Row{
+            MaterialIcons::label(details, QStringLiteral("payments"), 18, LedgerLook::kGrey),
+            parts.amount,
+            PlainLabel::make(L::in(this).currencyEGP(), details),
+            Stretch{},
+        },
+        parts.hint,
+    }
+        .margins(28, 4, 0, 0)
+        .attachTo(details);
+    return details;
 }
 
 void PaymentMatchScreen::select(std::size_t index, bool ticked)

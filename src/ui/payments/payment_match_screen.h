@@ -74,6 +74,14 @@ private:
     };
 
     void showMatch();
+    QWidget* paymentCard();
+    // What the payment settles already, and what it has left.
+    void showSettled();
+    // Why nothing is open to tick.
+    QWidget* emptyNotice();
+    // The card of the open document at index, with its tick and its amount to settle.
+    QWidget* documentCard(std::size_t index);
+    QWidget* documentDetails(const InvoiceAllocation& doc, DocumentCard& parts, QWidget* card);
     void showTotals();
     void retranslate();
     QString amountText(double amount) const;

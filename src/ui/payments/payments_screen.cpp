@@ -8,11 +8,13 @@
 #include "core/payments/reconciliation_service.h"
 #include "core/users/signed_in_user.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/payments/back_office_payment_screen.h"
 #include "ui/payments/payment_card_delegate.h"
 #include "ui/payments/payment_list_model.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -40,6 +42,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 const QColor kListGreen(0x2E, 0x7D, 0x32);
 const QColor kListRed(0xC6, 0x28, 0x28);
@@ -51,6 +54,27 @@ QString chipKey(const char* row, const char* value)
     return QString::fromLatin1(row) + QLatin1Char(':') + QString::fromLatin1(value);
 }
 
+// The filters the list opens on: one partner's payments, on the settlement
+// chip the opener asks for.
+PaymentList::Filters filtersOf(const PaymentsScreen::Options& options)
+{
+    PaymentList::Filters filters;
+    if (options.initialReconciliationFilter) filters.reconciliation = *options.initialReconciliationFilter;
+    filters.partnerId = options.partnerId;
+    return filters;
+}
+
+// A bar of that height that scrolls sideways.
+QScrollArea* sideways(QWidget* parent, int height)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(height);
+    return scroll;
+}
+
 }  // namespace
 
 PaymentsScreen::PaymentsScreen(PaymentFormScreen::Services form, LedgerScreenServices ledger, Options options,
@@ -58,10 +82,9 @@ PaymentsScreen::PaymentsScreen(PaymentFormScreen::Services form, LedgerScreenSer
     : QWidget(parent),
       form_(form),
       ledger_(ledger),
-      options_(std::move(options))
+      options_(std::move(options)),
+      state_(filtersOf(options_))
 {
-    if (options_.initialReconciliationFilter) filters_.reconciliation = *options_.initialReconciliationFilter;
-    filters_.partnerId = options_.partnerId;
     build();
     retranslate();
     loadPayments();
@@ -77,124 +100,139 @@ PaymentsScreen::~PaymentsScreen()
 void PaymentsScreen::build()
 {
     LedgerLook::followTheme(this, QStringLiteral("paymentsScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
     auto* bar = new QFrame(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 8, 16, 8);
     create_ = new QPushButton(bar);
     create_->setObjectName(QStringLiteral("createPayment"));
     create_->setStyleSheet(
         QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
                        " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"));
-    barLayout->addWidget(create_);
-    barLayout->addStretch(1);
     refresh_ = new QToolButton(bar);
     refresh_->setObjectName(QStringLiteral("refreshPayments"));
     refresh_->setAutoRaise(true);
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, LedgerLook::kGrey));
-    barLayout->addWidget(refresh_);
-    outer->addWidget(bar);
+    Row{create_, Stretch{}, refresh_}.margins(16, 8, 16, 8).attachTo(bar);
+    QWidget* filters = filterBar();
+    QWidget* chips = chipBar();
+    auto* listHost = new QWidget(this);
+    Column{listPages(listHost)}.margins(10, 0, 10, 6).attachTo(listHost);
+    Column{bar, filters, chips, Stretched{listHost, 1}}.spacing(0).noMargins().attachTo(this);
 
+    searchDelay_ = new QTimer(this);
+    searchDelay_->setSingleShot(true);
+    searchDelay_->setInterval(kSearchDelayMs);
+    connect(searchDelay_, &QTimer::timeout, this, &PaymentsScreen::loadPayments);
+    connect(bar_.search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        state_.setSearch(text);
+        searchDelay_->start();
+    });
+    connect(create_, &QPushButton::clicked, this, [this] { openPayment(std::nullopt); });
+    connect(refresh_, &QToolButton::clicked, this, &PaymentsScreen::loadPayments);
+    connect(bar_.start, &QPushButton::clicked, this, [this] { pickDate(true); });
+    connect(bar_.end, &QPushButton::clicked, this, [this] { pickDate(false); });
+    connect(bar_.clearStart, &QToolButton::clicked, this, [this] { setStartDate({}); });
+    connect(bar_.clearEnd, &QToolButton::clicked, this, [this] { setEndDate({}); });
+    connect(bar_.type, &QComboBox::activated, this,
+            [this](int index) { setTypeFilter(bar_.type->itemData(index).toString()); });
+    connect(delegate_, &PaymentCardDelegate::openRequested, this, [this](int row) { openPayment(row); });
+    connect(delegate_, &PaymentCardDelegate::postRequested, this,
+            [this](int row) { requestState(row, QString::fromLatin1(Payment::kPosted)); });
+    connect(delegate_, &PaymentCardDelegate::cancelRequested, this,
+            [this](int row) { requestState(row, QString::fromLatin1(Payment::kCancel)); });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= list_->verticalScrollBar()->maximum() - 300) loadMore();
+    });
+}
+
+QWidget* PaymentsScreen::filterBar()
+{
     // The filter bar, scrolling sideways.
-    auto* filterScroll = new QScrollArea(this);
-    filterScroll->setFrameShape(QFrame::NoFrame);
-    filterScroll->setWidgetResizable(true);
-    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    filterScroll->setFixedHeight(52);
-    auto* filterHost = new QWidget(filterScroll);
-    auto* filterRow = new QHBoxLayout(filterHost);
-    filterRow->setContentsMargins(16, 4, 16, 4);
-    search_ = new QLineEdit(filterHost);
-    search_->setObjectName(QStringLiteral("paymentSearch"));
-    search_->setClearButtonEnabled(true);
-    search_->setFixedWidth(300);
-    filterRow->addWidget(search_);
-    auto dateField = [&](QPushButton*& button, QToolButton*& clear, const QString& name) {
-        button = new QPushButton(filterHost);
+    auto* filterScroll = sideways(this, 52);
+    auto* host = new QWidget(filterScroll);
+    bar_.search = new QLineEdit(host);
+    bar_.search->setObjectName(QStringLiteral("paymentSearch"));
+    bar_.search->setClearButtonEnabled(true);
+    bar_.search->setFixedWidth(300);
+    const auto dateField = [host](QPushButton*& button, QToolButton*& clear, const QString& name) {
+        button = new QPushButton(host);
         button->setObjectName(name);
         button->setFixedWidth(180);
         button->setIcon(MaterialIcons::icon(QStringLiteral("event"), 18, LedgerLook::kGrey));
-        clear = new QToolButton(filterHost);
+        clear = new QToolButton(host);
         clear->setObjectName(name + QStringLiteral("Clear"));
         clear->setAutoRaise(true);
         clear->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, LedgerLook::kGrey));
         clear->hide();
-        filterRow->addWidget(button);
-        filterRow->addWidget(clear);
     };
-    dateField(start_, clearStart_, QStringLiteral("paymentsStartDate"));
-    dateField(end_, clearEnd_, QStringLiteral("paymentsEndDate"));
-    typeCaption_ = PlainLabel::make(QString(), filterHost);
-    filterRow->addWidget(typeCaption_);
-    type_ = new QComboBox(filterHost);
-    type_->setObjectName(QStringLiteral("paymentsType"));
-    type_->setFixedWidth(150);
-    type_->addItem(QString(), QStringLiteral("all"));
-    type_->addItem(QString(), QString::fromLatin1(Payment::kInbound));
-    type_->addItem(QString(), QString::fromLatin1(Payment::kOutbound));
-    filterRow->addWidget(type_);
+    dateField(bar_.start, bar_.clearStart, QStringLiteral("paymentsStartDate"));
+    dateField(bar_.end, bar_.clearEnd, QStringLiteral("paymentsEndDate"));
+    bar_.typeCaption = PlainLabel::make(QString(), host);
+    bar_.type = new QComboBox(host);
+    bar_.type->setObjectName(QStringLiteral("paymentsType"));
+    bar_.type->setFixedWidth(150);
+    bar_.type->addItem(QString(), QStringLiteral("all"));
+    bar_.type->addItem(QString(), QString::fromLatin1(Payment::kInbound));
+    bar_.type->addItem(QString(), QString::fromLatin1(Payment::kOutbound));
     if (options_.partnerId) {
-        partnerChip_ = PlainLabel::make(BidiText::ownDirectionIn(this, options_.partnerName), filterHost,
-                                        QStringLiteral("background: palette(midlight); border-radius: 12px;"
-                                                       " padding: 4px 12px; font-weight: 600;"));
-        partnerChip_->setObjectName(QStringLiteral("paymentsPartner"));
-        filterRow->addWidget(partnerChip_);
+        bar_.partnerChip = PlainLabel::make(BidiText::ownDirectionIn(this, options_.partnerName), host,
+                                            QStringLiteral("background: palette(midlight); border-radius: 12px;"
+                                                           " padding: 4px 12px; font-weight: 600;"));
+        bar_.partnerChip->setObjectName(QStringLiteral("paymentsPartner"));
     }
-    filterRow->addStretch(1);
-    filterScroll->setWidget(filterHost);
-    outer->addWidget(filterScroll);
+    Row{bar_.search,      bar_.start, bar_.clearStart,  bar_.end, bar_.clearEnd,
+        bar_.typeCaption, bar_.type,  bar_.partnerChip, Stretch{}}
+        .margins(16, 4, 16, 4)
+        .attachTo(host);
+    filterScroll->setWidget(host);
+    return filterScroll;
+}
 
+QWidget* PaymentsScreen::chipBar()
+{
     // The chips, scrolling sideways.
-    auto* chipScroll = new QScrollArea(this);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(48);
-    auto* chipHost = new QWidget(chipScroll);
-    auto* chipRow = new QHBoxLayout(chipHost);
-    chipRow->setContentsMargins(16, 4, 16, 4);
-    auto addChip = [&](const char* row, const char* value) {
-        auto* chip = new QPushButton(chipHost);
+    auto* chipScroll = sideways(this, 48);
+    auto* host = new QWidget(chipScroll);
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(16, 4, 16, 4);
+    const auto addChip = [this, host, row](const char* kind, const char* value) {
+        auto* chip = new QPushButton(host);
         chip->setCheckable(true);
         chip->setObjectName(QStringLiteral("paymentsChip"));
         chip->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 14px; }"
                            "QPushButton:checked { background: #714B67; color: white; border-color: #714B67; }"));
-        const QString key = chipKey(row, value);
-        chips_[key] = chip;
-        chipRow->addWidget(chip);
+        chips_[chipKey(kind, value)] = chip;
+        row->addWidget(chip);
         const QString filter = QString::fromLatin1(value);
-        if (QLatin1String(row) == QLatin1String("state"))
+        if (QLatin1String(kind) == QLatin1String("state"))
             connect(chip, &QPushButton::clicked, this, [this, filter] { setStateFilter(filter); });
         else
             connect(chip, &QPushButton::clicked, this, [this, filter] { setReconciliationFilter(filter); });
     };
     for (const char* state : {"all", "draft", "posted", "cancel"}) addChip("state", state);
-    auto* separator = new QFrame(chipHost);
+    auto* separator = new QFrame(host);
     separator->setFrameShape(QFrame::VLine);
     separator->setFixedHeight(24);
-    chipRow->addWidget(separator);
+    row->addWidget(separator);
     for (const char* settlement : {"all", "reconciled", "unreconciled"}) addChip("settlement", settlement);
-    chipRow->addStretch(1);
-    chipScroll->setWidget(chipHost);
-    outer->addWidget(chipScroll);
+    row->addStretch(1);
+    chipScroll->setWidget(host);
+    return chipScroll;
+}
 
-    pages_ = new QStackedWidget(this);
+QWidget* PaymentsScreen::listPages(QWidget* parent)
+{
+    pages_ = new QStackedWidget(parent);
     pages_->addWidget(ListPages::loading(LedgerLook::kTeal, pages_));
     auto* emptyPage = new QWidget(pages_);
-    auto* emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(MaterialIcons::label(emptyPage, QStringLiteral("payments"), 56, LedgerLook::kGrey), 0,
-                           Qt::AlignHCenter);
     empty_ =
         PlainLabel::make(QString(), emptyPage, QStringLiteral("font-size: 15px; color: palette(placeholder-text);"));
     empty_->setObjectName(QStringLiteral("noPaymentsFound"));
     empty_->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(empty_);
-    emptyLayout->addStretch(2);
+    Column{
+        Stretch{},
+        Aligned{MaterialIcons::label(emptyPage, QStringLiteral("payments"), 56, LedgerLook::kGrey), Qt::AlignHCenter},
+        empty_, Stretch{2}}
+        .attachTo(emptyPage);
     pages_->addWidget(emptyPage);
     list_ = new QListView(pages_);
     list_->setObjectName(QStringLiteral("paymentsList"));
@@ -210,36 +248,7 @@ void PaymentsScreen::build()
     delegate_ = new PaymentCardDelegate(*model_, form_.currency, list_);
     list_->setItemDelegate(delegate_);
     pages_->addWidget(list_);
-    auto* listHost = new QWidget(this);
-    auto* listLayout = new QVBoxLayout(listHost);
-    listLayout->setContentsMargins(10, 0, 10, 6);
-    listLayout->addWidget(pages_);
-    outer->addWidget(listHost, 1);
-
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(kSearchDelayMs);
-    connect(searchDelay_, &QTimer::timeout, this, &PaymentsScreen::loadPayments);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        filters_.search = text;
-        searchDelay_->start();
-    });
-    connect(create_, &QPushButton::clicked, this, [this] { openPayment(std::nullopt); });
-    connect(refresh_, &QToolButton::clicked, this, &PaymentsScreen::loadPayments);
-    connect(start_, &QPushButton::clicked, this, [this] { pickDate(true); });
-    connect(end_, &QPushButton::clicked, this, [this] { pickDate(false); });
-    connect(clearStart_, &QToolButton::clicked, this, [this] { setStartDate({}); });
-    connect(clearEnd_, &QToolButton::clicked, this, [this] { setEndDate({}); });
-    connect(type_, &QComboBox::activated, this,
-            [this](int index) { setTypeFilter(type_->itemData(index).toString()); });
-    connect(delegate_, &PaymentCardDelegate::openRequested, this, [this](int row) { openPayment(row); });
-    connect(delegate_, &PaymentCardDelegate::postRequested, this,
-            [this](int row) { requestState(row, QString::fromLatin1(Payment::kPosted)); });
-    connect(delegate_, &PaymentCardDelegate::cancelRequested, this,
-            [this](int row) { requestState(row, QString::fromLatin1(Payment::kCancel)); });
-    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value >= list_->verticalScrollBar()->maximum() - 300) loadMore();
-    });
+    return pages_;
 }
 
 QPushButton* PaymentsScreen::chip(const QString& key) const
@@ -256,13 +265,12 @@ ConfirmationDialog* PaymentsScreen::question() const
 void PaymentsScreen::loadPayments()
 {
     searchDelay_->stop();
-    loading_ = true;
-    loadingMore_ = false;
+    state_.startFirstPage();
     if (model_->rowCount() == 0) pages_->setCurrentIndex(0);
     const int run = generation_->fetch_add(1) + 1;
     const auto generation = generation_;
     SimpleDatabaseService* store = &form_.store;
-    const PaymentList::Filters filters = filters_;
+    const PaymentList::Filters filters = state_.filters();
     // The counts follow the stored payments, not the filters: read apart, so
     // that the page shows first.
     loadStateCounts();
@@ -275,8 +283,7 @@ void PaymentsScreen::loadPayments()
         [this, run](PaymentList::Page first) {
             // A later read was asked for: this one's answer is not shown.
             if (generation_->load() != run) return;
-            loading_ = false;
-            next_ = first.next;
+            state_.firstPageRead(first.next);
             model_->reset(std::move(first.rows));
             pages_->setCurrentIndex(model_->rowCount() == 0 ? 1 : 2);
             showChips();
@@ -288,7 +295,7 @@ void PaymentsScreen::loadPayments()
         },
         [this, run](const QString& message) {
             if (generation_->load() != run) return;
-            loading_ = false;
+            state_.firstPageFailed();
             pages_->setCurrentIndex(model_->rowCount() == 0 ? 1 : 2);
             SnackBar::showColored(this, QStringLiteral("Error loading payments: ") + message, kListRed);
             Q_EMIT loaded();
@@ -298,11 +305,11 @@ void PaymentsScreen::loadPayments()
 void PaymentsScreen::loadStateCounts()
 {
     SimpleDatabaseService* store = &form_.store;
-    const std::optional<long long> partner = filters_.partnerId;
+    const std::optional<long long> partner = state_.filters().partnerId;
     work_.push_back(AsyncRun::run(
         this, [store, partner] { return PaymentList(*store).stateCounts(partner); },
         [this](PaymentList::StateCounts counts) {
-            stateCounts_ = counts;
+            state_.setStateCounts(counts);
             showChips();
             Q_EMIT countsLoaded();
         },
@@ -311,13 +318,13 @@ void PaymentsScreen::loadStateCounts()
 
 void PaymentsScreen::loadMore()
 {
-    if (loading_ || loadingMore_ || !next_) return;
-    loadingMore_ = true;
+    const std::optional<RecordPageCursor> next = state_.startNextPage();
+    if (!next) return;
     const int run = generation_->load();
     const auto generation = generation_;
     SimpleDatabaseService* store = &form_.store;
-    const PaymentList::Filters filters = filters_;
-    const RecordPageCursor after = *next_;
+    const PaymentList::Filters filters = state_.filters();
+    const RecordPageCursor after = *next;
     work_.push_back(AsyncRun::run(
         this,
         [store, filters, after, generation, run] {
@@ -326,14 +333,13 @@ void PaymentsScreen::loadMore()
         },
         [this, run](PaymentList::Page page) {
             if (generation_->load() != run) return;
-            loadingMore_ = false;
-            next_ = page.next;
+            state_.nextPageRead(page.next);
             model_->append(std::move(page.rows));
             Q_EMIT pageAppended();
         },
         [this, run](const QString& message) {
             if (generation_->load() != run) return;
-            loadingMore_ = false;
+            state_.nextPageFailed();
             SnackBar::showColored(this, QStringLiteral("Error loading payments: ") + message, kListRed);
         }));
 }
@@ -341,18 +347,18 @@ void PaymentsScreen::loadMore()
 void PaymentsScreen::loadSettlementCounts()
 {
     SimpleDatabaseService* store = &form_.store;
-    const std::optional<long long> partner = filters_.partnerId;
+    const std::optional<long long> partner = state_.filters().partnerId;
     work_.push_back(AsyncRun::run(
         this, [store, partner] { return PaymentList(*store).settlementCounts(partner); },
         [this](PaymentList::SettlementCounts counts) {
-            settlementCounts_ = counts;
+            state_.setSettlementCounts(counts);
             showChips();
             Q_EMIT countsLoaded();
         },
         [this](const QString& message) {
             // No payment shows as settled then; the list itself still works.
             Log::warn(QStringLiteral("Error loading reconciliations: ") + message);
-            settlementCounts_ = {0, stateCounts_.all};
+            state_.settlementCountsFailed();
             showChips();
             Q_EMIT countsLoaded();
         }));
@@ -360,56 +366,56 @@ void PaymentsScreen::loadSettlementCounts()
 
 void PaymentsScreen::showChips()
 {
-    auto show = [this](const char* row, const char* value, const QString& text, std::size_t count) {
-        QPushButton* c = chip(chipKey(row, value));
-        c->setText(text + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'));
-        const QString& current =
-            QLatin1String(row) == QLatin1String("state") ? filters_.state : filters_.reconciliation;
-        c->setChecked(current == QLatin1String(value));
+    const auto show = [this](const char* kind, const char* value, const QString& text) {
+        const QString k = QString::fromLatin1(kind);
+        const QString v = QString::fromLatin1(value);
+        QPushButton* c = chip(chipKey(kind, value));
+        c->setText(text + QStringLiteral(" (") + QString::number(state_.chipCount(k, v)) + QLatin1Char(')'));
+        c->setChecked(state_.chipChecked(k, v));
     };
     const QString all = L::in(this).all();
-    show("state", "all", all, stateCounts_.all);
-    show("state", "draft", L::in(this).posOrdersFilterDraft(), stateCounts_.draft);
-    show("state", "posted", L::in(this).posted(), stateCounts_.posted);
-    show("state", "cancel", L::in(this).canceled(), stateCounts_.cancel);
-    show("settlement", "all", all, stateCounts_.all);
-    show("settlement", "reconciled", L::in(this).reconciled(), settlementCounts_.reconciled);
-    show("settlement", "unreconciled", L::in(this).filterUnreconciled(), settlementCounts_.unreconciled);
+    show("state", "all", all);
+    show("state", "draft", L::in(this).posOrdersFilterDraft());
+    show("state", "posted", L::in(this).posted());
+    show("state", "cancel", L::in(this).canceled());
+    show("settlement", "all", all);
+    show("settlement", "reconciled", L::in(this).reconciled());
+    show("settlement", "unreconciled", L::in(this).filterUnreconciled());
 }
 
 void PaymentsScreen::setStartDate(const QDate& day)
 {
-    filters_.startDate = day;
+    state_.setStartDate(day);
     retranslate();
     loadPayments();
 }
 
 void PaymentsScreen::setEndDate(const QDate& day)
 {
-    filters_.endDate = day;
+    state_.setEndDate(day);
     retranslate();
     loadPayments();
 }
 
 void PaymentsScreen::setStateFilter(const QString& state)
 {
-    filters_.state = state;
+    state_.setStateFilter(state);
     showChips();
     loadPayments();
 }
 
 void PaymentsScreen::setReconciliationFilter(const QString& filter)
 {
-    filters_.reconciliation = filter;
+    state_.setReconciliationFilter(filter);
     showChips();
     loadPayments();
 }
 
 void PaymentsScreen::setTypeFilter(const QString& type)
 {
-    filters_.type = type;
-    const int index = type_->findData(type);
-    if (index >= 0 && type_->currentIndex() != index) type_->setCurrentIndex(index);
+    state_.setTypeFilter(type);
+    const int index = bar_.type->findData(type);
+    if (index >= 0 && bar_.type->currentIndex() != index) bar_.type->setCurrentIndex(index);
     loadPayments();
 }
 
@@ -417,7 +423,7 @@ void PaymentsScreen::pickDate(bool start)
 {
     if (datePicker_) return;
     const QDate today = Clock::now().date();
-    const QDate shown = start ? filters_.startDate : filters_.endDate;
+    const QDate shown = start ? state_.filters().startDate : state_.filters().endDate;
     datePicker_ = DatePickDialog::pick(this, QStringLiteral("paymentsDatePicker"),
                                        {.selected = shown.isValid() ? shown : today,
                                         .first = QDate(2020, 1, 1),
@@ -448,7 +454,7 @@ void PaymentsScreen::openPayment(std::optional<int> row)
         this, [name](const QObject* context) { return name.isEmpty() ? L::in(context).newPayment() : name; },
         OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")),
         [self, services, ledger, rights, payment]() -> QWidget* {
-            auto* form = new PaymentFormScreen(services, ledger, payment);
+            auto* form = new BackOfficePaymentScreen(services, ledger, payment);
             form->setEntryRights(rights);
             QObject::connect(form, &PaymentFormScreen::closed, self, [self](bool) {
                 if (self) self->loadPayments();
@@ -518,18 +524,19 @@ void PaymentsScreen::retranslate()
 {
     create_->setText(L::in(this).create());
     refresh_->setToolTip(L::in(this).refresh());
-    search_->setPlaceholderText(L::in(this).searchByPartnerOrPayment());
+    bar_.search->setPlaceholderText(L::in(this).searchByPartnerOrPayment());
     auto dayText = [this](const QDate& day, const QString& caption) {
         return day.isValid() ? BidiText::leftToRightIn(this, Time::localDay(day)) : caption;
     };
-    start_->setText(dayText(filters_.startDate, L::in(this).startDate()));
-    end_->setText(dayText(filters_.endDate, L::in(this).endDate()));
-    clearStart_->setVisible(filters_.startDate.isValid());
-    clearEnd_->setVisible(filters_.endDate.isValid());
-    typeCaption_->setText(L::in(this).paymentType());
-    type_->setItemText(0, L::in(this).all());
-    type_->setItemText(1, L::in(this).receiveMoneyType());
-    type_->setItemText(2, L::in(this).sendMoneyType());
+    const PaymentList::Filters& filters = state_.filters();
+    bar_.start->setText(dayText(filters.startDate, L::in(this).startDate()));
+    bar_.end->setText(dayText(filters.endDate, L::in(this).endDate()));
+    bar_.clearStart->setVisible(filters.startDate.isValid());
+    bar_.clearEnd->setVisible(filters.endDate.isValid());
+    bar_.typeCaption->setText(L::in(this).paymentType());
+    bar_.type->setItemText(0, L::in(this).all());
+    bar_.type->setItemText(1, L::in(this).receiveMoneyType());
+    bar_.type->setItemText(2, L::in(this).sendMoneyType());
     empty_->setText(L::in(this).noPaymentsFound());
     showChips();
 }

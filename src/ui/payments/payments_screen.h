@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/payments/payment_list.h"
+#include "core/payments/payments_list_state.h"
 #include "ui/accounting/ledger_screen_services.h"
 #include "ui/payments/payment_form_screen.h"
 #include "ui/widgets/date_pick_dialog.h"
@@ -55,21 +56,21 @@ public:
                    QWidget* parent = nullptr);
     ~PaymentsScreen() override;
 
-    bool isLoading() const { return loading_; }
-    const PaymentList::Filters& filters() const { return filters_; }
-    const PaymentList::StateCounts& stateCounts() const { return stateCounts_; }
-    const PaymentList::SettlementCounts& settlementCounts() const { return settlementCounts_; }
-    bool hasMore() const { return next_.has_value(); }
+    bool isLoading() const { return state_.isLoading(); }
+    const PaymentList::Filters& filters() const { return state_.filters(); }
+    const PaymentList::StateCounts& stateCounts() const { return state_.stateCounts(); }
+    const PaymentList::SettlementCounts& settlementCounts() const { return state_.settlementCounts(); }
+    bool hasMore() const { return state_.hasMore(); }
 
     PaymentListModel* model() const { return model_; }
     PaymentCardDelegate* delegate() const { return delegate_; }
     QListView* listView() const { return list_; }
-    QLineEdit* searchField() const { return search_; }
-    QPushButton* startDateButton() const { return start_; }
-    QPushButton* endDateButton() const { return end_; }
-    QToolButton* clearStartButton() const { return clearStart_; }
-    QToolButton* clearEndButton() const { return clearEnd_; }
-    QComboBox* typeBox() const { return type_; }
+    QLineEdit* searchField() const { return bar_.search; }
+    QPushButton* startDateButton() const { return bar_.start; }
+    QPushButton* endDateButton() const { return bar_.end; }
+    QToolButton* clearStartButton() const { return bar_.clearStart; }
+    QToolButton* clearEndButton() const { return bar_.clearEnd; }
+    QComboBox* typeBox() const { return bar_.type; }
     QPushButton* createButton() const { return create_; }
     QToolButton* refreshButton() const { return refresh_; }
     QLabel* emptyLabel() const { return empty_; }
@@ -109,7 +110,22 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The filter bar's parts.
+    struct FilterBar {
+        QLineEdit* search = nullptr;
+        QPushButton* start = nullptr;
+        QPushButton* end = nullptr;
+        QToolButton* clearStart = nullptr;
+        QToolButton* clearEnd = nullptr;
+        QLabel* typeCaption = nullptr;
+        QComboBox* type = nullptr;
+        QLabel* partnerChip = nullptr;  // one partner's list only
+    };
+
     void build();
+    QWidget* filterBar();
+    QWidget* chipBar();
+    QWidget* listPages(QWidget* parent);
     void retranslate();
     void showChips();
     void loadSettlementCounts();
@@ -121,26 +137,14 @@ private:
     PaymentFormScreen::Services form_;
     LedgerScreenServices ledger_;
     Options options_;
-    PaymentList::Filters filters_;
-    PaymentList::StateCounts stateCounts_;
-    PaymentList::SettlementCounts settlementCounts_;
-    std::optional<RecordPageCursor> next_;
-    bool loading_ = true;
-    bool loadingMore_ = false;
+    PaymentsListState state_;
     std::shared_ptr<std::atomic<int>> generation_ = std::make_shared<std::atomic<int>>(0);
     std::vector<QFuture<void>> work_;
 
     QPushButton* create_ = nullptr;
     QToolButton* refresh_ = nullptr;
-    QLineEdit* search_ = nullptr;
+    FilterBar bar_;
     QTimer* searchDelay_ = nullptr;
-    QPushButton* start_ = nullptr;
-    QPushButton* end_ = nullptr;
-    QToolButton* clearStart_ = nullptr;
-    QToolButton* clearEnd_ = nullptr;
-    QLabel* typeCaption_ = nullptr;
-    QComboBox* type_ = nullptr;
-    QLabel* partnerChip_ = nullptr;
     std::map<QString, QPushButton*> chips_;
     QStackedWidget* pages_ = nullptr;
     QLabel* empty_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/payments/payments_screens_registration.h"
 
 #include "core/payments/reconciliation_service.h"
+#include "ui/payments/collection_payment_screen.h"
 #include "ui/payments/payment_methods_screen.h"
 #include "ui/payments/payments_screen.h"
 #include "ui/shell/collection_form.h"
@@ -30,7 +31,7 @@ void registerPaymentsScreens(PaymentMethodService& methods, SettingsService& set
                                 });
     // A collection settles open customer invoices: without them there is nothing to collect.
     if (collection.settlements.hasDocuments(QString::fromLatin1(ReconciliationService::kCustomerInvoice))) {
-        CollectionForm::registerBuilder([collection] { return new PaymentFormScreen(collection); });
+        CollectionForm::registerBuilder([collection] { return new CollectionPaymentScreen(collection); });
     } else {
         CollectionForm::registerBuilder({});
     }

@@ -3,6 +3,8 @@
 #include "ui/accounting/journal_entry_form_screen.h"
 #include "ui/payments/payment_match_screen.h"
 
+#include <algorithm>
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,32 +20,32 @@ namespace {
 class PaymentFormBackOffice : public PaymentScreensFixture {
 protected:
     // Mona chosen through the search, her invoices loaded.
-    static void chooseMona(PaymentFormScreen* form)
+    static void chooseMona(BackOfficePaymentScreen* form)
     {
         QTest::keyClicks(form->customerSearch(), QStringLiteral("mon"));
         ASSERT_EQ(form->customerList()->count(), 1);
-        QSignalSpy loaded(form, &PaymentFormScreen::invoicesLoaded);
+        QSignalSpy loaded(form, &BackOfficePaymentScreen::invoicesLoaded);
         form->chooseCustomer(0);
         ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->invoiceTick(1) && form->invoiceTick(1)->isVisible(); }, 5000));
     }
 
     // Saves and waits for the form to close; false when it did not.
-    static bool saved(PaymentFormScreen* form)
+    static bool saved(BackOfficePaymentScreen* form)
     {
-        QSignalSpy closed(form, &PaymentFormScreen::closed);
+        QSignalSpy closed(form, &BackOfficePaymentScreen::closed);
         QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
         return closed.count() > 0 || closed.wait(5000);
     }
 
     // Answers the open question (yes or no) and waits for the form to close
     // or the change to fail.
-    bool answer(PaymentFormScreen* form, bool yes)
+    bool answer(BackOfficePaymentScreen* form, bool yes)
     {
         ConfirmationDialog* ask = form->question();
         if (!ask) return false;
-        QSignalSpy closed(form, &PaymentFormScreen::closed);
-        QSignalSpy failed(form, &PaymentFormScreen::actionFailed);
+        QSignalSpy closed(form, &BackOfficePaymentScreen::closed);
+        QSignalSpy failed(form, &BackOfficePaymentScreen::actionFailed);
         QTest::mouseClick(yes ? ask->confirmButton() : ask->cancelButton(), Qt::LeftButton);
         if (!yes) return true;
         return QTest::qWaitFor([&] { return closed.count() > 0 || failed.count() > 0; }, 5000);
@@ -52,7 +54,7 @@ protected:
 
 TEST_F(PaymentFormBackOffice, ANewPaymentIsADraftWithADraftEntryAndCanSettleTickedInvoices)
 {
-    PaymentFormScreen* form = openForm();
+    BackOfficePaymentScreen* form = openForm();
     EXPECT_EQ(form->confirmButton()->text(), "CONFIRM");
     EXPECT_FALSE(form->statusCard()->isVisible());
     EXPECT_FALSE(form->cancelDraftButton()->isVisible());
@@ -79,7 +81,7 @@ TEST_F(PaymentFormBackOffice, ANewPaymentIsADraftWithADraftEntryAndCanSettleTick
 
 TEST_F(PaymentFormBackOffice, SendMoneyHidesTheInvoicesAndSettlesNothing)
 {
-    PaymentFormScreen* form = openForm();
+    BackOfficePaymentScreen* form = openForm();
     chooseMona(form);
     QTest::mouseClick(form->invoiceTick(0), Qt::LeftButton);
     QTest::mouseClick(form->invoiceTick(1), Qt::LeftButton);
@@ -97,7 +99,7 @@ TEST_F(PaymentFormBackOffice, SendMoneyHidesTheInvoicesAndSettlesNothing)
 
 TEST_F(PaymentFormBackOffice, TheSupplierChoiceSendsMoneyToASupplierPickedBySearch)
 {
-    PaymentFormScreen* form = openForm();
+    BackOfficePaymentScreen* form = openForm();
     QTest::mouseClick(form->partnerTypeButton("supplier"), Qt::LeftButton);
     EXPECT_EQ(form->paymentType(), "outbound");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->customerList()->count() == 1; }, 5000));
@@ -127,13 +129,13 @@ TEST_F(PaymentFormBackOffice, ASaveIsRefusedWithAMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PaymentFormScreen* form = openForm();
+        BackOfficePaymentScreen* form = openForm();
         if (c.partner) {
             QTest::keyClicks(form->customerSearch(), QStringLiteral("mon"));
             form->chooseCustomer(0);
         }
         form->amountField()->setText(QString::fromLatin1(c.amount));
-        QSignalSpy failed(form, &PaymentFormScreen::saveFailed);
+        QSignalSpy failed(form, &BackOfficePaymentScreen::saveFailed);
         QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
         ASSERT_TRUE(failed.count() > 0 || failed.wait(5000));
         EXPECT_EQ(form->errorLabel()->isVisible() ? form->errorLabel()->text() : snack(), c.shown);
@@ -150,11 +152,11 @@ TEST_F(PaymentFormBackOffice, ARefusedAmountIsShownInTheSmallestWindow)
                                               invoiceRow(45, "INV/2025/0045", "2025-02-05T09:00:00.000", 10),
                                               invoiceRow(46, "INV/2025/0046", "2025-02-06T09:00:00.000", 10)});
     navigator.resize(800, 600);
-    PaymentFormScreen* form = openForm();
+    BackOfficePaymentScreen* form = openForm();
     chooseMona(form);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->invoiceTick(4) && form->invoiceTick(4)->isVisible(); }, 5000));
     form->amountField()->setText(QStringLiteral("abc"));
-    QSignalSpy failed(form, &PaymentFormScreen::saveFailed);
+    QSignalSpy failed(form, &BackOfficePaymentScreen::saveFailed);
     QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(failed.count() > 0 || failed.wait(5000));
     ASSERT_TRUE(form->errorLabel()->isVisible());
@@ -169,7 +171,7 @@ TEST_F(PaymentFormBackOffice, ADraftEditKeepsWhatTheFormDoesNotShow)
         rows[1]["is_active"] = 0;  // Visa is no longer offered
         return rows;
     });
-    PaymentFormScreen* form = openForm(stored);
+    BackOfficePaymentScreen* form = openForm(stored);
     EXPECT_EQ(form->confirmButton()->text(), "Save");
     EXPECT_TRUE(form->cancelDraftButton()->isVisible());
     EXPECT_EQ(form->methodBox()->currentText(), "Cash");  // the first active method
@@ -201,7 +203,7 @@ TEST_F(PaymentFormBackOffice, ADraftEditKeepsWhatTheFormDoesNotShow)
 TEST_F(PaymentFormBackOffice, AnEditedDraftPostsWhatTheFormSaved)
 {
     const Payment stored = storedPayment(Payment::kDraft);
-    PaymentFormScreen* form = openForm(stored);
+    BackOfficePaymentScreen* form = openForm(stored);
     EXPECT_EQ(form->methodBox()->currentText(), "Visa");
     form->amountField()->setText("75");
     form->methodBox()->setCurrentIndex(form->methodBox()->findText(QStringLiteral("Cash")));
@@ -237,7 +239,7 @@ TEST_F(PaymentFormBackOffice, WhatAStoredPaymentOffersFollowsItsState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        PaymentFormScreen* form = openForm(storedPayment(c.state));
+        BackOfficePaymentScreen* form = openForm(storedPayment(c.state));
         EXPECT_EQ(form->confirmButton()->isVisible(), c.primary);
         EXPECT_EQ(form->cancelDraftButton()->isVisible(), c.actionCancel);
         EXPECT_EQ(form->resetCancelledButton()->isVisible(), c.actionReset);
@@ -269,7 +271,7 @@ TEST_F(PaymentFormBackOffice, CancelAsksFirstAndCancelsTheSettlementsWithThePaym
     ASSERT_TRUE(graph.reconciliations.createReconciliations(*posted.id, open));
     ASSERT_EQ(store.findRecord("customer_invoices", 42)->at("payment_state"), "paid");
 
-    PaymentFormScreen* form = openForm(posted);
+    BackOfficePaymentScreen* form = openForm(posted);
     QTest::mouseClick(form->statusCancelButton(), Qt::LeftButton);
     ASSERT_TRUE(form->question());
     EXPECT_EQ(form->question()->confirmButton()->text(), "Cancel Payment");
@@ -290,14 +292,14 @@ TEST_F(PaymentFormBackOffice, ResetAsksFirstFromEitherPlace)
 {
     struct Case {
         const char* from;
-        QPushButton* (PaymentFormScreen::*button)() const;
+        QPushButton* (BackOfficePaymentScreen::*button)() const;
     };
-    const std::vector<Case> cases{{"posted", &PaymentFormScreen::statusResetButton},
-                                  {"cancel", &PaymentFormScreen::resetCancelledButton}};
+    const std::vector<Case> cases{{"posted", &BackOfficePaymentScreen::statusResetButton},
+                                  {"cancel", &BackOfficePaymentScreen::resetCancelledButton}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         const Payment stored = storedPayment(c.from);
-        PaymentFormScreen* form = openForm(stored);
+        BackOfficePaymentScreen* form = openForm(stored);
         QTest::mouseClick((form->*c.button)(), Qt::LeftButton);
         ASSERT_TRUE(form->question());
         EXPECT_EQ(form->question()->confirmButton()->text(), "Reset");
@@ -310,7 +312,7 @@ TEST_F(PaymentFormBackOffice, ResetAsksFirstFromEitherPlace)
 TEST_F(PaymentFormBackOffice, TheRightIsTestedAgainAsAStateChangeRuns)
 {
     const Payment stored = storedPayment(Payment::kPosted);
-    PaymentFormScreen* form = openForm(stored);
+    BackOfficePaymentScreen* form = openForm(stored);
     QTest::mouseClick(form->statusResetButton(), Qt::LeftButton);
     users.logout();  // the right goes while the question stands open
     ASSERT_TRUE(answer(form, true));
@@ -321,7 +323,7 @@ TEST_F(PaymentFormBackOffice, TheRightIsTestedAgainAsAStateChangeRuns)
 TEST_F(PaymentFormBackOffice, ViewJournalEntryOpensTheEntryOrSaysItIsMissing)
 {
     const Payment stored = storedPayment(Payment::kPosted);
-    PaymentFormScreen* form = openForm(stored);
+    BackOfficePaymentScreen* form = openForm(stored);
     const int depth = navigator.depth();
     QTest::mouseClick(form->viewJournalEntryButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.depth() == depth + 1; }, 5000));
@@ -333,8 +335,8 @@ TEST_F(PaymentFormBackOffice, ViewJournalEntryOpensTheEntryOrSaysItIsMissing)
     // An entry that is gone.
     Payment orphan = stored;
     orphan.journalEntryId = 9999;
-    PaymentFormScreen* second = openForm(orphan);
-    QSignalSpy failed(second, &PaymentFormScreen::actionFailed);
+    BackOfficePaymentScreen* second = openForm(orphan);
+    QSignalSpy failed(second, &BackOfficePaymentScreen::actionFailed);
     QTest::mouseClick(second->viewJournalEntryButton(), Qt::LeftButton);
     ASSERT_TRUE(failed.wait(5000));
     EXPECT_EQ(snack(), "Journal entry not found");
@@ -343,7 +345,7 @@ TEST_F(PaymentFormBackOffice, ViewJournalEntryOpensTheEntryOrSaysItIsMissing)
 TEST_F(PaymentFormBackOffice, MatchInvoicesOpensTheMatchScreenOnThePayment)
 {
     const Payment stored = storedPayment(Payment::kPosted, 30);
-    PaymentFormScreen* form = openForm(stored);
+    BackOfficePaymentScreen* form = openForm(stored);
     QTest::mouseClick(form->matchButton(), Qt::LeftButton);
     auto* frame = qobject_cast<OdooScaffold*>(navigator.top());
     ASSERT_TRUE(frame);
@@ -363,7 +365,7 @@ TEST_F(PaymentFormBackOffice, MatchInvoicesOpensTheMatchScreenOnThePayment)
 TEST_F(PaymentFormBackOffice, AnExpenseWithoutAPayeeIsStoredAsExpense)
 {
     Payment expense = storedPayment(Payment::kDraft, 12, "expense", 0, "Expense");
-    PaymentFormScreen* form = openForm(expense);
+    BackOfficePaymentScreen* form = openForm(expense);
     EXPECT_TRUE(form->partnerTypeButton("expense")->isVisible());
     EXPECT_TRUE(form->expenseAccountBox()->isVisible());
     ASSERT_FALSE(form->expenseAccounts().empty());
@@ -374,8 +376,33 @@ TEST_F(PaymentFormBackOffice, AnExpenseWithoutAPayeeIsStoredAsExpense)
     EXPECT_EQ(stored->partnerName, "Expense");
 
     // A new payment has no expense choice.
-    PaymentFormScreen* fresh = openForm();
+    BackOfficePaymentScreen* fresh = openForm();
     EXPECT_FALSE(fresh->partnerTypeButton("expense")->isVisible());
 }
 
 }  // namespace
+
+TEST_F(PaymentFormBackOffice, TabWalksTheFormAsItStands)
+{
+    // A draft shows every part: its bar, status card, selectors, fields and the day's pencil.
+    BackOfficePaymentScreen* form = openForm(storedPayment("draft"));
+    const std::vector<QWidget*> order{form->confirmButton(),
+                                      form->discardButton(),
+                                      form->cancelDraftButton(),
+                                      form->viewJournalEntryButton(),
+                                      form->statusCancelButton(),
+                                      form->typeButton("outbound"),
+                                      form->partnerTypeButton("customer"),
+                                      form->customerSearch(),
+                                      form->amountField(),
+                                      form->methodBox(),
+                                      form->dateEditButton(),
+                                      form->memoField()};
+    std::vector<QWidget*> chain;
+    QWidget* w = form->confirmButton();
+    do {
+        if (std::find(order.begin(), order.end(), w) != order.end()) chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != form->confirmButton() && chain.size() < order.size());
+    EXPECT_EQ(chain, order);
+}

@@ -1,4 +1,3 @@
-#include "ui/payments/payment_form_screen.h"
 #include "core/accounting/accounting_service.h"
 #include "core/data/branch_context.h"
 #include "core/partners/partner_store.h"
@@ -8,6 +7,7 @@
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "support/shown_text.h"
+#include "ui/payments/collection_payment_screen.h"
 #include "ui/users/users_fixture.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/snack_bar.h"
@@ -89,7 +89,7 @@ protected:
 
     PaymentFormScreen* open()
     {
-        auto* form = new PaymentFormScreen(
+        auto* form = new CollectionPaymentScreen(
             {store, partners, graph.payments, graph.reconciliations, graph.cashMovements, graph.posSessions,
              graph.cashierSession, graph.signedInUser, graph.localPrinters, graph.printQueue, graph.currencyFormat},
             &host);

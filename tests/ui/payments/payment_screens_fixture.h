@@ -9,7 +9,7 @@
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
 #include "ui/accounting/ledger_screen_services.h"
-#include "ui/payments/payment_form_screen.h"
+#include "ui/payments/back_office_payment_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/users/users_fixture.h"
@@ -113,9 +113,9 @@ protected:
     }
 
     // The back-office form on a stored payment (none: a new one), loaded.
-    PaymentFormScreen* openForm(std::optional<Payment> payment = std::nullopt)
+    BackOfficePaymentScreen* openForm(std::optional<Payment> payment = std::nullopt)
     {
-        auto* form = framed(new PaymentFormScreen(formServices(), ledger(), std::move(payment)));
+        auto* form = framed(new BackOfficePaymentScreen(formServices(), ledger(), std::move(payment)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
         return form;
     }
