@@ -11,7 +11,8 @@
 #include <vector>
 
 // What the states behind the document screens (the details and forms of
-// vendor bills, customer invoices, quotations and supplier returns) share:
+// vendor bills, customer invoices, quotations and supplier returns, the
+// manufacturing order and recipe forms) share:
 // whether one of their steps runs (busy), whether what they show is being
 // read (loading), and the work they run off the UI thread. The screen draws
 // what it shows again on every changed(), and the state of its buttons on

@@ -6,6 +6,7 @@
 #include "ui/manufacturing/recipe_item_picker_dialog.h"
 #include "ui/manufacturing/recipe_money.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -32,18 +33,15 @@ QLabel* ingredientFieldLabel(const QString& text, QWidget* parent)
 // A read-only value with its icon: the unit price and the line cost.
 QWidget* ingredientValueRow(const QString& icon, const QString& caption, QLabel*& value, QWidget* parent)
 {
+    using namespace LayoutBuilder;
     auto* row = new QFrame(parent);
     row->setProperty("surface", QStringLiteral("panel"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->addWidget(MaterialIcons::label(row, icon, 20, CatalogLook::kGrey));
+    QLabel* mark = MaterialIcons::label(row, icon, 20, CatalogLook::kGrey);
     auto* label = new QLabel(caption, row);
     label->setProperty("role", QStringLiteral("secondary"));
-    layout->addWidget(label);
-    layout->addStretch(1);
     value = new QLabel(row);
     value->setTextFormat(Qt::PlainText);
-    layout->addWidget(value);
+    Row{mark, label, Stretch{}, value}.margins(12, 8, 12, 8).attachTo(row);
     return row;
 }
 
@@ -56,32 +54,58 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
       currency_(currency),
       editing_(std::move(line))
 {
+    using namespace LayoutBuilder;
     setObjectName(QStringLiteral("ingredientLineDialog"));
     CatalogLook::followTheme(this, objectName(), true);
     setModal(true);
     setWindowTitle(editing_ ? L::in(this).editIngredient() : L::in(this).productFormAddIngredient());
     setMinimumWidth(460);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(6);
     auto* title = new QLabel(windowTitle(), this);
     title->setTextFormat(Qt::PlainText);
     title->setProperty("role", QStringLiteral("title"));
-    column->addWidget(title);
+    buildFields();
+    QWidget* unitPriceRow = ingredientValueRow(QStringLiteral("payments"), L::in(this).unitPrice(), unitPrice_, this);
+    unitPrice_->setObjectName(QStringLiteral("unitPriceText"));
+    lineCostRow_ = ingredientValueRow(QStringLiteral("calculate"), L::in(this).lineCost(), lineCost_, this);
+    lineCost_->setObjectName(QStringLiteral("lineCostText"));
+    lineCost_->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1;").arg(CatalogLook::css(CatalogLook::kGreen)));
+    note_ = new QPlainTextEdit(this);
+    note_->setObjectName(QStringLiteral("noteField"));
+    note_->setPlaceholderText(L::in(this).recipeNoteExampleHint());
+    note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 20);
+    note_->setTabChangesFocus(true);
+    Column{title,
+           ingredientFieldLabel(L::in(this).ingredientRequired(), this),
+           ingredient_,
+           Space{6},
+           ingredientFieldLabel(L::in(this).quantityRequired(), this),
+           Row{Stretched{quantity_, 1}, unit_},
+           quantityError_,
+           Space{6},
+           unitPriceRow,
+           lineCostRow_,
+           Space{6},
+           ingredientFieldLabel(L::in(this).noteOptional(), this),
+           note_,
+           buildButtons()}
+        .margins(24, 20, 24, 16)
+        .spacing(6)
+        .attachTo(this);
+    if (editing_) takeEdited(*editing_);
+    showIngredient();
+    showCosts();
+}
 
-    column->addWidget(ingredientFieldLabel(L::in(this).ingredientRequired(), this));
+void IngredientLineDialog::buildFields()
+{
     ingredient_ = new QPushButton(this);
     ingredient_->setObjectName(QStringLiteral("ingredientField"));
     ingredient_->setProperty("outlined", true);
     ingredient_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_drop_down"), 20, CatalogLook::kGrey));
     ingredient_->setLayoutDirection(layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
     connect(ingredient_, &QPushButton::clicked, this, &IngredientLineDialog::showIngredientPicker);
-    column->addWidget(ingredient_);
-
-    column->addSpacing(6);
-    column->addWidget(ingredientFieldLabel(L::in(this).quantityRequired(), this));
-    auto* quantityRow = new QHBoxLayout;
     quantity_ = new QLineEdit(this);
     quantity_->setObjectName(QStringLiteral("quantityField"));
     quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -89,34 +113,15 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     unit_->setObjectName(QStringLiteral("quantityUnit"));
     unit_->setTextFormat(Qt::PlainText);
     unit_->setProperty("role", QStringLiteral("secondary"));
-    quantityRow->addWidget(quantity_, 1);
-    quantityRow->addWidget(unit_);
-    column->addLayout(quantityRow);
     quantityError_ = new QLabel(this);
     quantityError_->setObjectName(QStringLiteral("quantityError"));
     quantityError_->setProperty("role", QStringLiteral("error"));
     quantityError_->hide();
-    column->addWidget(quantityError_);
     connect(quantity_, &QLineEdit::textChanged, this, &IngredientLineDialog::showCosts);
+}
 
-    column->addSpacing(6);
-    column->addWidget(ingredientValueRow(QStringLiteral("payments"), L::in(this).unitPrice(), unitPrice_, this));
-    unitPrice_->setObjectName(QStringLiteral("unitPriceText"));
-    lineCostRow_ = ingredientValueRow(QStringLiteral("calculate"), L::in(this).lineCost(), lineCost_, this);
-    lineCost_->setObjectName(QStringLiteral("lineCostText"));
-    lineCost_->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: %1;").arg(CatalogLook::css(CatalogLook::kGreen)));
-    column->addWidget(lineCostRow_);
-
-    column->addSpacing(6);
-    column->addWidget(ingredientFieldLabel(L::in(this).noteOptional(), this));
-    note_ = new QPlainTextEdit(this);
-    note_->setObjectName(QStringLiteral("noteField"));
-    note_->setPlaceholderText(L::in(this).recipeNoteExampleHint());
-    note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 20);
-    note_->setTabChangesFocus(true);
-    column->addWidget(note_);
-
+QDialogButtonBox* IngredientLineDialog::buildButtons()
+{
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* cancel = buttons->addButton(L::in(this).cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -126,21 +131,20 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Save checks first: the dialog closes only with a line.
     connect(save_, &QPushButton::clicked, this, &IngredientLineDialog::saveIngredientLine);
-    column->addWidget(buttons);
+    return buttons;
+}
 
-    if (editing_) {
-        ingredientId_ = editing_->ingredientId;
-        ingredientVariantId_ = editing_->ingredientVariantId;
-        ingredientName_ = editing_->ingredientName;
-        ingredientCode_ = editing_->ingredientCode;
-        price_ = editing_->ingredientPrice;
-        quantity_->setText(FormNumbers::text(editing_->quantity));
-        uomId_ = editing_->uomId;
-        uomName_ = editing_->uomName.value_or(QStringLiteral("unit"));
-        if (editing_->note) note_->setPlainText(*editing_->note);
-    }
-    showIngredient();
-    showCosts();
+void IngredientLineDialog::takeEdited(const RestaurantBomLine& edited)
+{
+    ingredientId_ = edited.ingredientId;
+    ingredientVariantId_ = edited.ingredientVariantId;
+    ingredientName_ = edited.ingredientName;
+    ingredientCode_ = edited.ingredientCode;
+    price_ = edited.ingredientPrice;
+    quantity_->setText(FormNumbers::text(edited.quantity));
+    uomId_ = edited.uomId;
+    uomName_ = edited.uomName.value_or(QStringLiteral("unit"));
+    if (edited.note) note_->setPlainText(*edited.note);
 }
 
 void IngredientLineDialog::showIngredientPicker()

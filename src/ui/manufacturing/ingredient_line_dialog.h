@@ -7,6 +7,7 @@
 #include <optional>
 
 class CurrencyFormat;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -44,6 +45,9 @@ public:
     QPushButton* saveButton() const { return save_; }
 
 private:
+    void buildFields();
+    QDialogButtonBox* buildButtons();
+    void takeEdited(const RestaurantBomLine& edited);
     void showIngredientPicker();
     void showIngredient();
     void showCosts();

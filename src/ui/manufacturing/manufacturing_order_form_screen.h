@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/common/json.h"
-#include "core/manufacturing/manufacturing_order.h"
-#include "core/manufacturing/manufacturing_service.h"
+#include "core/manufacturing/manufacturing_order_form_state.h"
 #include "ui/manufacturing/manufacturing_screen_services.h"
 
 #include <QDate>
@@ -11,6 +9,7 @@
 #include <vector>
 
 class QComboBox;
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -30,6 +29,8 @@ class QVBoxLayout;
 // Produce (after a question) and Cancel (after a question). Create, Produce
 // and Cancel emit changed() and close the page; Confirm and Start reload.
 // Reads and writes run off the UI thread. Needs the manufacturing right.
+// What it shows and the rules of its buttons are its state's
+// (ManufacturingOrderFormState); the screen draws them.
 //
 // Threads: the UI thread.
 class ManufacturingOrderFormScreen : public QWidget {
@@ -41,13 +42,13 @@ public:
                                           QWidget* parent = nullptr);
     ~ManufacturingOrderFormScreen() override;
 
-    bool isLoading() const { return loading_; }
-    bool isProcessing() const { return processing_; }
-    const std::optional<ManufacturingOrder>& order() const { return order_; }
-    const std::vector<Json>& productsWithBoms() const { return productsWithBoms_; }
-    const std::vector<ManufacturingService::PreviewRow>& previewRows() const { return preview_.rows; }
-    bool hasInsufficientMaterials() const { return preview_.insufficient; }
-    const std::optional<QDate>& scheduledDate() const { return scheduledDate_; }
+    const ManufacturingOrderFormState& state() const { return state_; }
+    bool isLoading() const { return state_.isLoading(); }
+    const std::optional<ManufacturingOrder>& order() const { return state_.order(); }
+    const std::vector<Json>& productsWithBoms() const { return state_.productsWithBoms(); }
+    const std::vector<ManufacturingService::PreviewRow>& previewRows() const { return state_.preview().rows; }
+    bool hasInsufficientMaterials() const { return state_.preview().insufficient; }
+    const std::optional<QDate>& scheduledDate() const { return state_.scheduledDate(); }
 
     QComboBox* productList() const { return productList_; }
     QLabel* productError() const { return productError_; }
@@ -95,41 +96,35 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Loaded;
+    using Outcome = DocumentScreenState::Outcome;
 
     void build();
     QWidget* buildActions();
+    QWidget* buildStatusCard(QWidget* parent);
+    QWidget* buildProductCard(QWidget* parent);
     QWidget* buildCreationCards(QWidget* parent);
+    QFrame* buildDateCard(QWidget* parent);
     QWidget* buildPreviewCard(QWidget* parent);
     QWidget* buildComponentsCard(QWidget* parent);
-    void apply(Loaded loaded);
-    void showActions();
     void showOrder();
+    void showChoices();
+    void showStoredOrder(const ManufacturingOrder& order);
+    void showActions();
     void showPreview();
+    void addPreviewRow(int row, const ManufacturingService::PreviewRow& line);
     void showComponents();
+    QFrame* componentTile(const ManufacturingOrderFormState::Component& component);
     void showDate();
-    void updatePreview();
-    // Runs the preview; then, when told, the availability message.
-    void loadPreview(bool report);
-    void setProcessing(bool processing);
-    // Runs an action on the stored order, with its message and what follows.
-    template <typename Action>
-    void act(Action action, const QString& success, const QColor& color, int durationMs, bool close, int failureMs);
+    // What follows a write: its message, then the page closes (the list
+    // reloads) or the order is read again; a failure is said.
+    DocumentScreenState::Ended whenWritten(const QString& done, const QColor& color, int durationMs, bool close,
+                                           int failureMs);
     void pickScheduledDate();
     void closePage();
     void fail(const QString& error, int durationMs);
 
     Services services_;
-    std::optional<long long> orderId_;
-    std::optional<ManufacturingOrder> order_;
-    std::vector<Json> productsWithBoms_;
-    std::optional<QDate> scheduledDate_;
-    ManufacturingService::Preview preview_;
-    std::vector<std::optional<double>> availability_;
-    bool loading_ = false;
-    bool processing_ = false;
-    int loadSerial_ = 0;
-    int previewSerial_ = 0;
+    ManufacturingOrderFormState state_;
 
     QStackedWidget* pages_ = nullptr;
     QStackedWidget* stack_ = nullptr;
