@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -19,4 +20,14 @@ std::optional<Told> stepEnd(Start&& start, int timeoutMs = 5000)
     // Not told in time: nothing is given.
     if (!QTest::qWaitFor([&] { return told->has_value(); }, timeoutMs)) return std::nullopt;
     return *told;
+}
+
+// Starts a state's read of what its screen opens with (load) and waits for
+// its end (loaded()): false when it did not end in time.
+template <typename State>
+bool readEnd(State& state, int timeoutMs = 10000)
+{
+    QSignalSpy read(&state, &State::loaded);
+    state.load({});
+    return read.wait(timeoutMs);
 }

@@ -96,11 +96,9 @@ std::optional<ManufacturingOrderFormState::Creation> ManufacturingOrderFormState
 
 void ManufacturingOrderFormState::load(Ended ended)
 {
-    setLoading(true);
-    const int serial = ++loadSerial_;
     ManufacturingService* manufacturing = &manufacturing_;
     const std::optional<long long> orderId = orderId_;
-    DocumentScreenState::run(
+    readLatest(
         [manufacturing, orderId] {
             Loaded loaded;
             loaded.productsWithBoms = manufacturing->getProductsWithBOMs();
@@ -108,20 +106,7 @@ void ManufacturingOrderFormState::load(Ended ended)
             if (loaded.order) loaded.availability = manufacturing->componentAvailability(loaded.order->lines);
             return loaded;
         },
-        [this, serial, ended](Loaded read) {
-            if (serial != loadSerial_) return;
-            apply(std::move(read));
-            Q_EMIT changed();
-            setLoading(false);
-            tell(ended, Outcome::done());
-            Q_EMIT loaded();
-        },
-        [this, serial, ended](const QString& message) {
-            if (serial != loadSerial_) return;
-            setLoading(false);
-            tell(ended, Outcome::failed(message));
-            Q_EMIT loaded();
-        });
+        [this](Loaded read) { apply(std::move(read)); }, std::move(ended));
 }
 
 void ManufacturingOrderFormState::apply(Loaded loaded)
@@ -182,7 +167,7 @@ void ManufacturingOrderFormState::loadPreview(bool report, Ended ended)
     const double quantity = FormNumbers::parse(quantity_).value_or(1.0);
     ManufacturingService* manufacturing = &manufacturing_;
     if (report) setBusy(true);
-    DocumentScreenState::run(
+    run(
         [manufacturing, bomId, quantity] {
             return bomId ? manufacturing->previewComponents(*bomId, quantity) : ManufacturingService::Preview{};
         },
@@ -209,39 +194,26 @@ void ManufacturingOrderFormState::refreshComponents(Ended ended)
     setBusy(true);
     ManufacturingService* manufacturing = &manufacturing_;
     const std::vector<ManufacturingOrderLine> lines = order_->lines;
-    DocumentScreenState::run([manufacturing, lines] { return manufacturing->componentAvailability(lines); },
-                             [this, ended](std::vector<std::optional<double>> availability) {
-                                 setBusy(false);
-                                 availability_ = std::move(availability);
-                                 Q_EMIT componentsChanged();
-                                 tell(ended, Outcome::done());
-                             },
-                             [this, ended](const QString& message) {
-                                 setBusy(false);
-                                 Log::warn(QStringLiteral("Error loading component availability: ") + message);
-                                 tell(ended, Outcome::failed(message));
-                             });
+    run([manufacturing, lines] { return manufacturing->componentAvailability(lines); },
+        [this, ended](std::vector<std::optional<double>> availability) {
+            setBusy(false);
+            availability_ = std::move(availability);
+            Q_EMIT componentsChanged();
+            tell(ended, Outcome::done());
+        },
+        [this, ended](const QString& message) {
+            setBusy(false);
+            Log::warn(QStringLiteral("Error loading component availability: ") + message);
+            tell(ended, Outcome::failed(message));
+        });
 }
 
 template <typename Write>
 void ManufacturingOrderFormState::write(Write write, Ended ended)
 {
     if (isBusy()) return;
-    setBusy(true);
     ManufacturingService* manufacturing = &manufacturing_;
-    DocumentScreenState::run(
-        [manufacturing, write] {
-            write(*manufacturing);
-            return true;
-        },
-        [this, ended](bool) {
-            setBusy(false);
-            tell(ended, Outcome::done());
-        },
-        [this, ended](const QString& message) {
-            setBusy(false);
-            tell(ended, Outcome::failed(message));
-        });
+    runBusy([manufacturing, write] { write(*manufacturing); }, std::move(ended));
 }
 
 void ManufacturingOrderFormState::create(Ended ended)

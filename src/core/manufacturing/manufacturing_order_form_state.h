@@ -144,6 +144,5 @@ private:
     QString notes_;
     ManufacturingService::Preview preview_;
     std::vector<std::optional<double>> availability_;
-    int loadSerial_ = 0;
     int previewSerial_ = 0;
 };

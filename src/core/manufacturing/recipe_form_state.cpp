@@ -41,14 +41,12 @@ RecipeFormState::RecipeFormState(Services services, std::optional<RestaurantBom>
 
 void RecipeFormState::load(Ended ended)
 {
-    setLoading(true);
-    const int serial = ++loadSerial_;
     RecipeService* recipes = &services_.recipes;
     ProductSyncService* products = &services_.products;
     const std::optional<long long> recipeId = given_ ? given_->id : std::nullopt;
     const std::optional<long long> productId = presetProductId_;
     const std::optional<long long> variantId = presetVariantId_;
-    run(
+    readLatest(
         [recipes, products, recipeId, productId, variantId] {
             Loaded loaded;
             const std::vector<Json> productRows = products->getLocalProducts();
@@ -75,20 +73,7 @@ void RecipeFormState::load(Ended ended)
             }
             return loaded;
         },
-        [this, serial, ended](Loaded data) {
-            if (serial != loadSerial_) return;
-            apply(std::move(data));
-            Q_EMIT changed();
-            setLoading(false);
-            tell(ended, Outcome::done());
-            Q_EMIT loaded();
-        },
-        [this, serial, ended](const QString& message) {
-            if (serial != loadSerial_) return;
-            setLoading(false);
-            tell(ended, Outcome::failed(message));
-            Q_EMIT loaded();
-        });
+        [this](Loaded data) { apply(std::move(data)); }, std::move(ended));
 }
 
 void RecipeFormState::apply(Loaded loaded)
@@ -196,18 +181,9 @@ RestaurantBom RecipeFormState::recipe() const
 void RecipeFormState::save(Ended ended)
 {
     if (isBusy() || saveStop()) return;
-    setBusy(true);
     RecipeService* recipes = &services_.recipes;
     const RestaurantBom shown = recipe();
-    run([recipes, shown] { return recipes->saveRecipe(shown); },
-        [this, ended](long long) {
-            setBusy(false);
-            tell(ended, Outcome::done());
-        },
-        [this, ended](const QString& message) {
-            setBusy(false);
-            tell(ended, Outcome::failed(message));
-        });
+    runBusy([recipes, shown] { return recipes->saveRecipe(shown); }, std::move(ended));
 }
 
 void RecipeFormState::readStoredTotal(Ended ended)

@@ -117,5 +117,4 @@ private:
     RecipeItemListing::Items ingredientItems_;
     std::optional<Preset> preset_;
     double storedTotal_ = 0.0;
-    int loadSerial_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "core/manufacturing/manufacturing_order_form_state.h"
 #include "manufacturing_fixture.h"
 
+#include "support/step_end.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <array>
@@ -17,22 +19,16 @@ public:
     std::unique_ptr<State> opened(std::optional<long long> id)
     {
         auto state = std::make_unique<State>(manufacturing, id);
-        QSignalSpy read(state.get(), &DocumentScreenState::loaded);
-        state->load({});
-        EXPECT_TRUE(state->isLoading());
-        EXPECT_TRUE(read.wait(10000));
+        EXPECT_TRUE(readEnd(*state));
         EXPECT_FALSE(state->isLoading());
         return state;
     }
 
     // Runs a step and waits for how it ended.
     template <typename Start>
-    Outcome ended(Start start)
+    static Outcome ended(Start start)
     {
-        std::optional<Outcome> outcome;
-        start([&outcome](const Outcome& o) { outcome = o; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
-        return outcome.value_or(Outcome::refused());
+        return stepEnd<Outcome>(start, 10000).value_or(Outcome::refused());
     }
 
     // Chooses the recipe of that name (or types the quantity) and waits for the preview.
@@ -54,20 +50,7 @@ public:
 
 TEST_F(OrderFormStateTest, TheButtonsFollowTheStatus)
 {
-    const long long draft = classicOrder(1);
-    const long long confirmed = classicOrder(1);
-    manufacturing.confirmManufacturingOrder(confirmed);
-    const long long started = classicOrder(1);
-    manufacturing.confirmManufacturingOrder(started);
-    manufacturing.startProduction(started);
-    const long long done = classicOrder(1);
-    manufacturing.confirmManufacturingOrder(done);
-    manufacturing.completeManufacturingOrder(done);
-    const long long cancelled = classicOrder(1);
-    manufacturing.cancelManufacturingOrder(cancelled);
-    store.appendRecords(ManufacturingService::kOrders,
-                        {Json{{"id", 50}, {"reference", "OLD/1"}, {"product_id", kBurger}, {"status", "archived"}}});
-
+    const OrdersByStatus orders = ordersOfEveryStatus();
     // create, confirm, start, produce, cancel, discard
     struct Case {
         std::optional<long long> order;
@@ -75,12 +58,12 @@ TEST_F(OrderFormStateTest, TheButtonsFollowTheStatus)
     };
     const Case cases[] = {
         {std::nullopt, {true, false, false, false, false, true}},
-        {draft, {false, true, false, false, true, false}},
-        {confirmed, {false, false, true, false, true, false}},
-        {started, {false, false, false, true, true, false}},
-        {done, {false, false, false, false, false, true}},
-        {cancelled, {false, false, false, false, false, true}},
-        {50, {false, false, false, false, true, false}},
+        {orders.draft, {false, true, false, false, true, false}},
+        {orders.confirmed, {false, false, true, false, true, false}},
+        {orders.started, {false, false, false, true, true, false}},
+        {orders.done, {false, false, false, false, false, true}},
+        {orders.cancelled, {false, false, false, false, false, true}},
+        {orders.unknown, {false, false, false, false, true, false}},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<State> state = opened(c.order);
@@ -186,6 +169,7 @@ TEST_F(OrderFormStateTest, AReloadKeepsTheChoiceAndAStoredOrderShowsItsStock)
     creating->choose(indexOf(*creating, "Cheddar melt"));
     QSignalSpy read(creating.get(), &DocumentScreenState::loaded);
     creating->load({});
+    EXPECT_TRUE(creating->isLoading());
     ASSERT_TRUE(read.wait(10000));
     EXPECT_EQ(creating->chosenIndex(), indexOf(*creating, "Cheddar melt"));
     // The days offered run from today a year ahead; an earlier choice opens on today.

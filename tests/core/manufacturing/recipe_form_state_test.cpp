@@ -2,6 +2,8 @@
 #include "core/catalog/catalog_services.h"
 #include "recipe_fixture.h"
 
+#include "support/step_end.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -21,21 +23,15 @@ public:
     {
         auto state = std::make_unique<RecipeFormState>(RecipeFormState::Services{recipes, graph.products},
                                                        std::move(recipe), product, variant);
-        QSignalSpy read(state.get(), &DocumentScreenState::loaded);
-        state->load({});
-        EXPECT_TRUE(state->isLoading());
-        EXPECT_TRUE(read.wait(10000));
+        EXPECT_TRUE(readEnd(*state));
         EXPECT_FALSE(state->isLoading());
         return state;
     }
 
     template <typename Start>
-    Outcome ended(Start start)
+    static Outcome ended(Start start)
     {
-        std::optional<Outcome> outcome;
-        start([&outcome](const Outcome& o) { outcome = o; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
-        return outcome.value_or(Outcome::refused());
+        return stepEnd<Outcome>(start, 10000).value_or(Outcome::refused());
     }
 
     static RestaurantBomLine pricedLine(long long ingredient, double quantity, double price)

@@ -2,6 +2,8 @@
 #include "bill_actions_fixture.h"
 #include "core/partners/partner_store.h"
 
+#include "support/step_end.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -35,20 +37,15 @@ public:
         auto state = std::make_unique<SupplierReturnFormState>(
             std::move(shown),
             SupplierReturnFormState::Services{graph.supplierReturns, bills, partners, graph.accounting});
-        QSignalSpy read(state.get(), &DocumentScreenState::loaded);
-        state->load({});
-        EXPECT_TRUE(read.wait(10000));
+        EXPECT_TRUE(readEnd(*state));
         EXPECT_FALSE(state->isLoading());
         return state;
     }
 
     template <typename Start>
-    Outcome ended(Start start)
+    static Outcome ended(Start start)
     {
-        std::optional<Outcome> outcome;
-        start([&outcome](const Outcome& o) { outcome = o; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
-        return outcome.value_or(Outcome::refused());
+        return stepEnd<Outcome>(start, 10000).value_or(Outcome::refused());
     }
 };
 
