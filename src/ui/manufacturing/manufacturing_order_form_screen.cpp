@@ -1,4 +1,5 @@
 #include "ui/manufacturing/manufacturing_order_form_screen.h"
+#include "ui/manufacturing/manufacturing_order_cards.h"
 #include "ui/manufacturing/manufacturing_page_parts.h"
 
 #include "core/common/time.h"
@@ -33,39 +34,10 @@ namespace {
 using L = AppLocalizations;
 using namespace LayoutBuilder;
 using Step = ManufacturingOrderFormState::Step;
-
-QFrame* orderFormCard(QWidget* parent, const QString& name)
-{
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setProperty("card", true);
-    return card;
-}
+using Parts = ManufacturingPageParts;
 
 // Lays the card's column out with the cards' margins.
 void fillCard(QWidget* card, Column column) { column.margins(16, 12, 16, 12).attachTo(card); }
-
-QLabel* orderFormLabel(const QString& text, QWidget* parent, const char* role = "fieldLabel")
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
-
-QLabel* orderFormText(const QString& text, QWidget* parent, const QString& name = QString())
-{
-    auto* label = new QLabel(text, parent);
-    if (!name.isEmpty()) label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel* secondaryText(const QString& text, QWidget* parent)
-{
-    QLabel* label = orderFormText(text, parent);
-    label->setProperty("role", QStringLiteral("secondary"));
-    return label;
-}
 
 QLabel* orderFormError(QWidget* parent, const QString& name)
 {
@@ -74,32 +46,6 @@ QLabel* orderFormError(QWidget* parent, const QString& name)
     label->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
     label->hide();
     return label;
-}
-
-QPushButton* refreshTextButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* button =
-        new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), 18, CatalogLook::kBlue), text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setProperty("outlined", true);
-    return button;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-            inner->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QString colouredText(const QColor& color, const char* more = "")
-{
-    return QStringLiteral("color: %1;%2").arg(CatalogLook::css(color), QString::fromLatin1(more));
 }
 
 }  // namespace
@@ -193,13 +139,13 @@ QWidget* ManufacturingOrderFormScreen::buildActions()
 QWidget* ManufacturingOrderFormScreen::buildStatusCard(QWidget* parent)
 {
     // The status, and the dates the order started and ended.
-    statusCard_ = orderFormCard(parent, QStringLiteral("statusCard"));
+    statusCard_ = Parts::card(parent, QStringLiteral("statusCard"));
     statusChip_ = CatalogLook::badge(QString(), CatalogLook::kGrey, statusCard_);
     statusChip_->setObjectName(QStringLiteral("statusChip"));
-    startedText_ = orderFormText(QString(), statusCard_, QStringLiteral("startedText"));
-    completedText_ = orderFormText(QString(), statusCard_, QStringLiteral("completedText"));
+    startedText_ = Parts::plainText(QString(), statusCard_, QStringLiteral("startedText"));
+    completedText_ = Parts::plainText(QString(), statusCard_, QStringLiteral("completedText"));
     fillCard(statusCard_,
-             Column{Row{orderFormLabel(L::in(this).status(), statusCard_, "title"), Stretch{}, statusChip_},
+             Column{Row{Parts::caption(L::in(this).status(), statusCard_, "title"), Stretch{}, statusChip_},
                     startedText_, completedText_});
     return statusCard_;
 }
@@ -207,13 +153,13 @@ QWidget* ManufacturingOrderFormScreen::buildStatusCard(QWidget* parent)
 QWidget* ManufacturingOrderFormScreen::buildProductCard(QWidget* parent)
 {
     // The stored order's product.
-    productCard_ = orderFormCard(parent, QStringLiteral("orderProductCard"));
-    productName_ = orderFormText(QString(), productCard_, QStringLiteral("orderProductName"));
+    productCard_ = Parts::card(parent, QStringLiteral("orderProductCard"));
+    productName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderProductName"));
     productName_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
-    variantName_ = orderFormText(QString(), productCard_, QStringLiteral("orderVariantName"));
+    variantName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderVariantName"));
     variantName_->setProperty("role", QStringLiteral("secondary"));
-    bomName_ = orderFormText(QString(), productCard_, QStringLiteral("orderBomName"));
-    fillCard(productCard_, Column{orderFormLabel(L::in(this).manufacturingProductLabel(), productCard_, "fieldLabel"),
+    bomName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderBomName"));
+    fillCard(productCard_, Column{Parts::caption(L::in(this).manufacturingProductLabel(), productCard_, "fieldLabel"),
                                   productName_, variantName_, bomName_});
     return productCard_;
 }
@@ -223,37 +169,37 @@ QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
     auto* host = new QWidget(parent);
 
     // The product to make (creating only).
-    choiceCard_ = orderFormCard(host, QStringLiteral("productChoiceCard"));
+    choiceCard_ = Parts::card(host, QStringLiteral("productChoiceCard"));
     productList_ = new QComboBox(choiceCard_);
     productList_->setObjectName(QStringLiteral("productList"));
     productList_->setPlaceholderText(L::in(this).chooseProductWithBOM());
     productList_->setMinimumHeight(40);
     connect(productList_, &QComboBox::currentIndexChanged, this, [this](int index) { state_.choose(index); });
     productError_ = orderFormError(choiceCard_, QStringLiteral("productError"));
-    fillCard(choiceCard_, Column{orderFormLabel(L::in(this).selectProductToManufacture(), choiceCard_, "title"),
+    fillCard(choiceCard_, Column{Parts::caption(L::in(this).selectProductToManufacture(), choiceCard_, "title"),
                                  productList_, productError_});
 
-    auto* quantityCard = orderFormCard(host, QStringLiteral("quantityCard"));
+    auto* quantityCard = Parts::card(host, QStringLiteral("quantityCard"));
     quantity_ = new QLineEdit(state_.quantityText(), quantityCard);
     quantity_->setObjectName(QStringLiteral("quantityField"));
     quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(quantity_, &QLineEdit::textChanged, this, [this](const QString& text) { state_.setQuantityText(text); });
     quantityError_ = orderFormError(quantityCard, QStringLiteral("quantityError"));
     fillCard(quantityCard,
-             Column{orderFormLabel(L::in(this).quantityToProduce(), quantityCard, "title"), quantity_, quantityError_});
+             Column{Parts::caption(L::in(this).quantityToProduce(), quantityCard, "title"), quantity_, quantityError_});
     QWidget* previewCard = buildPreviewCard(host);
     QFrame* dateCard = buildDateCard(host);
 
     // Responsible and notes.
-    auto* responsibleCard = orderFormCard(host, QStringLiteral("responsibleCard"));
+    auto* responsibleCard = Parts::card(host, QStringLiteral("responsibleCard"));
     responsible_ = new QLineEdit(responsibleCard);
     responsible_->setObjectName(QStringLiteral("responsibleField"));
     responsible_->setPlaceholderText(L::in(this).enterResponsibleName());
     connect(responsible_, &QLineEdit::textChanged, this, [this](const QString& text) { state_.setResponsible(text); });
     fillCard(responsibleCard,
-             Column{orderFormLabel(L::in(this).responsibleOptional(), responsibleCard, "title"), responsible_});
+             Column{Parts::caption(L::in(this).responsibleOptional(), responsibleCard, "title"), responsible_});
 
-    auto* notesCard = orderFormCard(host, QStringLiteral("notesCard"));
+    auto* notesCard = Parts::card(host, QStringLiteral("notesCard"));
     notes_ = new QPlainTextEdit(notesCard);
     notes_->setObjectName(QStringLiteral("notesField"));
     // Tab moves on to the next field, as everywhere else in the form.
@@ -261,7 +207,7 @@ QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
     notes_->setPlaceholderText(L::in(this).addAdditionalNotes());
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 18);
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] { state_.setNotes(notes_->toPlainText()); });
-    fillCard(notesCard, Column{orderFormLabel(L::in(this).dialogNotesLabel(), notesCard, "title"), notes_});
+    fillCard(notesCard, Column{Parts::caption(L::in(this).dialogNotesLabel(), notesCard, "title"), notes_});
 
     Column{choiceCard_, quantityCard, previewCard, dateCard, responsibleCard, notesCard}
         .noMargins()
@@ -272,68 +218,49 @@ QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
 
 QFrame* ManufacturingOrderFormScreen::buildDateCard(QWidget* parent)
 {
-    auto* dateCard = orderFormCard(parent, QStringLiteral("dateCard"));
+    auto* dateCard = Parts::card(parent, QStringLiteral("dateCard"));
     dateBox_ = new QPushButton(dateCard);
     dateBox_->setObjectName(QStringLiteral("dateBox"));
     dateBox_->setProperty("outlined", true);
     dateBox_->setMinimumHeight(40);
-    dateText_ = orderFormText(QString(), dateBox_, QStringLiteral("dateText"));
+    dateText_ = Parts::plainText(QString(), dateBox_, QStringLiteral("dateText"));
     dateText_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QLabel* calendar = MaterialIcons::label(dateBox_, QStringLiteral("calendar_today"), 18, CatalogLook::kGrey);
     calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
     Row{Stretched{dateText_, 1}, calendar}.margins(12, 0, 12, 0).attachTo(dateBox_);
     connect(dateBox_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::pickScheduledDate);
-    fillCard(dateCard, Column{orderFormLabel(L::in(this).scheduledDateOptional(), dateCard, "title"), dateBox_});
+    fillCard(dateCard, Column{Parts::caption(L::in(this).scheduledDateOptional(), dateCard, "title"), dateBox_});
     return dateCard;
 }
 
 QWidget* ManufacturingOrderFormScreen::buildPreviewCard(QWidget* parent)
 {
-    previewCard_ = orderFormCard(parent, QStringLiteral("previewCard"));
-    check_ = refreshTextButton(L::in(this).checkMaterials(), "checkButton", previewCard_);
-    connect(check_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::checkAvailability);
-    auto* table = new QWidget(previewCard_);
-    table->setObjectName(QStringLiteral("previewTable"));
-    previewGrid_ = new QGridLayout(table);
-    previewGrid_->setContentsMargins(0, 0, 0, 0);
-    previewGrid_->setHorizontalSpacing(12);
-    previewGrid_->setVerticalSpacing(6);
-    previewGrid_->setColumnStretch(0, 3);
-    previewGrid_->setColumnStretch(1, 2);
-    previewGrid_->setColumnStretch(2, 2);
-    previewGrid_->setColumnMinimumWidth(3, 48);
-    previewBanner_ = new QLabel(previewCard_);
-    previewBanner_->setObjectName(QStringLiteral("previewBanner"));
-    previewBanner_->setWordWrap(true);
-    fillCard(previewCard_,
-             Column{Row{orderFormLabel(L::in(this).rawMaterialsRequired(), previewCard_, "title"), Stretch{}, check_},
-                    table, previewBanner_}
-                 .spacing(8));
-    previewCard_->hide();
-    return previewCard_;
+    preview_ = new ManufacturingPreviewCard(parent);
+    connect(preview_->checkButton(), &QPushButton::clicked, this, &ManufacturingOrderFormScreen::checkAvailability);
+    preview_->hide();
+    return preview_;
 }
 
 QWidget* ManufacturingOrderFormScreen::buildComponentsCard(QWidget* parent)
 {
-    componentsCard_ = orderFormCard(parent, QStringLiteral("componentsCard"));
-    componentsRefresh_ = refreshTextButton(L::in(this).refresh(), "componentsRefreshButton", componentsCard_);
-    connect(componentsRefresh_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::refreshComponents);
-    componentsList_ = static_cast<QVBoxLayout*>(Column{}.spacing(8).make());
-    fillCard(componentsCard_, Column{Row{orderFormLabel(L::in(this).componentsRawMaterials(), componentsCard_, "title"),
-                                         Stretch{}, componentsRefresh_},
-                                     componentsList_}
-                                  .spacing(8));
-    componentsCard_->hide();
-    return componentsCard_;
+    components_ = new ManufacturingComponentsCard(parent);
+    connect(components_->refreshButton(), &QPushButton::clicked, this,
+            &ManufacturingOrderFormScreen::refreshComponents);
+    components_->hide();
+    return components_;
 }
 
-std::vector<QWidget*> ManufacturingOrderFormScreen::componentTiles() const
-{
-    std::vector<QWidget*> tiles;
-    for (int i = 0; i < componentsList_->count(); ++i)
-        if (QWidget* tile = componentsList_->itemAt(i)->widget()) tiles.push_back(tile);
-    return tiles;
-}
+std::vector<QWidget*> ManufacturingOrderFormScreen::componentTiles() const { return components_->tiles(); }
+
+QWidget* ManufacturingOrderFormScreen::previewCard() const { return preview_; }
+
+QLabel* ManufacturingOrderFormScreen::previewBanner() const { return preview_->banner(); }
+
+QPushButton* ManufacturingOrderFormScreen::checkButton() const { return preview_->checkButton(); }
+
+QWidget* ManufacturingOrderFormScreen::componentsCard() const { return components_; }
+
+QPushButton* ManufacturingOrderFormScreen::componentsRefreshButton() const { return components_->refreshButton(); }
 
 void ManufacturingOrderFormScreen::loadData()
 {
@@ -396,7 +323,7 @@ void ManufacturingOrderFormScreen::showStoredOrder(const ManufacturingOrder& ord
     variantName_->setVisible(order.variantName.has_value());
     bomName_->setText(L::in(this).manufacturingBomLabel() + QStringLiteral(": ") + order.bomName.value_or(QString()));
     bomName_->setVisible(order.bomName.has_value());
-    previewCard_->hide();
+    preview_->hide();
 }
 
 void ManufacturingOrderFormScreen::showActions()
@@ -409,7 +336,8 @@ void ManufacturingOrderFormScreen::showActions()
     discard_->setVisible(shown.discard);
     cancel_->setVisible(shown.cancel);
     const bool idle = !state_.isBusy();
-    for (QPushButton* button : {create_, confirm_, start_, produce_, cancel_, check_, componentsRefresh_})
+    for (QPushButton* button :
+         {create_, confirm_, start_, produce_, cancel_, preview_->checkButton(), components_->refreshButton()})
         button->setEnabled(idle);
 }
 
@@ -420,7 +348,7 @@ void ManufacturingOrderFormScreen::showDate()
         dateText_->setStyleSheet(QString());
     } else {
         dateText_->setText(L::in(this).selectDate());
-        dateText_->setStyleSheet(colouredText(CatalogLook::kGrey));
+        dateText_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
     }
 }
 
@@ -445,118 +373,12 @@ void ManufacturingOrderFormScreen::pickScheduledDate()
 
 void ManufacturingOrderFormScreen::showPreview()
 {
-    clearLayout(previewGrid_);
-    const ManufacturingService::Preview& preview = state_.preview();
-    previewCard_->setVisible(state_.showsPreview());
-    if (preview.rows.empty()) {
-        Q_EMIT previewShown();
-        return;
-    }
-    QWidget* table = previewGrid_->parentWidget();
-    const QStringList heads{L::in(this).productFormMaterial(), L::in(this).required(), L::in(this).available(),
-                            L::in(this).status()};
-    for (int c = 0; c < heads.size(); ++c) {
-        QLabel* head = orderFormLabel(heads[c], table, "fieldLabel");
-        head->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        previewGrid_->addWidget(head, 0, c);
-    }
-    int r = 1;
-    for (const ManufacturingService::PreviewRow& row : preview.rows) addPreviewRow(r++, row);
-    const QColor color = preview.insufficient ? CatalogLook::kOrange : CatalogLook::kGreen;
-    previewBanner_->setText(preview.insufficient ? L::in(this).insufficientMaterialsSaveDraft()
-                                                 : L::in(this).allMaterialsAvailable());
-    previewBanner_->setStyleSheet(QStringLiteral("QLabel#previewBanner { color: %1; background: %2; border-radius: 6px;"
-                                                 " padding: 8px; }")
-                                      .arg(CatalogLook::css(color), CatalogLook::css(color, 0.12)));
-    LeadingAlignment::apply(previewCard_);
+    preview_->setVisible(state_.showsPreview());
+    preview_->showPreview(state_.preview());
     Q_EMIT previewShown();
 }
 
-void ManufacturingOrderFormScreen::addPreviewRow(int r, const ManufacturingService::PreviewRow& row)
-{
-    QWidget* table = previewGrid_->parentWidget();
-    auto* name = new QWidget(table);
-    Column{orderFormText(row.name, name, QStringLiteral("previewName")),
-           row.code.isEmpty() ? Item(nullptr) : Item(secondaryText(BidiText::leftToRightIn(this, row.code), name))}
-        .noMargins()
-        .spacing(0)
-        .attachTo(name);
-    previewGrid_->addWidget(name, r, 0);
-    const QString unit = QLatin1Char(' ') + row.uomName;
-    previewGrid_->addWidget(orderFormText(ManufacturingStatusLook::quantityText(this, row.requiredQty) + unit, table,
-                                          QStringLiteral("previewRequired")),
-                            r, 1);
-    const QColor mark = row.isSufficient ? CatalogLook::kGreen : CatalogLook::kRed;
-    QLabel* available = orderFormText(ManufacturingStatusLook::quantityText(this, row.availableQty) + unit, table,
-                                      QStringLiteral("previewAvailable"));
-    available->setStyleSheet(colouredText(mark));
-    previewGrid_->addWidget(available, r, 2);
-    previewGrid_->addWidget(
-        MaterialIcons::label(table, row.isSufficient ? QStringLiteral("check_circle") : QStringLiteral("warning"), 20,
-                             mark),
-        r, 3);
-}
-
-void ManufacturingOrderFormScreen::showComponents()
-{
-    clearLayout(componentsList_);
-    const std::vector<ManufacturingOrderFormState::Component> components = state_.components();
-    componentsCard_->setVisible(!components.empty());
-    if (components.empty()) return;
-    for (const ManufacturingOrderFormState::Component& component : components)
-        componentsList_->addWidget(componentTile(component));
-    LeadingAlignment::apply(componentsCard_);
-}
-
-QFrame* ManufacturingOrderFormScreen::componentTile(const ManufacturingOrderFormState::Component& component)
-{
-    const ManufacturingOrderLine& line = component.line;
-    const bool consumed = component.consumed;
-    const bool sufficient = component.sufficient;
-    const QColor color = consumed ? CatalogLook::kGreen : sufficient ? CatalogLook::kBlue : CatalogLook::kOrange;
-    auto* tile = new QFrame(componentsCard_);
-    tile->setObjectName(QStringLiteral("componentTile"));
-    tile->setStyleSheet(QStringLiteral("QFrame#componentTile { border: 1px solid %1; border-radius: 8px; "
-                                       "background: %2; }")
-                            .arg(CatalogLook::css(color, 0.5), CatalogLook::css(color, 0.06)));
-    QLabel* icon = MaterialIcons::label(tile,
-                                        consumed     ? QStringLiteral("check_circle")
-                                        : sufficient ? QStringLiteral("check_circle_outline")
-                                                     : QStringLiteral("warning"),
-                                        22, color);
-    QLabel* name =
-        orderFormText(line.productName.value_or(L::in(this).unknownComponent()), tile, QStringLiteral("tileName"));
-    name->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
-    const bool coded = line.productCode && !line.productCode->isEmpty();
-    QLabel* code = coded ? secondaryText(BidiText::leftToRightIn(this, *line.productCode), tile) : nullptr;
-    const QString unit = line.uomName ? QLatin1Char(' ') + *line.uomName : QString();
-    QLabel* required = orderFormText(ManufacturingStatusLook::quantityText(this, line.quantityRequired) + unit, tile,
-                                     QStringLiteral("tileRequired"));
-    required->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    required->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
-    QLabel* kind =
-        orderFormText(consumed ? L::in(this).consumed() : L::in(this).required(), tile, QStringLiteral("tileKind"));
-    kind->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    kind->setProperty("role", QStringLiteral("secondary"));
-    QLayout* stock = nullptr;
-    if (!consumed) {
-        const QColor mark = sufficient ? CatalogLook::kGreen : CatalogLook::kRed;
-        QLabel* onHand = orderFormText(
-            L::in(this).availablePrefix() + ManufacturingStatusLook::quantityText(this, component.available) + unit,
-            tile, QStringLiteral("tileAvailable"));
-        onHand->setStyleSheet(colouredText(mark, " background: transparent;"));
-        QLabel* badge = CatalogLook::badge(sufficient ? L::in(this).ok() : L::in(this).insufficient(), mark, tile);
-        badge->setObjectName(QStringLiteral("tileBadge"));
-        stock = Row{MaterialIcons::label(tile, QStringLiteral("inventory"), 16, CatalogLook::kGrey),
-                    Stretched{onHand, 1}, badge}
-                    .make();
-    }
-    Column{Row{icon, Stretched{Column{name, code}.spacing(0), 1}, Column{required, kind}.spacing(0)}, stock}
-        .margins(12, 8, 12, 8)
-        .spacing(4)
-        .attachTo(tile);
-    return tile;
-}
+void ManufacturingOrderFormScreen::showComponents() { components_->showComponents(state_.components()); }
 
 DocumentScreenState::Ended ManufacturingOrderFormScreen::whenWritten(const QString& done, const QColor& color,
                                                                      int durationMs, bool close, int failureMs)

@@ -8,16 +8,16 @@
 #include <optional>
 #include <vector>
 
+class ManufacturingComponentsCard;
+class ManufacturingPreviewCard;
 class QComboBox;
 class QFrame;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
 
 // One manufacturing order. Without an order it is the creation form: a
 // product with an active recipe, the quantity to produce with the raw
@@ -57,13 +57,13 @@ public:
     QPushButton* dateBox() const { return dateBox_; }
     QLineEdit* responsibleField() const { return responsible_; }
     QPlainTextEdit* notesField() const { return notes_; }
-    QWidget* previewCard() const { return previewCard_; }
-    QLabel* previewBanner() const { return previewBanner_; }
-    QPushButton* checkButton() const { return check_; }
+    QWidget* previewCard() const;
+    QLabel* previewBanner() const;
+    QPushButton* checkButton() const;
     QWidget* statusCard() const { return statusCard_; }
     QLabel* statusChip() const { return statusChip_; }
-    QWidget* componentsCard() const { return componentsCard_; }
-    QPushButton* componentsRefreshButton() const { return componentsRefresh_; }
+    QWidget* componentsCard() const;
+    QPushButton* componentsRefreshButton() const;
     // The tiles' texts: each component's name, figures and badge.
     std::vector<QWidget*> componentTiles() const;
 
@@ -111,9 +111,7 @@ private:
     void showStoredOrder(const ManufacturingOrder& order);
     void showActions();
     void showPreview();
-    void addPreviewRow(int row, const ManufacturingService::PreviewRow& line);
     void showComponents();
-    QFrame* componentTile(const ManufacturingOrderFormState::Component& component);
     void showDate();
     // What follows a write: its message, then the page closes (the list
     // reloads) or the order is read again; a failure is said.
@@ -144,17 +142,12 @@ private:
     QLabel* bomName_ = nullptr;
     QLineEdit* quantity_ = nullptr;
     QLabel* quantityError_ = nullptr;
-    QWidget* previewCard_ = nullptr;
-    QGridLayout* previewGrid_ = nullptr;
-    QLabel* previewBanner_ = nullptr;
-    QPushButton* check_ = nullptr;
+    ManufacturingPreviewCard* preview_ = nullptr;
     QPushButton* dateBox_ = nullptr;
     QLabel* dateText_ = nullptr;
     QLineEdit* responsible_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
-    QWidget* componentsCard_ = nullptr;
-    QVBoxLayout* componentsList_ = nullptr;
-    QPushButton* componentsRefresh_ = nullptr;
+    ManufacturingComponentsCard* components_ = nullptr;
     QPushButton* create_ = nullptr;
     QPushButton* confirm_ = nullptr;
     QPushButton* start_ = nullptr;

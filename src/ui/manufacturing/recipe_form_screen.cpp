@@ -36,21 +36,7 @@ namespace {
 using L = AppLocalizations;
 using namespace LayoutBuilder;
 using Outcome = DocumentScreenState::Outcome;
-
-QLabel* recipeFormLabel(const QString& text, QWidget* parent, const char* role = "fieldLabel")
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
-
-QFrame* recipeFormCard(QWidget* parent, const char* name)
-{
-    auto* card = new QFrame(parent);
-    card->setObjectName(QString::fromLatin1(name));
-    card->setProperty("card", true);
-    return card;
-}
+using Parts = ManufacturingPageParts;
 
 QToolButton* lineAction(QWidget* parent, const QString& name, const char* icon, const QColor& color, const QString& tip)
 {
@@ -158,7 +144,7 @@ QWidget* RecipeFormScreen::buildActions()
 
 QWidget* RecipeFormScreen::buildRecipeCard(QWidget* parent)
 {
-    auto* card = recipeFormCard(parent, "recipeCard");
+    auto* card = Parts::card(parent, QStringLiteral("recipeCard"));
     name_ = new QLineEdit(card);
     name_->setObjectName(QStringLiteral("recipeNameField"));
     name_->setPlaceholderText(L::in(this).recipeNameHint());
@@ -173,15 +159,15 @@ QWidget* RecipeFormScreen::buildRecipeCard(QWidget* parent)
     active_->setObjectName(QStringLiteral("activeSwitch"));
     active_->setChecked(state_.isActive());
     connect(active_, &QCheckBox::toggled, this, [this](bool on) { state_.setActive(on); });
-    Column{recipeFormLabel(L::in(this).recipeNameLabel() + QStringLiteral(" *"), card),
+    Column{Parts::caption(L::in(this).recipeNameLabel() + QStringLiteral(" *"), card),
            name_,
            nameError_,
            Space{6},
-           recipeFormLabel(L::in(this).recipeProductVariantLabel(), card),
+           Parts::caption(L::in(this).recipeProductVariantLabel(), card),
            product,
            Space{6},
            active_,
-           recipeFormLabel(L::in(this).recipeActiveSubtitle(), card, "secondary")}
+           Parts::caption(L::in(this).recipeActiveSubtitle(), card, "secondary")}
         .margins(16, 12, 16, 12)
         .spacing(6)
         .attachTo(card);
@@ -210,7 +196,7 @@ QWidget* RecipeFormScreen::buildProductField(QWidget* parent)
 
 QWidget* RecipeFormScreen::buildLinesCard(QWidget* parent)
 {
-    auto* card = recipeFormCard(parent, "ingredientsCard");
+    auto* card = Parts::card(parent, QStringLiteral("ingredientsCard"));
     addLine_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white),
                                L::in(this).recipeAddLineButton(), card);
     addLine_->setObjectName(QStringLiteral("addLineButton"));
@@ -228,13 +214,13 @@ QWidget* RecipeFormScreen::buildLinesCard(QWidget* parent)
 
     linesEmpty_ = new QWidget(card);
     linesEmpty_->setObjectName(QStringLiteral("linesEmptyState"));
-    auto* emptyText = recipeFormLabel(L::in(this).noIngredientsAdded(), linesEmpty_, "secondary");
+    auto* emptyText = Parts::caption(L::in(this).noIngredientsAdded(), linesEmpty_, "secondary");
     emptyText->setAlignment(Qt::AlignCenter);
     Column{Aligned{MaterialIcons::label(linesEmpty_, QStringLiteral("inventory_2"), 48, CatalogLook::kGrey),
                    Qt::AlignCenter},
            emptyText}
         .attachTo(linesEmpty_);
-    Column{Row{recipeFormLabel(L::in(this).recipeIngredientsLabel(), card, "title"), Stretch{}, addLine_}, table_,
+    Column{Row{Parts::caption(L::in(this).recipeIngredientsLabel(), card, "title"), Stretch{}, addLine_}, table_,
            linesEmpty_}
         .margins(16, 12, 16, 12)
         .spacing(8)
@@ -244,13 +230,13 @@ QWidget* RecipeFormScreen::buildLinesCard(QWidget* parent)
 
 QWidget* RecipeFormScreen::buildTotalCard(QWidget* parent)
 {
-    auto* totalCard = recipeFormCard(parent, "totalCard");
+    auto* totalCard = Parts::card(parent, QStringLiteral("totalCard"));
     total_ = new QLabel(totalCard);
     total_->setObjectName(QStringLiteral("totalCostText"));
     total_->setTextFormat(Qt::PlainText);
     total_->setStyleSheet(
         QStringLiteral("font-size: 24px; font-weight: bold; color: %1;").arg(CatalogLook::css(CatalogLook::kGreen)));
-    Row{recipeFormLabel(L::in(this).recipeTotalCostLabel(), totalCard, "title"), Stretch{}, total_}
+    Row{Parts::caption(L::in(this).recipeTotalCostLabel(), totalCard, "title"), Stretch{}, total_}
         .margins(16, 12, 16, 12)
         .attachTo(totalCard);
     return totalCard;
@@ -304,7 +290,7 @@ void RecipeFormScreen::showLines()
     linesEmpty_->setVisible(lines.empty());
     if (lines.empty()) return;
     const auto header = [this](int column, const QString& text) {
-        QLabel* label = recipeFormLabel(text, table_, "fieldLabel");
+        QLabel* label = Parts::caption(text, table_, "fieldLabel");
         label->setStyleSheet(QStringLiteral("font-weight: bold;"));
         grid_->addWidget(label, 0, column);
     };
