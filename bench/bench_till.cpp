@@ -21,7 +21,7 @@
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/sale_stock_updates.h"
-#include "core/cloud_sync/catalog_sync_service.h"
+#include "core/cloud_seams/catalog_pull_feed.h"
 #include "core/cloud_seams/stock_cache.h"
 #include "core/common/log.h"
 #include "core/common/process_tuning.h"
@@ -92,7 +92,7 @@ struct TillBench {
     ProductSyncService& products = graph.products;
     SaleStockUpdates& saleStock = graph.saleStockUpdates;
     StockCache& stock = graph.stockCache;
-    CatalogSyncService& catalogSync = graph.catalogSync;
+    CatalogPullFeed& catalogPull = graph.catalogPull;
     std::unique_ptr<VaxelPOSScreenState> state;
 
     explicit TillBench(long long size)
@@ -129,18 +129,21 @@ struct TillBench {
 
     VaxelPOSScreenState::Services services()
     {
-        return {products, settings, store, sessions, orders, users, currency, stock, catalogSync};
+        return {products, settings, store, sessions, orders, users, currency, stock, catalogPull};
     }
 
     // Runs the events of the UI thread until the state's catalogue, grid and
     // draft tabs are shown and `busy` no longer holds, asleep while no event
     // comes, so that the wait itself costs the thread next to no time. A timer
-    // wakes it now and then: the order queue may fall idle without one.
+    // wakes it every `wakeMs`: the order queue may fall idle without an event.
+    // A grid's filter ends with an event of its own, so its waits are woken
+    // rarely: a wake every 2 ms while the pool filters a large catalogue
+    // would count as the UI thread's time.
     template <typename Busy>
-    static void waitUntil(VaxelPOSScreenState& till, Busy busy)
+    static void waitUntil(VaxelPOSScreenState& till, Busy busy, int wakeMs = 2)
     {
         QTimer wake;
-        wake.start(2);
+        wake.start(wakeMs);
         QDeadlineTimer deadline(600000);
         while (!deadline.hasExpired() && (till.isLoading() || till.isFiltering() || till.orders().empty() || busy()))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -226,6 +229,9 @@ void BM_ScanKeyByKey(benchmark::State& run)
 // A letter typed into an empty search field: the grid's list filtered anew
 // over the whole catalogue on the thread pool, until the grid has it (every
 // later letter filters only the list the one before it left).
+// How often the waits of a grid filter wake the UI thread without an event.
+constexpr int kGridWakeMs = 1000;
+
 void BM_GridFilter(benchmark::State& run)
 {
     TillBench& b = tillOf(run.range(0));
@@ -233,7 +239,8 @@ void BM_GridFilter(benchmark::State& run)
     int i = 0;
     for (auto _ : run) {
         b.state->searchTextChanged(texts[i++ % 2]);
-        TillBench::waitUntil(*b.state, [] { return false; });
+        TillBench::waitUntil(
+            *b.state, [] { return false; }, kGridWakeMs);
         benchmark::DoNotOptimize(b.state->visibleProducts().size());
     }
     b.state->searchTextChanged(QString());
@@ -252,7 +259,8 @@ void BM_GridFilterUi(benchmark::State& run)
     for (auto _ : run) {
         const double start = threadSeconds();
         b.state->searchTextChanged(texts[i++ % 2]);
-        TillBench::waitUntil(*b.state, [] { return false; });
+        TillBench::waitUntil(
+            *b.state, [] { return false; }, kGridWakeMs);
         benchmark::DoNotOptimize(b.state->visibleProducts().size());
         run.SetIterationTime(threadSeconds() - start);
     }
