@@ -1,5 +1,6 @@
 #include "ui/manufacturing/manufacturing_order_cards.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/manufacturing/manufacturing_page_parts.h"
@@ -46,6 +47,59 @@ QString colouredText(const QColor& color, const char* more = "")
 }
 
 }  // namespace
+
+ManufacturingStoredOrderCards::ManufacturingStoredOrderCards(QWidget* parent)
+{
+    using namespace LayoutBuilder;
+    using L = AppLocalizations;
+    statusCard_ = Parts::card(parent, QStringLiteral("statusCard"));
+    statusChip_ = CatalogLook::badge(QString(), CatalogLook::kGrey, statusCard_);
+    statusChip_->setObjectName(QStringLiteral("statusChip"));
+    startedText_ = Parts::plainText(QString(), statusCard_, QStringLiteral("startedText"));
+    completedText_ = Parts::plainText(QString(), statusCard_, QStringLiteral("completedText"));
+    Column{Row{Parts::caption(L::in(parent).status(), statusCard_, "title"), Stretch{}, statusChip_}, startedText_,
+           completedText_}
+        .margins(16, 12, 16, 12)
+        .attachTo(statusCard_);
+
+    productCard_ = Parts::card(parent, QStringLiteral("orderProductCard"));
+    productName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderProductName"));
+    productName_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    variantName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderVariantName"));
+    variantName_->setProperty("role", QStringLiteral("secondary"));
+    bomName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderBomName"));
+    Column{Parts::caption(L::in(parent).manufacturingProductLabel(), productCard_, "fieldLabel"), productName_,
+           variantName_, bomName_}
+        .margins(16, 12, 16, 12)
+        .attachTo(productCard_);
+}
+
+void ManufacturingStoredOrderCards::setVisible(bool shown)
+{
+    statusCard_->setVisible(shown);
+    productCard_->setVisible(shown);
+}
+
+void ManufacturingStoredOrderCards::showOrder(const ManufacturingOrder& order)
+{
+    using L = AppLocalizations;
+    QWidget* context = statusCard_;
+    statusChip_->setText(ManufacturingStatusLook::labelOf(context, order.status));
+    CatalogLook::paintBadge(statusChip_, ManufacturingStatusLook::colorOf(order.status));
+    const auto stamp = [context](const QString& label, const QDateTime& when) {
+        return label + QLatin1Char(' ') + BidiText::leftToRightIn(context, Time::localDayTime(when));
+    };
+    startedText_->setVisible(order.startDate.has_value());
+    if (order.startDate) startedText_->setText(stamp(L::in(context).manufacturingStartedLabel(), *order.startDate));
+    completedText_->setVisible(order.endDate.has_value());
+    if (order.endDate) completedText_->setText(stamp(L::in(context).manufacturingCompletedLabel(), *order.endDate));
+    productName_->setText(order.productName.value_or(L::in(context).unknownProduct()));
+    variantName_->setText(order.variantName.value_or(QString()));
+    variantName_->setVisible(order.variantName.has_value());
+    bomName_->setText(L::in(context).manufacturingBomLabel() + QStringLiteral(": ") +
+                      order.bomName.value_or(QString()));
+    bomName_->setVisible(order.bomName.has_value());
+}
 
 ManufacturingPreviewCard::ManufacturingPreviewCard(QWidget* parent) : QFrame(parent)
 {

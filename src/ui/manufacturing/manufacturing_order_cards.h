@@ -11,6 +11,30 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+// What a stored order shows above its fields, as two cards the screen lays
+// out: its status ("statusCard", with the days it started and ended) and its
+// product, variant and recipe ("orderProductCard").
+class ManufacturingStoredOrderCards {
+public:
+    explicit ManufacturingStoredOrderCards(QWidget* parent);
+
+    QFrame* statusCard() const { return statusCard_; }
+    QFrame* productCard() const { return productCard_; }
+    QLabel* statusChip() const { return statusChip_; }
+    void setVisible(bool shown);
+    void showOrder(const ManufacturingOrder& order);
+
+private:
+    QFrame* statusCard_ = nullptr;
+    QLabel* statusChip_ = nullptr;
+    QLabel* startedText_ = nullptr;
+    QLabel* completedText_ = nullptr;
+    QFrame* productCard_ = nullptr;
+    QLabel* productName_ = nullptr;
+    QLabel* variantName_ = nullptr;
+    QLabel* bomName_ = nullptr;
+};
+
 // The raw materials a new order needs ("previewCard"): each with what it
 // needs against what is on hand and a mark, under a heading with "Check
 // materials", and a banner that says whether all are there.

@@ -85,7 +85,8 @@ void ManufacturingOrderFormScreen::build()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     form_ = new QWidget(scroll);
-    Column{buildStatusCard(form_), buildProductCard(form_), buildCreationCards(form_), buildComponentsCard(form_),
+    stored_ = std::make_unique<ManufacturingStoredOrderCards>(form_);
+    Column{stored_->statusCard(), stored_->productCard(), buildCreationCards(form_), buildComponentsCard(form_),
            Stretch{}}
         .margins(16, 12, 16, 16)
         .spacing(12)
@@ -134,34 +135,6 @@ QWidget* ManufacturingOrderFormScreen::buildActions()
     connect(refresh_, &QToolButton::clicked, this, &ManufacturingOrderFormScreen::loadData);
     row->addWidget(refresh_);
     return bar;
-}
-
-QWidget* ManufacturingOrderFormScreen::buildStatusCard(QWidget* parent)
-{
-    // The status, and the dates the order started and ended.
-    statusCard_ = Parts::card(parent, QStringLiteral("statusCard"));
-    statusChip_ = CatalogLook::badge(QString(), CatalogLook::kGrey, statusCard_);
-    statusChip_->setObjectName(QStringLiteral("statusChip"));
-    startedText_ = Parts::plainText(QString(), statusCard_, QStringLiteral("startedText"));
-    completedText_ = Parts::plainText(QString(), statusCard_, QStringLiteral("completedText"));
-    fillCard(statusCard_,
-             Column{Row{Parts::caption(L::in(this).status(), statusCard_, "title"), Stretch{}, statusChip_},
-                    startedText_, completedText_});
-    return statusCard_;
-}
-
-QWidget* ManufacturingOrderFormScreen::buildProductCard(QWidget* parent)
-{
-    // The stored order's product.
-    productCard_ = Parts::card(parent, QStringLiteral("orderProductCard"));
-    productName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderProductName"));
-    productName_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
-    variantName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderVariantName"));
-    variantName_->setProperty("role", QStringLiteral("secondary"));
-    bomName_ = Parts::plainText(QString(), productCard_, QStringLiteral("orderBomName"));
-    fillCard(productCard_, Column{Parts::caption(L::in(this).manufacturingProductLabel(), productCard_, "fieldLabel"),
-                                  productName_, variantName_, bomName_});
-    return productCard_;
 }
 
 QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
@@ -252,6 +225,10 @@ QWidget* ManufacturingOrderFormScreen::buildComponentsCard(QWidget* parent)
 
 std::vector<QWidget*> ManufacturingOrderFormScreen::componentTiles() const { return components_->tiles(); }
 
+QWidget* ManufacturingOrderFormScreen::statusCard() const { return stored_->statusCard(); }
+
+QLabel* ManufacturingOrderFormScreen::statusChip() const { return stored_->statusChip(); }
+
 QWidget* ManufacturingOrderFormScreen::previewCard() const { return preview_; }
 
 QLabel* ManufacturingOrderFormScreen::previewBanner() const { return preview_->banner(); }
@@ -278,15 +255,17 @@ void ManufacturingOrderFormScreen::showOrder()
 {
     showChoices();
     const bool stored = state_.isStored();
-    statusCard_->setVisible(stored);
-    productCard_->setVisible(stored);
+    stored_->setVisible(stored);
     choiceCard_->setVisible(!stored);
     // A stored order's fields are shown as they are stored: the actions act on the stored order.
     quantity_->setReadOnly(stored);
     responsible_->setReadOnly(stored);
     notes_->setReadOnly(stored);
     dateBox_->setEnabled(!stored);
-    if (stored) showStoredOrder(*state_.order());
+    if (stored) {
+        stored_->showOrder(*state_.order());
+        preview_->hide();
+    }
     showDate();
     showComponents();
     showActions();
@@ -305,25 +284,6 @@ void ManufacturingOrderFormScreen::showChoices()
     if (quantity_->text() != state_.quantityText()) quantity_->setText(state_.quantityText());
     if (responsible_->text() != state_.responsible()) responsible_->setText(state_.responsible());
     if (notes_->toPlainText() != state_.notes()) notes_->setPlainText(state_.notes());
-}
-
-void ManufacturingOrderFormScreen::showStoredOrder(const ManufacturingOrder& order)
-{
-    statusChip_->setText(ManufacturingStatusLook::labelOf(this, order.status));
-    CatalogLook::paintBadge(statusChip_, ManufacturingStatusLook::colorOf(order.status));
-    const auto stamp = [this](const QString& label, const QDateTime& when) {
-        return label + QLatin1Char(' ') + BidiText::leftToRightIn(this, Time::localDayTime(when));
-    };
-    startedText_->setVisible(order.startDate.has_value());
-    if (order.startDate) startedText_->setText(stamp(L::in(this).manufacturingStartedLabel(), *order.startDate));
-    completedText_->setVisible(order.endDate.has_value());
-    if (order.endDate) completedText_->setText(stamp(L::in(this).manufacturingCompletedLabel(), *order.endDate));
-    productName_->setText(order.productName.value_or(L::in(this).unknownProduct()));
-    variantName_->setText(order.variantName.value_or(QString()));
-    variantName_->setVisible(order.variantName.has_value());
-    bomName_->setText(L::in(this).manufacturingBomLabel() + QStringLiteral(": ") + order.bomName.value_or(QString()));
-    bomName_->setVisible(order.bomName.has_value());
-    preview_->hide();
 }
 
 void ManufacturingOrderFormScreen::showActions()

@@ -5,11 +5,13 @@
 
 #include <QDate>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class ManufacturingComponentsCard;
 class ManufacturingPreviewCard;
+class ManufacturingStoredOrderCards;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -60,8 +62,8 @@ public:
     QWidget* previewCard() const;
     QLabel* previewBanner() const;
     QPushButton* checkButton() const;
-    QWidget* statusCard() const { return statusCard_; }
-    QLabel* statusChip() const { return statusChip_; }
+    QWidget* statusCard() const;
+    QLabel* statusChip() const;
     QWidget* componentsCard() const;
     QPushButton* componentsRefreshButton() const;
     // The tiles' texts: each component's name, figures and badge.
@@ -100,15 +102,12 @@ private:
 
     void build();
     QWidget* buildActions();
-    QWidget* buildStatusCard(QWidget* parent);
-    QWidget* buildProductCard(QWidget* parent);
     QWidget* buildCreationCards(QWidget* parent);
     QFrame* buildDateCard(QWidget* parent);
     QWidget* buildPreviewCard(QWidget* parent);
     QWidget* buildComponentsCard(QWidget* parent);
     void showOrder();
     void showChoices();
-    void showStoredOrder(const ManufacturingOrder& order);
     void showActions();
     void showPreview();
     void showComponents();
@@ -129,17 +128,10 @@ private:
     QWidget* spinner_ = nullptr;
     QWidget* form_ = nullptr;
     QWidget* denied_ = nullptr;
-    QWidget* statusCard_ = nullptr;
-    QLabel* statusChip_ = nullptr;
-    QLabel* startedText_ = nullptr;
-    QLabel* completedText_ = nullptr;
+    std::unique_ptr<ManufacturingStoredOrderCards> stored_;
     QWidget* choiceCard_ = nullptr;
     QComboBox* productList_ = nullptr;
     QLabel* productError_ = nullptr;
-    QWidget* productCard_ = nullptr;
-    QLabel* productName_ = nullptr;
-    QLabel* variantName_ = nullptr;
-    QLabel* bomName_ = nullptr;
     QLineEdit* quantity_ = nullptr;
     QLabel* quantityError_ = nullptr;
     ManufacturingPreviewCard* preview_ = nullptr;
