@@ -1,6 +1,5 @@
 #include "ui/manufacturing/ingredient_line_dialog.h"
 
-#include "core/catalog/form_numbers.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/manufacturing/recipe_item_picker_dialog.h"
@@ -52,13 +51,13 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     : QDialog(parent),
       ingredients_(std::move(ingredients)),
       currency_(currency),
-      editing_(std::move(line))
+      form_(std::move(line))
 {
     using namespace LayoutBuilder;
     setObjectName(QStringLiteral("ingredientLineDialog"));
     CatalogLook::followTheme(this, objectName(), true);
     setModal(true);
-    setWindowTitle(editing_ ? L::in(this).editIngredient() : L::in(this).productFormAddIngredient());
+    setWindowTitle(form_.isEditing() ? L::in(this).editIngredient() : L::in(this).productFormAddIngredient());
     setMinimumWidth(460);
 
     auto* title = new QLabel(windowTitle(), this);
@@ -93,7 +92,10 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
         .margins(24, 20, 24, 16)
         .spacing(6)
         .attachTo(this);
-    if (editing_) takeEdited(*editing_);
+    if (form_.isEditing()) {
+        quantity_->setText(form_.openingQuantity());
+        note_->setPlainText(form_.openingNote());
+    }
     showIngredient();
     showCosts();
 }
@@ -134,19 +136,6 @@ QDialogButtonBox* IngredientLineDialog::buildButtons()
     return buttons;
 }
 
-void IngredientLineDialog::takeEdited(const RestaurantBomLine& edited)
-{
-    ingredientId_ = edited.ingredientId;
-    ingredientVariantId_ = edited.ingredientVariantId;
-    ingredientName_ = edited.ingredientName;
-    ingredientCode_ = edited.ingredientCode;
-    price_ = edited.ingredientPrice;
-    quantity_->setText(FormNumbers::text(edited.quantity));
-    uomId_ = edited.uomId;
-    uomName_ = edited.uomName.value_or(QStringLiteral("unit"));
-    if (edited.note) note_->setPlainText(*edited.note);
-}
-
 void IngredientLineDialog::showIngredientPicker()
 {
     RecipeItemPickerDialog picker(RecipeItemPickerDialog::Kind::ingredient, ingredients_, currency_, this);
@@ -155,66 +144,46 @@ void IngredientLineDialog::showIngredientPicker()
 
 void IngredientLineDialog::takeIngredient(const RecipeItem& item)
 {
-    // A variant is its product's line, with the variant named beside it.
-    ingredientId_ = item.variant ? item.templateId.value_or(0) : item.id;
-    ingredientVariantId_ = item.variant ? std::optional<long long>(item.id) : std::nullopt;
-    ingredientName_ = item.displayName;
-    ingredientCode_ = item.code;
-    price_ = item.price;
-    uomId_ = item.uomId;
-    uomName_ = item.uomName.value_or(QStringLiteral("unit"));
+    form_.takeIngredient(item);
     showIngredient();
     showCosts();
 }
 
 void IngredientLineDialog::showIngredient()
 {
-    const bool chosen = ingredientId_.has_value();
+    const bool chosen = form_.hasIngredient();
     ingredient_->setText(
-        LiteralText::of(chosen ? ingredientName_.value_or(QString()) : L::in(this).selectIngredient()));
+        LiteralText::of(chosen ? form_.ingredientName().value_or(QString()) : L::in(this).selectIngredient()));
     ingredient_->setProperty("placeholder", !chosen);
     ingredient_->setStyleSheet(chosen ? QString()
                                       : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
-    unit_->setText(uomName_);
+    unit_->setText(form_.unitName());
 }
 
 void IngredientLineDialog::showCosts()
 {
-    unitPrice_->setText(recipeMoney(currency_, price_, this));
-    const std::optional<double> quantity = FormNumbers::parse(quantity_->text());
-    lineCostRow_->setVisible(quantity.has_value());
-    if (quantity) lineCost_->setText(recipeMoney(currency_, price_ * *quantity, this));
+    unitPrice_->setText(recipeMoney(currency_, form_.price(), this));
+    const std::optional<double> cost = form_.lineCost(quantity_->text());
+    lineCostRow_->setVisible(cost.has_value());
+    if (cost) lineCost_->setText(recipeMoney(currency_, *cost, this));
 }
 
 void IngredientLineDialog::saveIngredientLine()
 {
     const QString text = quantity_->text();
-    const std::optional<double> quantity = FormNumbers::parse(text);
-    if (text.trimmed().isEmpty() || !quantity) {
-        quantityError_->setText(text.trimmed().isEmpty() ? L::in(this).pleaseEnterQuantity()
-                                                         : L::in(this).pleaseEnterValidNumber());
+    const IngredientLineForm::QuantityProblem problem = IngredientLineForm::quantityProblem(text);
+    if (problem != IngredientLineForm::QuantityProblem::none) {
+        quantityError_->setText(problem == IngredientLineForm::QuantityProblem::missing
+                                    ? L::in(this).pleaseEnterQuantity()
+                                    : L::in(this).pleaseEnterValidNumber());
         quantityError_->show();
         return;
     }
     quantityError_->hide();
-    if (!ingredientId_) {
+    if (!form_.hasIngredient()) {
         SnackBar::showColored(this, L::in(this).pleaseSelectAnIngredient(), CatalogLook::kOrange);
         return;
     }
-    RestaurantBomLine line;
-    line.id = editing_ ? editing_->id : std::nullopt;
-    line.bomId = editing_ ? editing_->bomId : 0;
-    line.ingredientId = *ingredientId_;
-    line.ingredientVariantId = ingredientVariantId_;
-    line.ingredientName = ingredientName_;
-    line.ingredientCode = ingredientCode_;
-    line.quantity = *quantity;
-    line.uomId = uomId_;
-    line.uomName = uomName_;
-    line.cost = price_ * *quantity;
-    line.ingredientPrice = price_;
-    const QString note = note_->toPlainText();
-    line.note = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
-    result_ = std::move(line);
+    result_ = form_.line(text, note_->toPlainText());
     accept();
 }
