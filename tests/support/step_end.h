@@ -22,6 +22,14 @@ std::optional<Told> stepEnd(Start&& start, int timeoutMs = 5000)
     return *told;
 }
 
+// stepEnd for the steps of the screens' states, whose outcome has a
+// refused(): a step not told in time counts as refused.
+template <typename Outcome, typename Start>
+Outcome stepOutcome(Start&& start, int timeoutMs = 10000)
+{
+    return stepEnd<Outcome>(std::forward<Start>(start), timeoutMs).value_or(Outcome::refused());
+}
+
 // Starts a state's read of what its screen opens with (load) and waits for
 // its end (loaded()): false when it did not end in time.
 template <typename State>

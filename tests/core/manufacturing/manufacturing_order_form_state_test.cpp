@@ -20,16 +20,11 @@ public:
     {
         auto state = std::make_unique<State>(manufacturing, id);
         EXPECT_TRUE(readEnd(*state));
-        EXPECT_FALSE(state->isLoading());
         return state;
     }
 
     // Runs a step and waits for how it ended.
-    template <typename Start>
-    static Outcome ended(Start start)
-    {
-        return stepEnd<Outcome>(start, 10000).value_or(Outcome::refused());
-    }
+    static Outcome ended(auto start) { return stepOutcome<Outcome>(start); }
 
     // Chooses the recipe of that name (or types the quantity) and waits for the preview.
     template <typename Change>

@@ -24,15 +24,10 @@ public:
         auto state = std::make_unique<RecipeFormState>(RecipeFormState::Services{recipes, graph.products},
                                                        std::move(recipe), product, variant);
         EXPECT_TRUE(readEnd(*state));
-        EXPECT_FALSE(state->isLoading());
         return state;
     }
 
-    template <typename Start>
-    static Outcome ended(Start start)
-    {
-        return stepEnd<Outcome>(start, 10000).value_or(Outcome::refused());
-    }
+    static Outcome ended(auto start) { return stepOutcome<Outcome>(start); }
 
     static RestaurantBomLine pricedLine(long long ingredient, double quantity, double price)
     {

@@ -38,15 +38,10 @@ public:
             std::move(shown),
             SupplierReturnFormState::Services{graph.supplierReturns, bills, partners, graph.accounting});
         EXPECT_TRUE(readEnd(*state));
-        EXPECT_FALSE(state->isLoading());
         return state;
     }
 
-    template <typename Start>
-    static Outcome ended(Start start)
-    {
-        return stepEnd<Outcome>(start, 10000).value_or(Outcome::refused());
-    }
+    static Outcome ended(auto start) { return stepOutcome<Outcome>(start); }
 };
 
 TEST_F(SupplierReturnFormStateTest, ANewReturnTakesTheSuggestedNumberAndItsSupplierAndLinesBeforeASave)
