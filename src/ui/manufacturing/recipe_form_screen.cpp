@@ -7,6 +7,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/manufacturing/ingredient_line_dialog.h"
 #include "ui/manufacturing/recipe_item_picker_dialog.h"
+#include "ui/manufacturing/recipe_lines_card.h"
 #include "ui/manufacturing/recipe_money.h"
 #include "ui/manufacturing/recipe_rights.h"
 #include "ui/shell/navigator.h"
@@ -37,16 +38,6 @@ using L = AppLocalizations;
 using namespace LayoutBuilder;
 using Outcome = DocumentScreenState::Outcome;
 using Parts = ManufacturingPageParts;
-
-QToolButton* lineAction(QWidget* parent, const QString& name, const char* icon, const QColor& color, const QString& tip)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setProperty("plain", true);
-    button->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 18, color));
-    button->setToolTip(tip);
-    return button;
-}
 
 }  // namespace
 
@@ -196,36 +187,11 @@ QWidget* RecipeFormScreen::buildProductField(QWidget* parent)
 
 QWidget* RecipeFormScreen::buildLinesCard(QWidget* parent)
 {
-    auto* card = Parts::card(parent, QStringLiteral("ingredientsCard"));
-    addLine_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white),
-                               L::in(this).recipeAddLineButton(), card);
-    addLine_->setObjectName(QStringLiteral("addLineButton"));
-    connect(addLine_, &QPushButton::clicked, this, &RecipeFormScreen::addIngredientLine);
-
-    table_ = new QWidget(card);
-    table_->setObjectName(QStringLiteral("linesTable"));
-    grid_ = new QGridLayout(table_);
-    grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setHorizontalSpacing(12);
-    grid_->setVerticalSpacing(6);
-    // Ingredient : quantity : unit price : cost = 3 : 1.5 : 1.5 : 1.5, actions 80 px.
-    for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, c == 0 ? 6 : 3);
-    grid_->setColumnMinimumWidth(4, 80);
-
-    linesEmpty_ = new QWidget(card);
-    linesEmpty_->setObjectName(QStringLiteral("linesEmptyState"));
-    auto* emptyText = Parts::caption(L::in(this).noIngredientsAdded(), linesEmpty_, "secondary");
-    emptyText->setAlignment(Qt::AlignCenter);
-    Column{Aligned{MaterialIcons::label(linesEmpty_, QStringLiteral("inventory_2"), 48, CatalogLook::kGrey),
-                   Qt::AlignCenter},
-           emptyText}
-        .attachTo(linesEmpty_);
-    Column{Row{Parts::caption(L::in(this).recipeIngredientsLabel(), card, "title"), Stretch{}, addLine_}, table_,
-           linesEmpty_}
-        .margins(16, 12, 16, 12)
-        .spacing(8)
-        .attachTo(card);
-    return card;
+    linesCard_ = new RecipeLinesCard(services_.currency, parent);
+    connect(linesCard_->addButton(), &QPushButton::clicked, this, &RecipeFormScreen::addIngredientLine);
+    connect(linesCard_, &RecipeLinesCard::editAsked, this, &RecipeFormScreen::editIngredientLine);
+    connect(linesCard_, &RecipeLinesCard::deleteAsked, this, &RecipeFormScreen::deleteIngredientLine);
+    return linesCard_;
 }
 
 QWidget* RecipeFormScreen::buildTotalCard(QWidget* parent)
@@ -279,58 +245,13 @@ void RecipeFormScreen::showProduct()
     LeadingAlignment::apply(product_);
 }
 
-void RecipeFormScreen::showLines()
-{
-    while (QLayoutItem* item = grid_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        delete item;
-    }
-    const std::vector<RestaurantBomLine>& lines = state_.lines();
-    table_->setVisible(!lines.empty());
-    linesEmpty_->setVisible(lines.empty());
-    if (lines.empty()) return;
-    const auto header = [this](int column, const QString& text) {
-        QLabel* label = Parts::caption(text, table_, "fieldLabel");
-        label->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        grid_->addWidget(label, 0, column);
-    };
-    header(0, L::in(this).ingredient());
-    header(1, L::in(this).quantity());
-    header(2, L::in(this).unitPrice());
-    header(3, L::in(this).productFormCost());
-    header(4, L::in(this).actions());
-    for (std::size_t i = 0; i < lines.size(); ++i) addLineRow(i);
-    LeadingAlignment::apply(table_);
-}
+QPushButton* RecipeFormScreen::addLineButton() const { return linesCard_->addButton(); }
 
-void RecipeFormScreen::addLineRow(std::size_t i)
-{
-    const RestaurantBomLine& line = state_.lines()[i];
-    const CurrencyFormat& currency = services_.currency;
-    const int row = static_cast<int>(i) + 1;
-    const auto cell = [this, row](int column, const QString& text) {
-        auto* label = new QLabel(text, table_);
-        label->setTextFormat(Qt::PlainText);
-        label->setObjectName(QStringLiteral("lineCell_%1_%2").arg(row - 1).arg(column));
-        grid_->addWidget(label, row, column);
-        return label;
-    };
-    cell(0, line.ingredientName.value_or(QStringLiteral("Unknown")))->setWordWrap(true);
-    cell(1, BidiText::leftToRightIn(this, FormNumbers::text(line.quantity)) + QLatin1Char(' ') +
-                line.uomName.value_or(QStringLiteral("unit")));
-    cell(2, recipeMoney(currency, line.ingredientPrice, this));
-    cell(3, recipeMoney(currency, line.lineCost(), this))
-        ->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(CatalogLook::css(CatalogLook::kGreen)));
-    auto* actions = new QWidget(table_);
-    QToolButton* edit = lineAction(actions, QStringLiteral("editLineButton_%1").arg(i), "edit", CatalogLook::kBlue,
-                                   L::in(this).paymentMethodsEdit());
-    connect(edit, &QToolButton::clicked, this, [this, i] { editIngredientLine(i); });
-    QToolButton* remove = lineAction(actions, QStringLiteral("deleteLineButton_%1").arg(i), "delete", CatalogLook::kRed,
-                                     L::in(this).productTemplatesDelete());
-    connect(remove, &QToolButton::clicked, this, [this, i] { deleteIngredientLine(i); });
-    Row{edit, remove}.noMargins().spacing(0).attachTo(actions);
-    grid_->addWidget(actions, row, 4);
-}
+QWidget* RecipeFormScreen::linesTable() const { return linesCard_->table(); }
+
+QWidget* RecipeFormScreen::linesEmptyState() const { return linesCard_->emptyState(); }
+
+void RecipeFormScreen::showLines() { linesCard_->showLines(state_.lines()); }
 
 void RecipeFormScreen::showTotal() { total_->setText(recipeMoney(services_.currency, state_.totalCost(), this)); }
 

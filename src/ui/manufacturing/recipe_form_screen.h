@@ -8,12 +8,12 @@
 #include <vector>
 
 class QCheckBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RecipeLinesCard;
 
 // Creates a recipe or edits one: its name, the product or variant it makes,
 // its active flag and its ingredient lines, with the total cost worked out
@@ -58,9 +58,9 @@ public:
     QPushButton* updateCostButton() const { return updateCost_; }
     QPushButton* discardButton() const { return discard_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QPushButton* addLineButton() const { return addLine_; }
-    QWidget* linesTable() const { return table_; }
-    QWidget* linesEmptyState() const { return linesEmpty_; }
+    QPushButton* addLineButton() const;
+    QWidget* linesTable() const;
+    QWidget* linesEmptyState() const;
     QWidget* deniedPanel() const { return denied_; }
 
     // Reads the lists and the recipe again.
@@ -90,7 +90,6 @@ private:
     void showRecipe();
     void showProduct();
     void showLines();
-    void addLineRow(std::size_t index);
     void showTotal();
     void showSaving();
     void showProductPicker();
@@ -117,10 +116,7 @@ private:
     QLabel* productName_ = nullptr;
     QLabel* variantLine_ = nullptr;
     QCheckBox* active_ = nullptr;
-    QPushButton* addLine_ = nullptr;
-    QWidget* table_ = nullptr;
-    QGridLayout* grid_ = nullptr;
-    QWidget* linesEmpty_ = nullptr;
+    RecipeLinesCard* linesCard_ = nullptr;
     QLabel* total_ = nullptr;
     QPushButton* saveBottom_ = nullptr;
 };
