@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -19,4 +20,22 @@ std::optional<Told> stepEnd(Start&& start, int timeoutMs = 5000)
     // Not told in time: nothing is given.
     if (!QTest::qWaitFor([&] { return told->has_value(); }, timeoutMs)) return std::nullopt;
     return *told;
+}
+
+// stepEnd for the steps of the screens' states, whose outcome has a
+// refused(): a step not told in time counts as refused.
+template <typename Outcome, typename Start>
+Outcome stepOutcome(Start&& start, int timeoutMs = 10000)
+{
+    return stepEnd<Outcome>(std::forward<Start>(start), timeoutMs).value_or(Outcome::refused());
+}
+
+// Starts a state's read of what its screen opens with (load) and waits for
+// its end (loaded()): false when it did not end in time.
+template <typename State>
+bool readEnd(State& state, int timeoutMs = 10000)
+{
+    QSignalSpy read(&state, &State::loaded);
+    state.load({});
+    return read.wait(timeoutMs);
 }

@@ -37,21 +37,6 @@ void DocumentFormState::suggest(const QString& number)
     Q_EMIT headerChanged();
 }
 
-void DocumentFormState::endLoad(const Ended& ended, const Outcome& outcome)
-{
-    setLoading(false);
-    Q_EMIT changed();
-    tell(ended, outcome);
-    Q_EMIT loaded();
-}
-
-void DocumentFormState::failLoad(const Ended& ended, const QString& message)
-{
-    setLoading(false);
-    tell(ended, Outcome::failed(message));
-    Q_EMIT loaded();
-}
-
 void DocumentFormState::setSaving(bool saving)
 {
     if (saving_ == saving) return;

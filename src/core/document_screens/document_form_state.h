@@ -70,10 +70,6 @@ protected:
     void open(const QString& number, const QDate& date, const std::optional<QDate>& secondDate, const QString& notes);
     // A number the store suggests, taken as said above.
     void suggest(const QString& number);
-    // The end of a read of what the form opens with: loading ends and
-    // ended is told, then loaded(); when something was read, changed() first.
-    void endLoad(const Ended& ended, const Outcome& outcome);
-    void failLoad(const Ended& ended, const QString& message);
     // Runs the store of the form's document (work gives the stored id):
     // saving until it ends, then done (the form counts as saved) or the
     // store's error.

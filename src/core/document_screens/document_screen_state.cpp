@@ -30,6 +30,21 @@ void DocumentScreenState::setLoading(bool loading)
     Q_EMIT busyChanged();
 }
 
+void DocumentScreenState::endLoad(const Ended& ended, const Outcome& outcome)
+{
+    setLoading(false);
+    Q_EMIT changed();
+    tell(ended, outcome);
+    Q_EMIT loaded();
+}
+
+void DocumentScreenState::failLoad(const Ended& ended, const QString& message)
+{
+    setLoading(false);
+    tell(ended, Outcome::failed(message));
+    Q_EMIT loaded();
+}
+
 void DocumentScreenState::tell(const Ended& ended, const Outcome& outcome)
 {
     if (ended) ended(outcome);

@@ -11,7 +11,8 @@
 #include <vector>
 
 // What the states behind the document screens (the details and forms of
-// vendor bills, customer invoices, quotations and supplier returns) share:
+// vendor bills, customer invoices, quotations and supplier returns, the
+// manufacturing order and recipe forms) share:
 // whether one of their steps runs (busy), whether what they show is being
 // read (loading), and the work they run off the UI thread. The screen draws
 // what it shows again on every changed(), and the state of its buttons on
@@ -72,9 +73,50 @@ protected:
         keep(AsyncRun::onQueue(queue, this, std::forward<Work>(work), std::forward<Done>(done), std::move(failed)));
     }
 
+    // Reads what the screen opens with (or reads it again): loading until
+    // the newest read ends. apply takes what was read, then endLoad(); a
+    // failure goes to failLoad(). A read that a newer one overtook is dropped.
+    template <typename Work, typename Apply>
+    void readLatest(Work&& work, Apply&& apply, Ended ended)
+    {
+        setLoading(true);
+        const int serial = ++readSerial_;
+        run(
+            std::forward<Work>(work),
+            [this, serial, ended, apply = std::forward<Apply>(apply)](auto&& read) mutable {
+                if (serial != readSerial_) return;
+                apply(std::forward<decltype(read)>(read));
+                endLoad(ended, Outcome::done());
+            },
+            [this, serial, ended](const QString& message) {
+                if (serial == readSerial_) failLoad(ended, message);
+            });
+    }
+    // Runs a step that keeps the state busy until it ends: ended is told done
+    // (whatever the work gave) or the work's error.
+    template <typename Work>
+    void runBusy(Work&& work, Ended ended)
+    {
+        setBusy(true);
+        run(
+            std::forward<Work>(work),
+            [this, ended](auto&&...) {
+                setBusy(false);
+                tell(ended, Outcome::done());
+            },
+            [this, ended](const QString& message) {
+                setBusy(false);
+                tell(ended, Outcome::failed(message));
+            });
+    }
+
     // Both say busyChanged().
     void setBusy(bool busy);
     void setLoading(bool loading);
+    // The end of a read of what the screen opens with: loading ends and
+    // ended is told, then loaded(); when something was read, changed() first.
+    void endLoad(const Ended& ended, const Outcome& outcome);
+    void failLoad(const Ended& ended, const QString& message);
 
     // Tells ended, when there is one.
     static void tell(const Ended& ended, const Outcome& outcome);
@@ -83,6 +125,7 @@ private:
     void keep(QFuture<void> future);
 
     std::vector<QFuture<void>> work_;
+    int readSerial_ = 0;
     bool busy_ = false;
     bool loading_ = false;
 };

@@ -26,11 +26,21 @@ struct ReturnFromBill {
 
 SupplierReturnFormState::SupplierReturnFormState(std::optional<SupplierReturn> shown, Services services,
                                                  QObject* parent)
-    : DocumentScreenState(parent),
+    : DocumentFormState(parent),
       services_(std::move(services)),
       opened_(std::move(shown))
 {
     setLoading(true);
+}
+
+SupplierReturn SupplierReturnFormState::shownReturn() const
+{
+    SupplierReturn shown = return_;
+    shown.name = number();
+    shown.partnerId = partnerId().value_or(0);
+    shown.partnerName = partnerName();
+    shown.notes = notes();
+    return shown;
 }
 
 double SupplierReturnFormState::remainingOf(std::size_t index) const
@@ -71,36 +81,30 @@ void SupplierReturnFormState::load(Ended ended)
                 return_ = *opened_;
             } else {
                 return_ = SupplierReturn{};
-                return_.name = data.number;
                 return_.partnerId = 0;
-                return_.partnerName.clear();
                 return_.returnDate = Clock::now();
             }
-            setLoading(false);
-            Q_EMIT changed();
-            tell(ended, Outcome::done());
+            open(opened_ ? return_.name : QString(), return_.returnDate.date(), std::nullopt,
+                 return_.notes.value_or(QString()));
+            suggest(data.number);
+            setPartner(return_.partnerId != 0 ? std::optional<long long>(return_.partnerId) : std::nullopt,
+                       return_.partnerName);
+            endLoad(ended, Outcome::done());
         },
-        [this, ended](const QString& message) {
-            setLoading(false);
-            tell(ended, Outcome::failed(message));
-        });
+        [this, ended](const QString& message) { failLoad(ended, message); });
 }
 
 void SupplierReturnFormState::chooseSupplier(long long partnerId)
 {
-    for (const Partner& p : suppliers_) {
-        if (p.id == partnerId) {
-            return_.partnerId = partnerId;
-            return_.partnerName = p.name;
-        }
-    }
+    for (const Partner& p : suppliers_)
+        if (p.id == partnerId) setPartner(partnerId, p.name);
 }
 
 void SupplierReturnFormState::findBills(Ended ended)
 {
     PurchaseOrderService* bills = &services_.bills;
-    const long long partnerId = return_.partnerId;
-    run([bills, partnerId] { return returnable(bills->getOrdersByPartner(partnerId)); },
+    const long long supplierId = partnerId().value_or(0);
+    run([bills, supplierId] { return returnable(bills->getOrdersByPartner(supplierId)); },
         [this, ended](std::vector<PurchaseOrder> found) {
             bills_ = std::move(found);
             tell(ended, Outcome::done());
@@ -153,8 +157,9 @@ void SupplierReturnFormState::removeLine(std::size_t index)
 
 std::optional<SupplierReturnFormState::SaveStop> SupplierReturnFormState::saveStop() const
 {
-    if (return_.partnerId == 0) return SaveStop::noSupplier;
-    if (return_.lines.empty()) return SaveStop::noLines;
+    const Check stop = check();
+    if (stop.partnerMissing) return SaveStop::noSupplier;
+    if (stop.noLines) return SaveStop::noLines;
     return std::nullopt;
 }
 
@@ -163,7 +168,7 @@ void SupplierReturnFormState::save(Ended ended)
     if (saveStop()) return;
     setBusy(true);
     SupplierReturnService* returns = &services_.returns;
-    const SupplierReturn shown = return_;
+    const SupplierReturn shown = shownReturn();
     const bool isNew = isNew_;
     run(
         [returns, shown, isNew] {
@@ -185,11 +190,13 @@ void SupplierReturnFormState::confirm(Ended ended)
 {
     setBusy(true);
     SupplierReturnService* returns = &services_.returns;
-    const SupplierReturn shown = return_;
+    const SupplierReturn shown = shownReturn();
     run([returns, shown] { return returns->confirmReturn(shown); },
         [this, ended](SupplierReturn confirmed) {
             return_ = std::move(confirmed);
             opened_ = return_;
+            open(return_.name, return_.returnDate.date(), std::nullopt, return_.notes.value_or(QString()));
+            setPartner(return_.partnerId, return_.partnerName);
             setBusy(false);
             Q_EMIT changed();
             tell(ended, Outcome::done());

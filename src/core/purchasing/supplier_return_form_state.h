@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document_screens/document_screen_state.h"
+#include "core/document_screens/document_form_state.h"
 #include "core/partners/partner.h"
 #include "core/payments/payment_method.h"
 #include "core/purchasing/purchase_order.h"
@@ -25,8 +25,13 @@ class PurchaseOrderService;
 // write runs off the UI thread; Save, Confirm and the refund make the state
 // busy.
 //
+// The header is the document form's (DocumentFormState): the number (a new
+// return's suggested by the store, which numbers it anew as it stores it),
+// the supplier, the return's day and the notes; the return's time of day
+// stays as read.
+//
 // Threads: the UI thread only.
-class SupplierReturnFormState : public DocumentScreenState {
+class SupplierReturnFormState : public DocumentFormState {
     Q_OBJECT
 public:
     struct Services {
@@ -40,7 +45,8 @@ public:
 
     SupplierReturnFormState(std::optional<SupplierReturn> shown, Services services, QObject* parent = nullptr);
 
-    const SupplierReturn& shownReturn() const { return return_; }
+    // The return as the form shows it, with the form's header.
+    SupplierReturn shownReturn() const;
     bool isNew() const { return isNew_; }
     bool isDraft() const { return return_.isDraft(); }
     // A confirmed return takes refunds until it is paid.
@@ -58,8 +64,8 @@ public:
 
     // Reads the suppliers, what the return's bill leaves and a new return's number.
     void load(Ended ended);
+    // A supplier of suppliers(); any other id is ignored.
     void chooseSupplier(long long partnerId);
-    void setNotes(const QString& notes) { return_.notes = notes; }
 
     // Reads the chosen supplier's returnable bills.
     void findBills(Ended ended);
@@ -75,6 +81,9 @@ public:
     void confirm(Ended ended);
     void findRefundMethods(Ended ended);
     void refund(const PaymentMethod& method, double amount, Ended ended);
+
+protected:
+    std::size_t lineCount() const override { return return_.lines.size(); }
 
 private:
     Services services_;

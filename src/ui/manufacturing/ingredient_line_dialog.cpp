@@ -1,11 +1,11 @@
 #include "ui/manufacturing/ingredient_line_dialog.h"
 
-#include "core/catalog/form_numbers.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/manufacturing/recipe_item_picker_dialog.h"
 #include "ui/manufacturing/recipe_money.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -32,18 +32,15 @@ QLabel* ingredientFieldLabel(const QString& text, QWidget* parent)
 // A read-only value with its icon: the unit price and the line cost.
 QWidget* ingredientValueRow(const QString& icon, const QString& caption, QLabel*& value, QWidget* parent)
 {
+    using namespace LayoutBuilder;
     auto* row = new QFrame(parent);
     row->setProperty("surface", QStringLiteral("panel"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->addWidget(MaterialIcons::label(row, icon, 20, CatalogLook::kGrey));
+    QLabel* mark = MaterialIcons::label(row, icon, 20, CatalogLook::kGrey);
     auto* label = new QLabel(caption, row);
     label->setProperty("role", QStringLiteral("secondary"));
-    layout->addWidget(label);
-    layout->addStretch(1);
     value = new QLabel(row);
     value->setTextFormat(Qt::PlainText);
-    layout->addWidget(value);
+    Row{mark, label, Stretch{}, value}.margins(12, 8, 12, 8).attachTo(row);
     return row;
 }
 
@@ -54,34 +51,63 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     : QDialog(parent),
       ingredients_(std::move(ingredients)),
       currency_(currency),
-      editing_(std::move(line))
+      form_(std::move(line))
 {
+    using namespace LayoutBuilder;
     setObjectName(QStringLiteral("ingredientLineDialog"));
     CatalogLook::followTheme(this, objectName(), true);
     setModal(true);
-    setWindowTitle(editing_ ? L::in(this).editIngredient() : L::in(this).productFormAddIngredient());
+    setWindowTitle(form_.isEditing() ? L::in(this).editIngredient() : L::in(this).productFormAddIngredient());
     setMinimumWidth(460);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(6);
     auto* title = new QLabel(windowTitle(), this);
     title->setTextFormat(Qt::PlainText);
     title->setProperty("role", QStringLiteral("title"));
-    column->addWidget(title);
+    buildFields();
+    QWidget* unitPriceRow = ingredientValueRow(QStringLiteral("payments"), L::in(this).unitPrice(), unitPrice_, this);
+    unitPrice_->setObjectName(QStringLiteral("unitPriceText"));
+    lineCostRow_ = ingredientValueRow(QStringLiteral("calculate"), L::in(this).lineCost(), lineCost_, this);
+    lineCost_->setObjectName(QStringLiteral("lineCostText"));
+    lineCost_->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1;").arg(CatalogLook::css(CatalogLook::kGreen)));
+    note_ = new QPlainTextEdit(this);
+    note_->setObjectName(QStringLiteral("noteField"));
+    note_->setPlaceholderText(L::in(this).recipeNoteExampleHint());
+    note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 20);
+    note_->setTabChangesFocus(true);
+    Column{title,
+           ingredientFieldLabel(L::in(this).ingredientRequired(), this),
+           ingredient_,
+           Space{6},
+           ingredientFieldLabel(L::in(this).quantityRequired(), this),
+           Row{Stretched{quantity_, 1}, unit_},
+           quantityError_,
+           Space{6},
+           unitPriceRow,
+           lineCostRow_,
+           Space{6},
+           ingredientFieldLabel(L::in(this).noteOptional(), this),
+           note_,
+           buildButtons()}
+        .margins(24, 20, 24, 16)
+        .spacing(6)
+        .attachTo(this);
+    if (form_.isEditing()) {
+        quantity_->setText(form_.openingQuantity());
+        note_->setPlainText(form_.openingNote());
+    }
+    showIngredient();
+    showCosts();
+}
 
-    column->addWidget(ingredientFieldLabel(L::in(this).ingredientRequired(), this));
+void IngredientLineDialog::buildFields()
+{
     ingredient_ = new QPushButton(this);
     ingredient_->setObjectName(QStringLiteral("ingredientField"));
     ingredient_->setProperty("outlined", true);
     ingredient_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_drop_down"), 20, CatalogLook::kGrey));
     ingredient_->setLayoutDirection(layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
     connect(ingredient_, &QPushButton::clicked, this, &IngredientLineDialog::showIngredientPicker);
-    column->addWidget(ingredient_);
-
-    column->addSpacing(6);
-    column->addWidget(ingredientFieldLabel(L::in(this).quantityRequired(), this));
-    auto* quantityRow = new QHBoxLayout;
     quantity_ = new QLineEdit(this);
     quantity_->setObjectName(QStringLiteral("quantityField"));
     quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -89,34 +115,15 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     unit_->setObjectName(QStringLiteral("quantityUnit"));
     unit_->setTextFormat(Qt::PlainText);
     unit_->setProperty("role", QStringLiteral("secondary"));
-    quantityRow->addWidget(quantity_, 1);
-    quantityRow->addWidget(unit_);
-    column->addLayout(quantityRow);
     quantityError_ = new QLabel(this);
     quantityError_->setObjectName(QStringLiteral("quantityError"));
     quantityError_->setProperty("role", QStringLiteral("error"));
     quantityError_->hide();
-    column->addWidget(quantityError_);
     connect(quantity_, &QLineEdit::textChanged, this, &IngredientLineDialog::showCosts);
+}
 
-    column->addSpacing(6);
-    column->addWidget(ingredientValueRow(QStringLiteral("payments"), L::in(this).unitPrice(), unitPrice_, this));
-    unitPrice_->setObjectName(QStringLiteral("unitPriceText"));
-    lineCostRow_ = ingredientValueRow(QStringLiteral("calculate"), L::in(this).lineCost(), lineCost_, this);
-    lineCost_->setObjectName(QStringLiteral("lineCostText"));
-    lineCost_->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: %1;").arg(CatalogLook::css(CatalogLook::kGreen)));
-    column->addWidget(lineCostRow_);
-
-    column->addSpacing(6);
-    column->addWidget(ingredientFieldLabel(L::in(this).noteOptional(), this));
-    note_ = new QPlainTextEdit(this);
-    note_->setObjectName(QStringLiteral("noteField"));
-    note_->setPlaceholderText(L::in(this).recipeNoteExampleHint());
-    note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 20);
-    note_->setTabChangesFocus(true);
-    column->addWidget(note_);
-
+QDialogButtonBox* IngredientLineDialog::buildButtons()
+{
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* cancel = buttons->addButton(L::in(this).cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -126,21 +133,7 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Save checks first: the dialog closes only with a line.
     connect(save_, &QPushButton::clicked, this, &IngredientLineDialog::saveIngredientLine);
-    column->addWidget(buttons);
-
-    if (editing_) {
-        ingredientId_ = editing_->ingredientId;
-        ingredientVariantId_ = editing_->ingredientVariantId;
-        ingredientName_ = editing_->ingredientName;
-        ingredientCode_ = editing_->ingredientCode;
-        price_ = editing_->ingredientPrice;
-        quantity_->setText(FormNumbers::text(editing_->quantity));
-        uomId_ = editing_->uomId;
-        uomName_ = editing_->uomName.value_or(QStringLiteral("unit"));
-        if (editing_->note) note_->setPlainText(*editing_->note);
-    }
-    showIngredient();
-    showCosts();
+    return buttons;
 }
 
 void IngredientLineDialog::showIngredientPicker()
@@ -151,66 +144,46 @@ void IngredientLineDialog::showIngredientPicker()
 
 void IngredientLineDialog::takeIngredient(const RecipeItem& item)
 {
-    // A variant is its product's line, with the variant named beside it.
-    ingredientId_ = item.variant ? item.templateId.value_or(0) : item.id;
-    ingredientVariantId_ = item.variant ? std::optional<long long>(item.id) : std::nullopt;
-    ingredientName_ = item.displayName;
-    ingredientCode_ = item.code;
-    price_ = item.price;
-    uomId_ = item.uomId;
-    uomName_ = item.uomName.value_or(QStringLiteral("unit"));
+    form_.takeIngredient(item);
     showIngredient();
     showCosts();
 }
 
 void IngredientLineDialog::showIngredient()
 {
-    const bool chosen = ingredientId_.has_value();
+    const bool chosen = form_.hasIngredient();
     ingredient_->setText(
-        LiteralText::of(chosen ? ingredientName_.value_or(QString()) : L::in(this).selectIngredient()));
+        LiteralText::of(chosen ? form_.ingredientName().value_or(QString()) : L::in(this).selectIngredient()));
     ingredient_->setProperty("placeholder", !chosen);
     ingredient_->setStyleSheet(chosen ? QString()
                                       : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
-    unit_->setText(uomName_);
+    unit_->setText(form_.unitName());
 }
 
 void IngredientLineDialog::showCosts()
 {
-    unitPrice_->setText(recipeMoney(currency_, price_, this));
-    const std::optional<double> quantity = FormNumbers::parse(quantity_->text());
-    lineCostRow_->setVisible(quantity.has_value());
-    if (quantity) lineCost_->setText(recipeMoney(currency_, price_ * *quantity, this));
+    unitPrice_->setText(recipeMoney(currency_, form_.price(), this));
+    const std::optional<double> cost = form_.lineCost(quantity_->text());
+    lineCostRow_->setVisible(cost.has_value());
+    if (cost) lineCost_->setText(recipeMoney(currency_, *cost, this));
 }
 
 void IngredientLineDialog::saveIngredientLine()
 {
     const QString text = quantity_->text();
-    const std::optional<double> quantity = FormNumbers::parse(text);
-    if (text.trimmed().isEmpty() || !quantity) {
-        quantityError_->setText(text.trimmed().isEmpty() ? L::in(this).pleaseEnterQuantity()
-                                                         : L::in(this).pleaseEnterValidNumber());
+    const IngredientLineForm::QuantityProblem problem = IngredientLineForm::quantityProblem(text);
+    if (problem != IngredientLineForm::QuantityProblem::none) {
+        quantityError_->setText(problem == IngredientLineForm::QuantityProblem::missing
+                                    ? L::in(this).pleaseEnterQuantity()
+                                    : L::in(this).pleaseEnterValidNumber());
         quantityError_->show();
         return;
     }
     quantityError_->hide();
-    if (!ingredientId_) {
+    if (!form_.hasIngredient()) {
         SnackBar::showColored(this, L::in(this).pleaseSelectAnIngredient(), CatalogLook::kOrange);
         return;
     }
-    RestaurantBomLine line;
-    line.id = editing_ ? editing_->id : std::nullopt;
-    line.bomId = editing_ ? editing_->bomId : 0;
-    line.ingredientId = *ingredientId_;
-    line.ingredientVariantId = ingredientVariantId_;
-    line.ingredientName = ingredientName_;
-    line.ingredientCode = ingredientCode_;
-    line.quantity = *quantity;
-    line.uomId = uomId_;
-    line.uomName = uomName_;
-    line.cost = price_ * *quantity;
-    line.ingredientPrice = price_;
-    const QString note = note_->toPlainText();
-    line.note = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
-    result_ = std::move(line);
+    result_ = form_.line(text, note_->toPlainText());
     accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/manufacturing/ingredient_line_form.h"
 #include "core/manufacturing/recipe_item_listing.h"
 #include "core/manufacturing/restaurant_bom_line.h"
 
@@ -7,6 +8,7 @@
 #include <optional>
 
 class CurrencyFormat;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -17,7 +19,8 @@ class QWidget;
 // (picked from the active products and their variants), the quantity in
 // the ingredient's unit, and a note; the price of one unit and the line's
 // cost follow the ingredient and the quantity. Stores nothing: Save hands
-// the line back through line().
+// the line back through line(). What it holds and checks is its form's
+// (IngredientLineForm).
 //
 // Threads: the UI thread.
 class IngredientLineDialog : public QDialog {
@@ -44,20 +47,15 @@ public:
     QPushButton* saveButton() const { return save_; }
 
 private:
+    void buildFields();
+    QDialogButtonBox* buildButtons();
     void showIngredientPicker();
     void showIngredient();
     void showCosts();
 
     RecipeItemListing::Items ingredients_;
     const CurrencyFormat& currency_;
-    std::optional<RestaurantBomLine> editing_;
-    std::optional<long long> ingredientId_;
-    std::optional<long long> ingredientVariantId_;
-    std::optional<QString> ingredientName_;
-    std::optional<QString> ingredientCode_;
-    double price_ = 0.0;
-    std::optional<long long> uomId_;
-    QString uomName_ = QStringLiteral("unit");
+    IngredientLineForm form_;
     std::optional<RestaurantBomLine> result_;
 
     QPushButton* ingredient_ = nullptr;

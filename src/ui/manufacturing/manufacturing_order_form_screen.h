@@ -1,24 +1,25 @@
 #pragma once
 
-#include "core/common/json.h"
-#include "core/manufacturing/manufacturing_order.h"
-#include "core/manufacturing/manufacturing_service.h"
+#include "core/manufacturing/manufacturing_order_form_state.h"
 #include "ui/manufacturing/manufacturing_screen_services.h"
 
 #include <QDate>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class ManufacturingComponentsCard;
+class ManufacturingPreviewCard;
+class ManufacturingStoredOrderCards;
 class QComboBox;
-class QGridLayout;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
 
 // One manufacturing order. Without an order it is the creation form: a
 // product with an active recipe, the quantity to produce with the raw
@@ -30,6 +31,8 @@ class QVBoxLayout;
 // Produce (after a question) and Cancel (after a question). Create, Produce
 // and Cancel emit changed() and close the page; Confirm and Start reload.
 // Reads and writes run off the UI thread. Needs the manufacturing right.
+// What it shows and the rules of its buttons are its state's
+// (ManufacturingOrderFormState); the screen draws them.
 //
 // Threads: the UI thread.
 class ManufacturingOrderFormScreen : public QWidget {
@@ -41,13 +44,13 @@ public:
                                           QWidget* parent = nullptr);
     ~ManufacturingOrderFormScreen() override;
 
-    bool isLoading() const { return loading_; }
-    bool isProcessing() const { return processing_; }
-    const std::optional<ManufacturingOrder>& order() const { return order_; }
-    const std::vector<Json>& productsWithBoms() const { return productsWithBoms_; }
-    const std::vector<ManufacturingService::PreviewRow>& previewRows() const { return preview_.rows; }
-    bool hasInsufficientMaterials() const { return preview_.insufficient; }
-    const std::optional<QDate>& scheduledDate() const { return scheduledDate_; }
+    const ManufacturingOrderFormState& state() const { return state_; }
+    bool isLoading() const { return state_.isLoading(); }
+    const std::optional<ManufacturingOrder>& order() const { return state_.order(); }
+    const std::vector<Json>& productsWithBoms() const { return state_.productsWithBoms(); }
+    const std::vector<ManufacturingService::PreviewRow>& previewRows() const { return state_.preview().rows; }
+    bool hasInsufficientMaterials() const { return state_.preview().insufficient; }
+    const std::optional<QDate>& scheduledDate() const { return state_.scheduledDate(); }
 
     QComboBox* productList() const { return productList_; }
     QLabel* productError() const { return productError_; }
@@ -56,13 +59,13 @@ public:
     QPushButton* dateBox() const { return dateBox_; }
     QLineEdit* responsibleField() const { return responsible_; }
     QPlainTextEdit* notesField() const { return notes_; }
-    QWidget* previewCard() const { return previewCard_; }
-    QLabel* previewBanner() const { return previewBanner_; }
-    QPushButton* checkButton() const { return check_; }
-    QWidget* statusCard() const { return statusCard_; }
-    QLabel* statusChip() const { return statusChip_; }
-    QWidget* componentsCard() const { return componentsCard_; }
-    QPushButton* componentsRefreshButton() const { return componentsRefresh_; }
+    QWidget* previewCard() const;
+    QLabel* previewBanner() const;
+    QPushButton* checkButton() const;
+    QWidget* statusCard() const;
+    QLabel* statusChip() const;
+    QWidget* componentsCard() const;
+    QPushButton* componentsRefreshButton() const;
     // The tiles' texts: each component's name, figures and badge.
     std::vector<QWidget*> componentTiles() const;
 
@@ -95,71 +98,48 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Loaded;
+    using Outcome = DocumentScreenState::Outcome;
 
     void build();
     QWidget* buildActions();
     QWidget* buildCreationCards(QWidget* parent);
+    QFrame* buildDateCard(QWidget* parent);
     QWidget* buildPreviewCard(QWidget* parent);
     QWidget* buildComponentsCard(QWidget* parent);
-    void apply(Loaded loaded);
-    void showActions();
     void showOrder();
+    void showChoices();
+    void showActions();
     void showPreview();
     void showComponents();
     void showDate();
-    void updatePreview();
-    // Runs the preview; then, when told, the availability message.
-    void loadPreview(bool report);
-    void setProcessing(bool processing);
-    // Runs an action on the stored order, with its message and what follows.
-    template <typename Action>
-    void act(Action action, const QString& success, const QColor& color, int durationMs, bool close, int failureMs);
+    // What follows a write: its message, then the page closes (the list
+    // reloads) or the order is read again; a failure is said.
+    DocumentScreenState::Ended whenWritten(const QString& done, const QColor& color, int durationMs, bool close,
+                                           int failureMs);
     void pickScheduledDate();
     void closePage();
     void fail(const QString& error, int durationMs);
 
     Services services_;
-    std::optional<long long> orderId_;
-    std::optional<ManufacturingOrder> order_;
-    std::vector<Json> productsWithBoms_;
-    std::optional<QDate> scheduledDate_;
-    ManufacturingService::Preview preview_;
-    std::vector<std::optional<double>> availability_;
-    bool loading_ = false;
-    bool processing_ = false;
-    int loadSerial_ = 0;
-    int previewSerial_ = 0;
+    ManufacturingOrderFormState state_;
 
     QStackedWidget* pages_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QWidget* spinner_ = nullptr;
     QWidget* form_ = nullptr;
     QWidget* denied_ = nullptr;
-    QWidget* statusCard_ = nullptr;
-    QLabel* statusChip_ = nullptr;
-    QLabel* startedText_ = nullptr;
-    QLabel* completedText_ = nullptr;
+    std::unique_ptr<ManufacturingStoredOrderCards> stored_;
     QWidget* choiceCard_ = nullptr;
     QComboBox* productList_ = nullptr;
     QLabel* productError_ = nullptr;
-    QWidget* productCard_ = nullptr;
-    QLabel* productName_ = nullptr;
-    QLabel* variantName_ = nullptr;
-    QLabel* bomName_ = nullptr;
     QLineEdit* quantity_ = nullptr;
     QLabel* quantityError_ = nullptr;
-    QWidget* previewCard_ = nullptr;
-    QGridLayout* previewGrid_ = nullptr;
-    QLabel* previewBanner_ = nullptr;
-    QPushButton* check_ = nullptr;
+    ManufacturingPreviewCard* preview_ = nullptr;
     QPushButton* dateBox_ = nullptr;
     QLabel* dateText_ = nullptr;
     QLineEdit* responsible_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
-    QWidget* componentsCard_ = nullptr;
-    QVBoxLayout* componentsList_ = nullptr;
-    QPushButton* componentsRefresh_ = nullptr;
+    ManufacturingComponentsCard* components_ = nullptr;
     QPushButton* create_ = nullptr;
     QPushButton* confirm_ = nullptr;
     QPushButton* start_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,4 +55,34 @@ QWidget* ManufacturingPageParts::addDeniedPanel(QStackedWidget* pages, const QSt
     denied->setTexts(AppLocalizations::in(pages).productTemplatesAccessDenied(), text);
     pages->addWidget(denied);
     return denied;
+}
+
+QFrame* ManufacturingPageParts::card(QWidget* parent, const QString& objectName)
+{
+    auto* card = new QFrame(parent);
+    card->setObjectName(objectName);
+    card->setProperty("card", true);
+    return card;
+}
+
+QLabel* ManufacturingPageParts::caption(const QString& text, QWidget* parent, const char* role)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QString::fromLatin1(role));
+    return label;
+}
+
+QLabel* ManufacturingPageParts::plainText(const QString& text, QWidget* parent, const QString& objectName)
+{
+    auto* label = new QLabel(text, parent);
+    if (!objectName.isEmpty()) label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* ManufacturingPageParts::secondaryText(const QString& text, QWidget* parent)
+{
+    QLabel* label = plainText(text, parent);
+    label->setProperty("role", QStringLiteral("secondary"));
+    return label;
 }

@@ -4,6 +4,7 @@
 
 class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -12,7 +13,7 @@ class QWidget;
 // What every recipe and manufacturing order screen builds the same
 // way: its pages (the content, and the page it shows instead to a user
 // without its right), the action bar over its content with the refresh icon
-// at its end.
+// at its end, and the cards of its forms with their captions and texts.
 class ManufacturingPageParts {
 public:
     ManufacturingPageParts() = delete;
@@ -26,4 +27,13 @@ public:
     static QToolButton* refreshButton(QWidget* bar, const QString& tooltip);
     // An access-denied panel named objectName, added to pages; it says text.
     static QWidget* addDeniedPanel(QStackedWidget* pages, const QString& objectName, const QString& text);
+
+    // A form's card, named objectName.
+    static QFrame* card(QWidget* parent, const QString& objectName);
+    // A caption in its role ("fieldLabel", "title", "secondary").
+    static QLabel* caption(const QString& text, QWidget* parent, const char* role = "fieldLabel");
+    // A label of plain text, named objectName when one is given.
+    static QLabel* plainText(const QString& text, QWidget* parent, const QString& objectName = QString());
+    // A plain text in the secondary role.
+    static QLabel* secondaryText(const QString& text, QWidget* parent);
 };

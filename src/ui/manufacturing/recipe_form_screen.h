@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/manufacturing/recipe_item_listing.h"
-#include "core/manufacturing/restaurant_bom.h"
+#include "core/manufacturing/recipe_form_state.h"
 #include "ui/manufacturing/recipe_screen_services.h"
 
 #include <QWidget>
@@ -9,12 +8,12 @@
 #include <vector>
 
 class QCheckBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RecipeLinesCard;
 
 // Creates a recipe or edits one: its name, the product or variant it makes,
 // its active flag and its ingredient lines, with the total cost worked out
@@ -22,7 +21,8 @@ class QToolButton;
 // can be written into its product's or variant's cost price. A save stores
 // the recipe, its lines and its total in one unit, emits saved() and closes
 // the page; the lines belong to the form until then. Reads and writes run
-// off the UI thread.
+// off the UI thread. What it shows and does is its state's
+// (RecipeFormState); the screen draws it.
 //
 // Threads: the UI thread.
 class RecipeFormScreen : public QWidget {
@@ -37,13 +37,14 @@ public:
                      std::optional<long long> variantId = std::nullopt, QWidget* parent = nullptr);
     ~RecipeFormScreen() override;
 
-    bool isLoading() const { return loading_; }
-    bool isSaving() const { return saving_; }
-    const std::vector<RestaurantBomLine>& lines() const { return lines_; }
-    double totalCost() const { return totalCost_; }
-    std::optional<long long> productId() const { return productId_; }
-    std::optional<long long> variantId() const { return variantId_; }
-    std::optional<long long> categoryId() const { return categoryId_; }
+    const RecipeFormState& state() const { return state_; }
+    bool isLoading() const { return state_.isLoading(); }
+    bool isSaving() const { return state_.isBusy(); }
+    const std::vector<RestaurantBomLine>& lines() const { return state_.lines(); }
+    double totalCost() const { return state_.totalCost(); }
+    std::optional<long long> productId() const { return state_.productId(); }
+    std::optional<long long> variantId() const { return state_.variantId(); }
+    std::optional<long long> categoryId() const { return state_.categoryId(); }
 
     QLineEdit* nameField() const { return name_; }
     QLabel* nameError() const { return nameError_; }
@@ -57,9 +58,9 @@ public:
     QPushButton* updateCostButton() const { return updateCost_; }
     QPushButton* discardButton() const { return discard_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QPushButton* addLineButton() const { return addLine_; }
-    QWidget* linesTable() const { return table_; }
-    QWidget* linesEmptyState() const { return linesEmpty_; }
+    QPushButton* addLineButton() const;
+    QWidget* linesTable() const;
+    QWidget* linesEmptyState() const;
     QWidget* deniedPanel() const { return denied_; }
 
     // Reads the lists and the recipe again.
@@ -80,43 +81,26 @@ Q_SIGNALS:
     void costUpdateFinished();
 
 private:
-    struct Loaded;
-
     void build();
     QWidget* buildActions();
     QWidget* buildRecipeCard(QWidget* parent);
+    QWidget* buildProductField(QWidget* parent);
     QWidget* buildLinesCard(QWidget* parent);
-    void apply(Loaded loaded);
+    QWidget* buildTotalCard(QWidget* parent);
+    void showRecipe();
     void showProduct();
     void showLines();
-    void calculateTotalCost();
     void showTotal();
+    void showSaving();
     void showProductPicker();
     void addIngredientLine();
     void editIngredientLine(std::size_t index);
-    void setSaving(bool saving);
+    void writeProductCost();
     void closePage();
     void changeEvent(QEvent* event) override;
 
     Services services_;
-    std::optional<RestaurantBom> given_;
-    std::optional<long long> presetProductId_;
-    std::optional<long long> presetVariantId_;
-
-    std::optional<long long> productId_;
-    QString productNameText_;
-    std::optional<long long> variantId_;
-    std::optional<QString> variantName_;
-    std::optional<long long> categoryId_;
-    std::optional<QString> categoryName_;
-    double totalCost_ = 0.0;
-    std::vector<RestaurantBomLine> lines_;
-    bool linesChanged_ = false;
-    RecipeItemListing::Items productItems_;
-    RecipeItemListing::Items ingredientItems_;
-    bool loading_ = true;
-    bool saving_ = false;
-    int loadSerial_ = 0;
+    RecipeFormState state_;
 
     QStackedWidget* pages_ = nullptr;
     QWidget* body_ = nullptr;
@@ -132,10 +116,7 @@ private:
     QLabel* productName_ = nullptr;
     QLabel* variantLine_ = nullptr;
     QCheckBox* active_ = nullptr;
-    QPushButton* addLine_ = nullptr;
-    QWidget* table_ = nullptr;
-    QGridLayout* grid_ = nullptr;
-    QWidget* linesEmpty_ = nullptr;
+    RecipeLinesCard* linesCard_ = nullptr;
     QLabel* total_ = nullptr;
     QPushButton* saveBottom_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/manufacturing/recipe_item_model.h"
 #include "ui/manufacturing/recipe_money.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 namespace {
 
 using L = AppLocalizations;
+using namespace LayoutBuilder;
 
 constexpr int kPickerContentHeight = 500;
 
@@ -37,35 +39,40 @@ RecipeItemPickerDialog::RecipeItemPickerDialog(Kind kind, RecipeItemListing::Ite
     setWindowTitle(kind == Kind::product ? L::in(this).selectProductOrVariant() : L::in(this).selectIngredient());
     resize(560, kPickerContentHeight + 140);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(8);
     auto* title = new QLabel(windowTitle(), this);
     title->setTextFormat(Qt::PlainText);
     title->setProperty("role", QStringLiteral("title"));
-    column->addWidget(title);
 
     auto* content = new QWidget(this);
     content->setFixedHeight(kPickerContentHeight);
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(6);
     auto* searchLabel = new QLabel(L::in(this).search(), content);
     searchLabel->setProperty("role", QStringLiteral("fieldLabel"));
-    contentColumn->addWidget(searchLabel);
     search_ = new QLineEdit(content);
     search_->setObjectName(QStringLiteral("pickerSearchField"));
     search_->setPlaceholderText(L::in(this).searchByNameCodeOrBarcode());
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
                        QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
-    contentColumn->addWidget(search_);
     count_ = new QLabel(content);
     count_->setObjectName(QStringLiteral("pickerCountLine"));
     count_->setTextFormat(Qt::PlainText);
     count_->setProperty("role", QStringLiteral("small"));
-    contentColumn->addWidget(count_);
+    Column{searchLabel, search_, count_, Stretched{buildBody(content), 1}}.noMargins().spacing(6).attachTo(content);
 
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel = buttons->addButton(L::in(this).cancel(), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("pickerCancelButton"));
+    cancel->setProperty("outlined", true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    Column{title, Stretched{content, 1}, buttons}.margins(24, 20, 24, 16).spacing(8).attachTo(this);
+
+    connect(search_, &QLineEdit::textChanged, this, &RecipeItemPickerDialog::filter);
+    filter();
+    search_->setFocus();
+}
+
+QWidget* RecipeItemPickerDialog::buildBody(QWidget* content)
+{
     body_ = new QStackedWidget(content);
     const bool ingredient = kind_ == Kind::ingredient;
     model_ = new RecipeItemModel(
@@ -87,30 +94,16 @@ RecipeItemPickerDialog::RecipeItemPickerDialog(Kind kind, RecipeItemListing::Ite
     connect(list_, &QListView::activated, this, [this](const QModelIndex& index) { choose(index.row()); });
     empty_ = new QWidget(body_);
     empty_->setObjectName(QStringLiteral("pickerEmptyState"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("search_off"), 64, CatalogLook::kGrey), 0,
-                           Qt::AlignCenter);
     auto* emptyText = new QLabel(ingredient ? L::in(this).noIngredientsFound() : L::in(this).noProductsFound(), empty_);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setProperty("role", QStringLiteral("secondary"));
-    emptyColumn->addWidget(emptyText);
-    emptyColumn->addStretch(1);
+    Column{Stretch{},
+           Aligned{MaterialIcons::label(empty_, QStringLiteral("search_off"), 64, CatalogLook::kGrey), Qt::AlignCenter},
+           emptyText, Stretch{}}
+        .attachTo(empty_);
     body_->addWidget(list_);
     body_->addWidget(empty_);
-    contentColumn->addWidget(body_, 1);
-    column->addWidget(content, 1);
-
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(L::in(this).cancel(), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("pickerCancelButton"));
-    cancel->setProperty("outlined", true);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    column->addWidget(buttons);
-
-    connect(search_, &QLineEdit::textChanged, this, &RecipeItemPickerDialog::filter);
-    filter();
-    search_->setFocus();
+    return body_;
 }
 
 RecipeItemPickerDialog::~RecipeItemPickerDialog()

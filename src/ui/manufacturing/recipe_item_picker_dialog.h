@@ -39,6 +39,8 @@ public:
     void choose(int row);
 
 private:
+    // The list and the page shown instead when nothing matches.
+    QWidget* buildBody(QWidget* content);
     void filter();
 
     Kind kind_;

@@ -74,14 +74,30 @@ QLineEdit* readOnlyField(QWidget* parent, const char* name)
 
 }  // namespace
 
+namespace {
+
+// The names of the form's parts; the bar and the header are the return's own.
+DocumentFormPage::Look returnFormLook()
+{
+    return {.save = "saveButton",
+            .discard = "discardButton",
+            .number = "returnNumberField",
+            .date = "returnDateField",
+            .secondDate = "returnSecondDate",
+            .secondDateIcon = "event",
+            .notes = "returnNotes",
+            .datePicker = "returnDatePicker",
+            .secondDatePicker = "returnSecondDatePicker"};
+}
+
+}  // namespace
+
 SupplierReturnFormScreen::SupplierReturnFormScreen(std::optional<SupplierReturn> shown,
                                                    SupplierReturnScreenServices services, QWidget* parent)
-    : QWidget(parent),
+    : DocumentFormPage("supplierReturnForm", returnFormLook(), parent),
       services_(std::move(services)),
       state_(std::move(shown), {services_.returns, services_.bills, services_.partners, services_.accounting})
 {
-    setObjectName(QStringLiteral("supplierReturnForm"));
-    setAutoFillBackground(true);
     build();
     retranslate();
     connect(&state_, &DocumentScreenState::changed, this, &SupplierReturnFormScreen::showReturn);
@@ -116,14 +132,10 @@ void SupplierReturnFormScreen::build()
     body->setContentsMargins(16, 12, 16, 16);
     QWidget* header = buildHeader(page);
     QWidget* items = buildItems(page);
-    notesLabel_ = text(page, {}, "secondary");
-    notes_ = new QPlainTextEdit(page);
-    notes_->setObjectName(QStringLiteral("returnNotes"));
-    notes_->setTabChangesFocus(true);
-    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 16);
+    QPlainTextEdit* notes = makeNotes(page, 2, 16);
     buildConfirm(page);
     for (const Entry& part :
-         {Entry(header), Entry(items), Entry(notesLabel_), Entry(notes_), Entry(confirm_), Entry(Stretch{})})
+         {Entry(header), Entry(items), Entry(notesCaption()), Entry(notes), Entry(confirm_), Entry(Stretch{})})
         part.addTo(body);
     pages_->addWidget(page);
     Column{pages_}.noMargins().attachTo(this);
@@ -144,7 +156,7 @@ QWidget* SupplierReturnFormScreen::buildBar(QWidget* page)
     discard_ = new QPushButton(L::in(this).discard(), bar);
     discard_->setObjectName(QStringLiteral("discardButton"));
     discard_->setFlat(true);
-    connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
+    connect(discard_, &QPushButton::clicked, this, [this] { discard(); });
     refresh_ = new QToolButton(bar);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
@@ -212,6 +224,7 @@ void SupplierReturnFormScreen::buildConfirm(QWidget* page)
 
 void SupplierReturnFormScreen::retranslate()
 {
+    if (!markPaid_) return;
     markPaid_->setText(L::in(this).markPaid());
     supplier_->setPlaceholderText(L::in(this).supplier());
     supplierLabel_->setText(L::in(this).supplier());
@@ -219,7 +232,7 @@ void SupplierReturnFormScreen::retranslate()
     billLabel_->setText(L::in(this).originalInvoice().remove(QLatin1Char(':')).trimmed());
     load_->setText(L::in(this).loadItemsFromInvoice());
     itemsTitle_->setText(L::in(this).returnItems());
-    notesLabel_->setText(L::in(this).notes());
+    notesCaption()->setText(L::in(this).notes());
     showConfirmText();
     if (!state_.isLoading()) showReturn();
 }
@@ -229,18 +242,6 @@ void SupplierReturnFormScreen::showConfirmText()
     // A button takes "&" for a shortcut mark: the text's own one is doubled.
     QString text = L::in(this).confirmReturnAndAdjustStock();
     confirm_->setText(state_.isBusy() ? QStringLiteral("…") : text.replace(QLatin1Char('&'), QStringLiteral("&&")));
-}
-
-void SupplierReturnFormScreen::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && markPaid_) retranslate();
-    QWidget::changeEvent(event);
-}
-
-void SupplierReturnFormScreen::finish(bool changed)
-{
-    Q_EMIT closed(changed);
-    if (Navigator* navigator = Navigator::of(this)) navigator->pop();
 }
 
 void SupplierReturnFormScreen::snack(const QString& text, const QColor& color, int ms)
@@ -262,7 +263,7 @@ void SupplierReturnFormScreen::initData()
     pages_->setCurrentIndex(0);
     state_.load(settles(
         [this](const Outcome&) {
-            notes_->setPlainText(state_.shownReturn().notes.value_or(QString()));
+            notesField()->setPlainText(state_.notes());
             pages_->setCurrentIndex(1);
         },
         [this](const QString& message) {
@@ -273,7 +274,7 @@ void SupplierReturnFormScreen::initData()
 
 void SupplierReturnFormScreen::showReturn()
 {
-    const SupplierReturn& shown = state_.shownReturn();
+    const SupplierReturn shown = state_.shownReturn();
     const bool draft = shown.isDraft();
     supplier_->clear();
     for (const Partner& p : state_.suppliers()) supplier_->addItem(p.name, QVariant::fromValue(p.id.value_or(0)));
@@ -287,7 +288,7 @@ void SupplierReturnFormScreen::showReturn()
     date_->setText(Time::localDay(shown.returnDate.date()));
     bill_->setText(shown.originalInvoiceName.value_or(QString()));
     load_->setVisible(draft);
-    notes_->setReadOnly(!draft);
+    notesField()->setReadOnly(!draft);
     save_->setVisible(draft);
     confirm_->setVisible(draft);
     markPaid_->setVisible(state_.offersRefund());
@@ -300,7 +301,7 @@ void SupplierReturnFormScreen::rebuildLines()
     minus_.clear();
     plus_.clear();
     remove_.clear();
-    const SupplierReturn& shown = state_.shownReturn();
+    const SupplierReturn shown = state_.shownReturn();
     for (std::size_t i = 0; i < shown.lines.size(); ++i) lines_->addWidget(lineRow(i, shown.isDraft()));
     tax_->setText(L::in(this).tax() + QLatin1Char(' ') + BidiText::leftToRightIn(this, returnAmount(shown.amountTax)));
     total_->setText(L::in(this).posOrdersTotalLabel() + QLatin1Char(' ') +
@@ -310,7 +311,8 @@ void SupplierReturnFormScreen::rebuildLines()
 
 QFrame* SupplierReturnFormScreen::lineRow(std::size_t i, bool draft)
 {
-    const SupplierReturnLine& line = state_.shownReturn().lines[i];
+    const SupplierReturn shown = state_.shownReturn();
+    const SupplierReturnLine& line = shown.lines[i];
     auto* row = new QFrame;
     row->setObjectName(QStringLiteral("returnLine"));
     if (i > 0) row->setStyleSheet(QStringLiteral("QFrame#returnLine { border-top: 1px solid rgba(128,128,128,60); }"));
@@ -372,7 +374,7 @@ QFrame* SupplierReturnFormScreen::lineRow(std::size_t i, bool draft)
 
 void SupplierReturnFormScreen::loadFromInvoice()
 {
-    if (state_.shownReturn().partnerId == 0) {
+    if (!state_.partnerId()) {
         snack(L::in(this).pleaseSelectSupplierFirst(), kOrange);
         return;
     }
@@ -425,7 +427,6 @@ void SupplierReturnFormScreen::saveReturn()
               kOrange);
         return;
     }
-    state_.setNotes(notes_->toPlainText());
     state_.save(settles(
         [this](const Outcome& outcome) {
             if (!outcome.ok()) return;
@@ -451,7 +452,6 @@ void SupplierReturnFormScreen::confirmReturn()
 
 void SupplierReturnFormScreen::confirmAsked()
 {
-    state_.setNotes(notes_->toPlainText());
     state_.confirm(settles([this](const Outcome&) { snack(L::in(this).returnConfirmed(), kGreen); }));
 }
 
@@ -463,7 +463,7 @@ void SupplierReturnFormScreen::markAsPaid()
 
 void SupplierReturnFormScreen::openRefund()
 {
-    const SupplierReturn& shown = shownReturn();
+    const SupplierReturn shown = shownReturn();
     const QString confirm = L::in(this).confirmPayment();
     auto* dialog = new RegisterPaymentDialog(
         RegisterPaymentDialog::Due{shown.amountTotal, shown.amountRefunded},

@@ -3,11 +3,11 @@
 #include "core/partners/partner.h"
 #include "core/purchasing/purchase_order.h"
 #include "core/purchasing/supplier_return_form_state.h"
+#include "ui/documents/document_form_page.h"
 #include "ui/purchasing/supplier_return_screen_services.h"
 
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -31,8 +31,10 @@ class SupplierBillPickerDialog;
 // stored draft is confirmed in the open form (the lines on screen are the
 // ones checked and booked); a confirmed return takes refunds until it is
 // paid. SAVE and each refund close the form with true; DISCARD with false.
-// Every read and write runs off the UI thread.
-class SupplierReturnFormScreen : public QWidget {
+// Every read and write runs off the UI thread. It is a document form
+// (DocumentFormPage) with a bar and a header of its own: the supplier and
+// the return's state, its day and bill, read-only.
+class SupplierReturnFormScreen : public DocumentFormPage {
     Q_OBJECT
 public:
     SupplierReturnFormScreen(std::optional<SupplierReturn> shown, SupplierReturnScreenServices services,
@@ -41,7 +43,7 @@ public:
     const SupplierReturnFormState& state() const { return state_; }
     bool isLoading() const { return state_.isLoading(); }
     bool isBusy() const { return state_.isBusy(); }
-    const SupplierReturn& shownReturn() const { return state_.shownReturn(); }
+    SupplierReturn shownReturn() const { return state_.shownReturn(); }
     const std::vector<Partner>& suppliers() const { return state_.suppliers(); }
     // The most line `index` may hold now.
     double remainingOf(std::size_t index) const { return state_.remainingOf(index); }
@@ -53,7 +55,6 @@ public:
     QPushButton* markPaidButton() const { return markPaid_; }
     QPushButton* confirmButton() const { return confirm_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QPlainTextEdit* notesField() const { return notes_; }
     QLabel* totalLabel() const { return total_; }
     // Per shown line: its minus and plus buttons (null when read-only).
     const QList<QToolButton*>& minusButtons() const { return minus_; }
@@ -75,13 +76,12 @@ public:
     void markAsPaid();
 
 Q_SIGNALS:
-    // The form is done: true after a save or a refund (the list reads again).
-    void closed(bool changed);
     // A step that runs off the UI thread ended (loaded, saved, confirmed, refunded, failed).
     void settled();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    DocumentFormState& form() override { return state_; }
+    void retranslate() override;
 
 private:
     void build();
@@ -89,14 +89,11 @@ private:
     QWidget* buildHeader(QWidget* page);
     QWidget* buildItems(QWidget* page);
     void buildConfirm(QWidget* page);
-    void retranslate();
     void showReturn();
     void rebuildLines();
     QFrame* lineRow(std::size_t index, bool draft);
     void showBusy();
     void showConfirmText();
-    // Says the form is done and leaves its page.
-    void finish(bool changed);
     void snack(const QString& text, const QColor& color, int ms = 3000);
     // What the screen does as a step ends: a failure is said (in the
     // store's words unless failedText words it), anything else goes to
@@ -126,8 +123,6 @@ private:
     QVBoxLayout* lines_ = nullptr;
     QLabel* tax_ = nullptr;
     QLabel* total_ = nullptr;
-    QLabel* notesLabel_ = nullptr;
-    QPlainTextEdit* notes_ = nullptr;
     QPushButton* confirm_ = nullptr;
     QList<QToolButton*> minus_;
     QList<QToolButton*> plus_;

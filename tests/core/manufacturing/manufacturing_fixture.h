@@ -70,6 +70,36 @@ public:
                                                       std::nullopt);
     }
     long long classicOrder(double quantity) { return orderOf(classic, quantity, kBurger); }
+
+    // A classic order in each status, and one stored with a status the
+    // screens do not know ("archived", id 50).
+    struct OrdersByStatus {
+        long long draft = 0;
+        long long confirmed = 0;
+        long long started = 0;
+        long long done = 0;
+        long long cancelled = 0;
+        long long unknown = 50;
+    };
+    OrdersByStatus ordersOfEveryStatus()
+    {
+        OrdersByStatus o;
+        o.draft = classicOrder(1);
+        o.confirmed = classicOrder(1);
+        manufacturing.confirmManufacturingOrder(o.confirmed);
+        o.started = classicOrder(1);
+        manufacturing.confirmManufacturingOrder(o.started);
+        manufacturing.startProduction(o.started);
+        o.done = classicOrder(1);
+        manufacturing.confirmManufacturingOrder(o.done);
+        manufacturing.completeManufacturingOrder(o.done);
+        o.cancelled = classicOrder(1);
+        manufacturing.cancelManufacturingOrder(o.cancelled);
+        this->store.appendRecords(
+            ManufacturingService::kOrders,
+            {Json{{"id", o.unknown}, {"reference", "OLD/1"}, {"product_id", kBurger}, {"status", "archived"}}});
+        return o;
+    }
 };
 
 using ManufacturingFixture = ManufacturingFixtureOn<RecipeFixture>;

@@ -30,19 +30,12 @@ QStringList tileTexts(QWidget* tile)
 
 TEST_F(OrderFormTest, TheButtonsFollowTheStatusAndAStoredOrderIsReadOnly)
 {
-    const long long draft = classicOrder(1);
-    const long long confirmed = classicOrder(1);
-    manufacturing.confirmManufacturingOrder(confirmed);
-    const long long started = classicOrder(1);
-    manufacturing.confirmManufacturingOrder(started);
-    manufacturing.startProduction(started);
-    const long long done = classicOrder(1);
-    manufacturing.confirmManufacturingOrder(done);
-    manufacturing.completeManufacturingOrder(done);
-    const long long cancelled = classicOrder(1);
-    manufacturing.cancelManufacturingOrder(cancelled);
-    store.appendRecords(ManufacturingService::kOrders,
-                        {Json{{"id", 50}, {"reference", "OLD/1"}, {"product_id", kBurger}, {"status", "archived"}}});
+    const OrdersByStatus orders = ordersOfEveryStatus();
+    const long long draft = orders.draft;
+    const long long confirmed = orders.confirmed;
+    const long long started = orders.started;
+    const long long done = orders.done;
+    const long long cancelled = orders.cancelled;
 
     struct Case {
         std::optional<long long> order;
