@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/money.h"
+
 #include <QString>
 #include <optional>
 
@@ -15,6 +17,7 @@ struct ClosingCount {
     static Refusal check(const QString& text);
     // The counted amount; none when the text is refused.
     static std::optional<double> amountOf(const QString& text);
-    // Whether counted agrees with expected within unit.
-    static bool matches(double counted, double expected, double unit);
+    // Whether counted, as typed, lies within one unit of expected's scale
+    // of it, counted in those units.
+    static bool matches(double counted, Money expected);
 };

@@ -48,7 +48,7 @@ QString SessionCountDialog::currencyText(const CurrencyFormat& currency, const Q
 }
 
 SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat& currency,
-                                       std::optional<double> expectedCash, QWidget* parent)
+                                       std::optional<Money> expectedCash, QWidget* parent)
     : QDialog(parent),
       currency_(currency),
       currencyText_(currencyText(currency, parent)),
@@ -110,14 +110,15 @@ QWidget* SessionCountDialog::summaryBox(double opening, const QObject* context)
     auto* summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("closeSummary"));
     summary->setProperty("box", true);
-    const auto row = [&](const QString& label, double value, const char* name) {
+    const auto row = [&](const QString& label, Money value, const char* name) {
         QLabel* text = countDialogLabel(label, summary);
-        auto* shown = countDialogLabel(amount(value), summary);
+        auto* shown = countDialogLabel(amount(value.toReal()), summary);
         shown->setObjectName(QString::fromLatin1(name));
         shown->setStyleSheet(QStringLiteral("font-weight: bold;"));
         return Row{text, Stretch{1}, shown};
     };
-    const Row openingRow = row(L::in(context).sessionOpeningBalanceLabel(), opening, "openingAmount");
+    const Row openingRow = row(L::in(context).sessionOpeningBalanceLabel(),
+                               Money::fromReal(opening, expectedCash_->scale()), "openingAmount");
     const Row expectedRow = row(L::in(context).sessionCountExpectedClosing(), *expectedCash_, "expectedAmount");
     Column{openingRow, expectedRow}.margins(12, 10, 12, 10).attachTo(summary);
     return summary;
@@ -133,7 +134,7 @@ QWidget* SessionCountDialog::openingLine(double opening, const QObject* context)
 
 void SessionCountDialog::buildAdjustment(const QObject* context)
 {
-    closingCash_->setText(currency_.number(*expectedCash_));
+    closingCash_->setText(currency_.number(expectedCash_->toReal()));
     closingCash_->setReadOnly(true);
     closingCash_->setEnabled(false);
     adjust_ = new QPushButton(L::in(context).sessionCountAddAdjustment(), this);
@@ -176,7 +177,7 @@ void SessionCountDialog::toggleAdjustment()
     } else {
         adjust_->setText(L::in(parentWidget()).sessionCountAddAdjustment());
         UsersLook::tintTextButton(adjust_, UsersLook::Tone::blue);
-        closingCash_->setText(currency_.number(*expectedCash_));
+        closingCash_->setText(currency_.number(expectedCash_->toReal()));
         error_->hide();
     }
 }
