@@ -17,6 +17,12 @@ Money amountOf(const Json& map, MoneyScale scale)
     return value.is_number() ? Money::fromReal(value.get<double>(), scale) : Money::zero(scale);
 }
 
+// The four movement sums at zero of the scale.
+void zeroMovements(SessionTotals& totals, MoneyScale scale)
+{
+    totals.cashIn = totals.cashOut = totals.collections = totals.collectionsWithoutCloudOp = Money::zero(scale);
+}
+
 }  // namespace
 
 SessionTotals SessionTotals::fromOrders(const QSet<QString>& cashMethodNames, const std::vector<Json>& orders,
@@ -46,7 +52,7 @@ SessionTotals SessionTotals::fromOrders(const QSet<QString>& cashMethodNames, co
     }
     SessionTotals totals;
     totals.openingCash = Money::fromReal(openingCash, scale);
-    totals.cashIn = totals.cashOut = totals.collections = totals.collectionsWithoutCloudOp = Money::zero(scale);
+    zeroMovements(totals, scale);
     for (const auto& [method, sum] : sums) {
         totals.methods.push_back(
             MethodTotal{method, cashMethodNames.contains(method.toLower()), sum.collected, sum.refunded});
@@ -60,7 +66,7 @@ SessionTotals SessionTotals::withMovements(const std::vector<Json>& movements) c
     SessionTotals totals;
     totals.methods = methods;
     totals.openingCash = openingCash;
-    totals.cashIn = totals.cashOut = totals.collections = totals.collectionsWithoutCloudOp = Money::zero(at);
+    zeroMovements(totals, at);
     for (const Json& movement : movements) {
         const Money amount = amountOf(movement, at);
         const QString type = textOf(movement, "type");

@@ -110,16 +110,16 @@ QWidget* SessionCountDialog::summaryBox(double opening, const QObject* context)
     auto* summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("closeSummary"));
     summary->setProperty("box", true);
-    const auto row = [&](const QString& label, Money value, const char* name) {
+    const auto row = [&](const QString& label, double value, const char* name) {
         QLabel* text = countDialogLabel(label, summary);
-        auto* shown = countDialogLabel(amount(value.toReal()), summary);
+        auto* shown = countDialogLabel(amount(value), summary);
         shown->setObjectName(QString::fromLatin1(name));
         shown->setStyleSheet(QStringLiteral("font-weight: bold;"));
         return Row{text, Stretch{1}, shown};
     };
-    const Row openingRow = row(L::in(context).sessionOpeningBalanceLabel(),
-                               Money::fromReal(opening, expectedCash_->scale()), "openingAmount");
-    const Row expectedRow = row(L::in(context).sessionCountExpectedClosing(), *expectedCash_, "expectedAmount");
+    const Row openingRow = row(L::in(context).sessionOpeningBalanceLabel(), opening, "openingAmount");
+    const Row expectedRow =
+        row(L::in(context).sessionCountExpectedClosing(), expectedCash_->toReal(), "expectedAmount");
     Column{openingRow, expectedRow}.margins(12, 10, 12, 10).attachTo(summary);
     return summary;
 }
