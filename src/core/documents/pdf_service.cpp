@@ -123,9 +123,11 @@ QString PdfService::generateSessionSalesReportPdf(const QString& language, const
                                                   double difference, double openingBalance)
 {
     const DocumentFrame frame(fonts());
+    const MoneyScale scale = MoneyScale::branch();
     const ReceiptDocument document =
         ShiftReportDocuments::sales(frame, CompanyInfo::read(settings_), language, products, shift, statistics,
-                                    closingBalance, difference, openingBalance);
+                                    Money::fromReal(closingBalance, scale), Money::fromReal(difference, scale),
+                                    Money::fromReal(openingBalance, scale));
     const QString name = ShiftReportDocuments::nameOf(shift);
     return DocumentFiles::save(document.toPdf(QStringLiteral("Session Sales Report ") + name),
                                QStringLiteral("session_sales_") + name + QStringLiteral(".pdf"));

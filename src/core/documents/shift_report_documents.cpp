@@ -95,8 +95,8 @@ QString ShiftReportDocuments::nameOf(const Json& shift)
 
 ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const CompanyInfo& company,
                                             const QString& language, const std::vector<Json>& products,
-                                            const Json& shift, const Json& statistics, double closingBalance,
-                                            double difference, double openingBalance)
+                                            const Json& shift, const Json& statistics, Money closingBalance,
+                                            Money difference, Money openingBalance)
 {
     const bool arabic = language == QLatin1String("ar");
     const ShiftReportWords words{arabic};
@@ -154,22 +154,21 @@ ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const Co
     }
     for (auto& row : DocumentFrame::flowingTable({1, 1, 1}, std::move(productRows))) blocks.push_back(std::move(row));
 
-    // The cash. The difference is judged as drawn: to the currency's unit.
+    // The cash.
     blocks.push_back(DocumentFrame::gap(20));
     blocks.push_back(shiftHeading(frame, words(&AppLocalizations::shiftDocumentCashRegisterAnalysis)));
     blocks.push_back(DocumentFrame::gap(10));
-    const double drawn = Money::round(difference, MoneyScale::branch());
-    TableBlock::Cell differenceCell = frame.cell(DocumentFrame::money(drawn), right);
-    differenceCell.color = drawn == 0 ? kShiftGreen : kShiftRed;
+    TableBlock::Cell differenceCell = frame.cell(DocumentFrame::money(difference.toReal()), right);
+    differenceCell.color = difference.isZero() ? kShiftGreen : kShiftRed;
     std::vector<TableBlock::Row> cash;
     cash.push_back({shiftRow(arabic, {frame.cell(words(&AppLocalizations::shiftDocumentOpeningBalance), labelSide),
-                                      frame.cell(DocumentFrame::money(openingBalance), right)}),
+                                      frame.cell(DocumentFrame::money(openingBalance.toReal()), right)}),
                     std::nullopt});
     cash.push_back(
         {shiftRow(arabic, {frame.cell(words(&AppLocalizations::sessionDetailsDifference), labelSide), differenceCell}),
          std::nullopt});
     cash.push_back({shiftRow(arabic, {frame.cell(words(&AppLocalizations::shiftDocumentClosingBalance), labelSide),
-                                      frame.cell(DocumentFrame::money(closingBalance), right)}),
+                                      frame.cell(DocumentFrame::money(closingBalance.toReal()), right)}),
                     std::nullopt});
     blocks.push_back(twoColumns(std::move(cash)));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/documents/company_info.h"
 #include "core/documents/document_frame.h"
 #include "core/printing/receipt_document.h"
@@ -21,10 +22,11 @@ public:
     static QString nameOf(const Json& shift);
 
     // Throws for a shift without a name or start_at and on a value of the
-    // wrong kind.
+    // wrong kind. The cash figures as ShiftCashAnalysis holds them; the
+    // difference shows green when it is zero, else red.
     static ReceiptDocument sales(const DocumentFrame& frame, const CompanyInfo& company, const QString& language,
                                  const std::vector<Json>& products, const Json& shift, const Json& statistics,
-                                 double closingBalance, double difference, double openingBalance);
+                                 Money closingBalance, Money difference, Money openingBalance);
     // liquidity: as ShiftFigures::getSessionLiquidity gives it.
     static ReceiptDocument liquidity(const DocumentFrame& frame, const CompanyInfo& company, const QString& language,
                                      const Json& liquidity, const Json& shift);

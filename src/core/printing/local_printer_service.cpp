@@ -253,11 +253,14 @@ ReceiptDocument LocalPrinterService::generateSessionSalesReportReceipt(
     double openingCash, const Json& shift, const Json& statistics, const QString& language)
 {
     const ShiftReportReceipts::Head head = shiftReportHead(businessName, companyLogo, currencySymbol, footer, language);
+    // The figures are read once at the decimals the report prints.
+    const MoneyScale scale = MoneyScale::of(head.currencyDecimals);
+    const auto cash = [scale](double amount) { return Money::fromReal(amount, scale); };
     ReceiptDocument document;
     addReceiptPages(
         document,
-        ShiftReportReceipts::layOutSales(head, productSales, closingCash, difference, openingCash, shift, statistics,
-                                         ReceiptRows::withFonts(QStringLiteral("ShiftSalesReport"))),
+        ShiftReportReceipts::layOutSales(head, productSales, cash(closingCash), cash(difference), cash(openingCash),
+                                         shift, statistics, ReceiptRows::withFonts(QStringLiteral("ShiftSalesReport"))),
         head.arabic ? Qt::RightToLeft : Qt::LeftToRight);
     return document;
 }

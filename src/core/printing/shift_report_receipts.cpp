@@ -136,11 +136,12 @@ QString ShiftReportReceipts::liquidityJobName(const Json& shift)
 }
 
 ReceiptBlocks ShiftReportReceipts::layOutSales(const Head& head, const std::vector<Json>& productSales,
-                                               double closingCash, double difference, double openingCash,
+                                               Money closingCash, Money difference, Money openingCash,
                                                const Json& shift, const Json& statistics, const ReceiptRows& rows)
 {
     const auto t = [&head](const ShiftReportText& text) { return shiftReportText(head, text); };
     const auto amount = [&head](double value) { return money(head.currencySymbol, value, head.currencyDecimals); };
+    const auto cash = [&amount](Money value) { return amount(value.toReal()); };
     ReceiptBlocks b;
     addShiftReportHead(b, head, kSalesReport, shift, rows);
     b.push_back(shiftReportDivider());
@@ -152,9 +153,9 @@ ReceiptBlocks ShiftReportReceipts::layOutSales(const Head& head, const std::vect
     b.push_back(shiftReportDivider());
     b.push_back(shiftReportHeading(rows, t(kCashAnalysis)));
     b.push_back(shiftReportSpace(4));
-    b.push_back(rows.buildTotalRow(t(kOpening), amount(openingCash), 10));
-    b.push_back(rows.buildTotalRow(t(kClosing), amount(closingCash), 10));
-    b.push_back(rows.buildTotalRow(t(kDifference), amount(difference), 10, true));
+    b.push_back(rows.buildTotalRow(t(kOpening), cash(openingCash), 10));
+    b.push_back(rows.buildTotalRow(t(kClosing), cash(closingCash), 10));
+    b.push_back(rows.buildTotalRow(t(kDifference), cash(difference), 10, true));
     if (!productSales.empty()) {
         b.push_back(shiftReportDivider());
         b.push_back(shiftReportHeading(rows, t(kProductSales)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/printing/receipt_block.h"
 #include "core/printing/receipt_rows.h"
 
@@ -32,10 +33,11 @@ public:
 
     // The sales report. productSales: maps of "product_name", "quantity" and
     // "total", printed in list order; shift: PosSession::toJson; statistics:
-    // ShiftFigures::getSessionOrderStatistics. Throws when a logo file
-    // exists but cannot be read.
-    static ReceiptBlocks layOutSales(const Head& head, const std::vector<Json>& productSales, double closingCash,
-                                     double difference, double openingCash, const Json& shift, const Json& statistics,
+    // ShiftFigures::getSessionOrderStatistics; the cash figures as
+    // ShiftCashAnalysis holds them. Throws when a logo file exists but
+    // cannot be read.
+    static ReceiptBlocks layOutSales(const Head& head, const std::vector<Json>& productSales, Money closingCash,
+                                     Money difference, Money openingCash, const Json& shift, const Json& statistics,
                                      const ReceiptRows& rows);
     // The liquidity report (ShiftFigures::getSessionLiquidity): one row per
     // payment method, in its order, the cash in and out, the total, and what

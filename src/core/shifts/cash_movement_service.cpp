@@ -118,7 +118,7 @@ CashMovement CashMovementService::record(const CashCategory& category, const QSt
         // movements' lock, so that two recordings never both take the same cash.
         if (movement.type == QLatin1String("out")) {
             const MoneyScale scale = MoneyScale::branch();
-            const double available = sessions_.cash().totalsFor(session).expectedCash();
+            const double available = sessions_.cash().totalsFor(session).expectedCash().toReal();
             if (amount - available > shortfallTolerance(scale)) throw DrawerShortfallException(available, scale);
         }
         const QString reference = nextReference(unit, kind);

@@ -2,14 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// A margin over the unit keeps binary fractions (120.01 - 120 =
-// 0.01000000000000512) from refusing an exact unit.
-constexpr double kBinaryMargin = 1e-9;
-
-}  // namespace
-
 ClosingCount::Refusal ClosingCount::check(const QString& text)
 {
     if (text.trimmed().isEmpty()) return Refusal::required;
@@ -24,7 +16,7 @@ std::optional<double> ClosingCount::amountOf(const QString& text)
     return value;
 }
 
-bool ClosingCount::matches(double counted, double expected, double unit)
+bool ClosingCount::matches(double counted, Money expected)
 {
-    return std::abs(counted - expected) <= unit + kBinaryMargin;
+    return std::abs(expected.scale().unitsIn(counted - expected.toReal())) <= 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/money.h"
+
 #include <QString>
 #include <optional>
 
@@ -15,6 +17,8 @@ struct ClosingCount {
     static Refusal check(const QString& text);
     // The counted amount; none when the text is refused.
     static std::optional<double> amountOf(const QString& text);
-    // Whether counted agrees with expected within unit.
-    static bool matches(double counted, double expected, double unit);
+    // Whether counted, as typed, is at most one unit of expected's scale
+    // away from it: the distance is counted in those units, so that a binary
+    // fraction such as 120.01 - 120 counts as the whole unit it stands for.
+    static bool matches(double counted, Money expected);
 };

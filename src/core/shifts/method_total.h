@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/money.h"
+
 #include <QString>
 
 // The tenders of one payment method in one shift.
@@ -9,9 +11,9 @@ struct MethodTotal {
     // Whether the method's cash stays in the drawer.
     bool isCash = false;
     // The sum of its positive tenders (0 or more).
-    double collected = 0;
+    Money collected;
     // The sum of its negative tenders, refunds paid out (0 or less).
-    double refunded = 0;
+    Money refunded;
 
-    double net() const { return collected + refunded; }
+    Money net() const { return collected + refunded; }
 };

@@ -331,6 +331,12 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
                        PosError::messageOf(e) + QLatin1Char(')'));
     }
 
+    // The count is read at the totals' scale, so that the difference is
+    // whole units of the currency.
+    const Money expected = totals.expectedCash();
+    const std::optional<Money> counted =
+        countedCash ? std::optional(Money::fromReal(*countedCash, totals.scale())) : std::nullopt;
+
     discardEmptyDraftOrders(id);
 
     double cardTotal = 0;
@@ -347,8 +353,7 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
         Log::warn(QStringLiteral("Could not compute session payment breakdown: ") + PosError::messageOf(e));
     }
 
-    const double expected = totals.expectedCash();
-    const double cloudCounted = countedCash.value_or(expected) - totals.collectionsWithoutCloudOp;
+    const double cloudCounted = (counted.value_or(expected) - totals.collectionsWithoutCloudOp).toReal();
 
     const bool stored = store_.inUnit({kSessionsTable}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(kSessionsTable);
@@ -358,9 +363,9 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
         if (!current.isOpen()) throw PosError(QString::fromLatin1(kNotOpen));
         const QDateTime now = Clock::now();
         PosSession::Changes changes{.stopAt = now, .state = QStringLiteral("closed"), .updatedAt = now};
-        if (countedCash) {
-            changes.cashRegisterBalanceEnd = *countedCash;
-            changes.cashRegisterDifference = *countedCash - expected;
+        if (counted) {
+            changes.cashRegisterBalanceEnd = counted->toReal();
+            changes.cashRegisterDifference = (*counted - expected).toReal();
         }
         changes.notes = notes;
         const PosSession closed = current.copyWith(changes);

@@ -128,7 +128,8 @@ public:
     // cannot be worked out (so that no wrong difference is stored); nothing
     // changes then. Otherwise it
     // deletes the shift's draft orders without lines, stores the closed
-    // shift (counted cash, counted less expected cash, stop time, notes),
+    // shift (the counted cash rounded to the unit of the totals' scale, it
+    // less the expected cash, stop time, notes),
     // then writes the outbox event "pos.session.closed" and, on an enrolled
     // till, records "pos.shift.closed" (a failure of either is logged; the
     // notice is written again at the next start), signs the cloud cashier

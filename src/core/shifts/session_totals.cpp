@@ -11,21 +11,28 @@ namespace {
 // A field as text, empty when missing.
 QString textOf(const Json& map, const char* key) { return JsonText::toText(JsonFields::valueOf(map, key)); }
 
-double amountOf(const Json& map)
+Money amountOf(const Json& map, MoneyScale scale)
 {
     const Json& value = JsonFields::valueOf(map, "amount");
-    return value.is_number() ? value.get<double>() : 0;
+    return value.is_number() ? Money::fromReal(value.get<double>(), scale) : Money::zero(scale);
+}
+
+// The four movement sums at zero of the scale.
+void zeroMovements(SessionTotals& totals, MoneyScale scale)
+{
+    totals.cashIn = totals.cashOut = totals.collections = totals.collectionsWithoutCloudOp = Money::zero(scale);
 }
 
 }  // namespace
 
 SessionTotals SessionTotals::fromOrders(const QSet<QString>& cashMethodNames, const std::vector<Json>& orders,
-                                        double openingCash)
+                                        double openingCash, MoneyScale scale)
 {
     struct Sums {
-        double collected = 0;
-        double refunded = 0;
+        Money collected;
+        Money refunded;
     };
+    const Sums none{Money::zero(scale), Money::zero(scale)};
     // Keyed by name: QString's ordering is by UTF-16 code units.
     std::map<QString, Sums> sums;
     for (const Json& order : orders) {
@@ -37,16 +44,15 @@ SessionTotals SessionTotals::fromOrders(const QSet<QString>& cashMethodNames, co
             if (!payment.is_object()) continue;
             const QString method = textOf(payment, "payment_method");
             if (method.isEmpty()) continue;
-            const double amount = amountOf(payment);
-            if (amount > 0) {
-                sums[method].collected += amount;
-            } else if (amount < 0) {
-                sums[method].refunded += amount;
-            }
+            const Money amount = amountOf(payment, scale);
+            if (amount.isZero()) continue;
+            Sums& sum = sums.try_emplace(method, none).first->second;
+            (amount.units() > 0 ? sum.collected : sum.refunded) += amount;
         }
     }
     SessionTotals totals;
-    totals.openingCash = openingCash;
+    totals.openingCash = Money::fromReal(openingCash, scale);
+    zeroMovements(totals, scale);
     for (const auto& [method, sum] : sums) {
         totals.methods.push_back(
             MethodTotal{method, cashMethodNames.contains(method.toLower()), sum.collected, sum.refunded});
@@ -56,11 +62,13 @@ SessionTotals SessionTotals::fromOrders(const QSet<QString>& cashMethodNames, co
 
 SessionTotals SessionTotals::withMovements(const std::vector<Json>& movements) const
 {
+    const MoneyScale at = scale();
     SessionTotals totals;
     totals.methods = methods;
     totals.openingCash = openingCash;
+    zeroMovements(totals, at);
     for (const Json& movement : movements) {
-        const double amount = amountOf(movement);
+        const Money amount = amountOf(movement, at);
         const QString type = textOf(movement, "type");
         QString kind = textOf(movement, "kind");
         if (JsonFields::isMissing(movement, "kind")) kind = CashMovementKind::derive(type, textOf(movement, "reason"));
@@ -76,29 +84,29 @@ SessionTotals SessionTotals::withMovements(const std::vector<Json>& movements) c
     return totals;
 }
 
-double SessionTotals::cashCollected() const
+Money SessionTotals::cashCollected() const
 {
-    double sum = 0;
+    Money sum = Money::zero(scale());
     for (const auto& m : methods) {
-        if (m.isCash) sum += m.collected + m.refunded;
+        if (m.isCash) sum += m.net();
     }
     return sum;
 }
 
-double SessionTotals::cashRefunds() const
+Money SessionTotals::cashRefunds() const
 {
-    double sum = 0;
+    Money sum = Money::zero(scale());
     for (const auto& m : methods) {
         if (m.isCash) sum += m.refunded;
     }
     return sum;
 }
 
-double SessionTotals::netCollected() const
+Money SessionTotals::netCollected() const
 {
-    double sum = 0;
-    for (const auto& m : methods) sum += m.collected + m.refunded;
+    Money sum = Money::zero(scale());
+    for (const auto& m : methods) sum += m.net();
     return sum;
 }
 
-double SessionTotals::expectedCash() const { return openingCash + cashCollected() + collections + cashIn - cashOut; }
+Money SessionTotals::expectedCash() const { return openingCash + cashCollected() + collections + cashIn - cashOut; }

@@ -2,14 +2,16 @@
 
 ShiftCashAnalysis ShiftCashAnalysis::of(const PosSession& session, const SessionTotals& totals)
 {
+    const MoneyScale scale = totals.scale();
     ShiftCashAnalysis analysis;
-    analysis.openingCash = session.cashRegisterBalanceStart;
+    analysis.openingCash = Money::fromReal(session.cashRegisterBalanceStart, scale);
     analysis.closingCash = totals.expectedCash();
+    analysis.difference = Money::zero(scale);
     analysis.counted = session.cashRegisterBalanceEnd.has_value();
     if (session.cashRegisterDifference) {
-        analysis.difference = *session.cashRegisterDifference;
+        analysis.difference = Money::fromReal(*session.cashRegisterDifference, scale);
     } else if (session.cashRegisterBalanceEnd) {
-        analysis.difference = *session.cashRegisterBalanceEnd - analysis.closingCash;
+        analysis.difference = Money::fromReal(*session.cashRegisterBalanceEnd, scale) - analysis.closingCash;
     }
     return analysis;
 }

@@ -9,11 +9,11 @@
 // the difference of the count from it. For a closed shift the difference is
 // the one its close stored, so that a printed difference never contradicts
 // the close; a count stored without one is held against the expected cash;
-// without a count it is 0.
+// without a count it is 0. The stored amounts are read at the totals' scale.
 struct ShiftCashAnalysis {
-    double openingCash = 0;
-    double closingCash = 0;
-    double difference = 0;
+    Money openingCash;
+    Money closingCash;
+    Money difference;
     // Whether the shift's cash was counted (the difference and closing rows show).
     bool counted = false;
 

@@ -2,6 +2,7 @@
 
 #include "core/checkout/pos_order_service.h"
 #include "core/common/log.h"
+#include "core/common/money.h"
 #include "core/shifts/pos_session_service.h"
 
 #include <algorithm>
@@ -28,15 +29,15 @@ struct ProductSums {
     Goods goods;
     QString name;
     double qty = 0;
-    double total = 0;
+    Money total;
 };
 
 class ProductGroups {
 public:
-    void add(const Goods& goods, const QString& name, double qty, double total)
+    void add(const Goods& goods, const QString& name, double qty, Money total)
     {
         auto [it, added] = index_.try_emplace(goods, groups_.size());
-        if (added) groups_.push_back(ProductSums{goods, name, 0.0, 0.0});
+        if (added) groups_.push_back(ProductSums{goods, name, 0.0, Money::zero(total.scale())});
         ProductSums& group = groups_[it->second];
         group.qty += qty;
         group.total += total;
@@ -49,25 +50,42 @@ private:
 };
 
 struct MovementSums {
-    double in = 0;
-    double out = 0;
+    Money in;
+    Money out;
 };
 
 // The sums of the shift's movements in and out; a failing read is logged
 // and leaves them at 0.
-MovementSums movementSumsOf(PosSessionService& sessions, long long sessionId)
+MovementSums movementSumsOf(PosSessionService& sessions, long long sessionId, MoneyScale scale)
 {
-    MovementSums sums;
+    MovementSums sums{Money::zero(scale), Money::zero(scale)};
     try {
+        MovementSums read = sums;
         for (const CashMovement& movement : sessions.getCashMovementsBySession(sessionId)) {
             if (movement.type == QLatin1String("in")) {
-                sums.in += movement.amount;
+                read.in += Money::fromReal(movement.amount, scale);
             } else if (movement.type == QLatin1String("out")) {
-                sums.out += movement.amount;
+                read.out += Money::fromReal(movement.amount, scale);
             }
         }
+        sums = read;
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Error getting cash movements: ") + QString::fromUtf8(e.what()));
+    }
+    return sums;
+}
+
+// The sum of each tender method of the shift's completed orders, in the
+// order the names are first met.
+std::vector<std::pair<QString, Money>> tenderSumsOf(PosOrderService& orders, long long sessionId, MoneyScale scale)
+{
+    std::vector<std::pair<QString, Money>> sums;
+    std::map<QString, std::size_t> index;
+    for (const auto& tender : orders.getSessionTenders(sessionId)) {
+        if (!isCompletedState(tender.orderState)) continue;
+        const auto [it, added] = index.try_emplace(tender.method, sums.size());
+        if (added) sums.emplace_back(tender.method, Money::zero(scale));
+        sums[it->second].second += Money::fromReal(tender.amount, scale);
     }
     return sums;
 }
@@ -95,67 +113,69 @@ QString ShiftFigures::normalizePaymentMethod(const QString& method)
 
 Json ShiftFigures::getSessionOrderStatistics(long long sessionId)
 {
+    const MoneyScale scale = MoneyScale::branch();
     const std::vector<PosOrderService::SessionOrderFigure> orders = orders_.getSessionOrderFigures(sessionId);
     long long paid = 0;
     long long drafts = 0;
     long long refunds = 0;
-    double refundAmount = 0;
-    double grossSales = 0;
-    double totalAmount = 0;
+    Money refundAmount = Money::zero(scale);
+    Money grossSales = Money::zero(scale);
     for (const auto& order : orders) {
         if (isCompletedState(order.state)) {
+            const Money total = Money::fromReal(order.amountTotal, scale);
             if (order.amountTotal < 0) {
                 ++refunds;
-                refundAmount += order.amountTotal;
+                refundAmount += total;
             } else {
                 ++paid;
-                grossSales += order.amountTotal;
+                grossSales += total;
             }
-            totalAmount += order.amountTotal;
         } else if (order.state == QLatin1String("draft") && order.hasLines) {
             ++drafts;
         }
     }
-    std::map<QString, double> byKind;
-    for (const auto& tender : orders_.getSessionTenders(sessionId)) {
-        if (isCompletedState(tender.orderState)) byKind[normalizePaymentMethod(tender.method)] += tender.amount;
+    std::map<QString, Money> byKind;
+    for (const auto& [method, sum] : tenderSumsOf(orders_, sessionId, scale)) {
+        byKind.try_emplace(normalizePaymentMethod(method), Money::zero(scale)).first->second += sum;
     }
 
-    const MovementSums movements = movementSumsOf(sessions_, sessionId);
+    const MovementSums movements = movementSumsOf(sessions_, sessionId, scale);
 
     const auto kind = [&](const char* name) {
         const auto it = byKind.find(QLatin1String(name));
-        return it == byKind.end() ? 0.0 : it->second;
+        return it == byKind.end() ? 0.0 : it->second.toReal();
     };
     return Json{{"total_orders", static_cast<long long>(orders.size())},
                 {"paid_orders", paid},
                 {"draft_orders", drafts},
                 {"refund_orders", refunds},
-                {"refund_amount", refundAmount},
-                {"gross_sales", grossSales},
-                {"total_amount", totalAmount},
+                {"refund_amount", refundAmount.toReal()},
+                {"gross_sales", grossSales.toReal()},
+                {"total_amount", (grossSales + refundAmount).toReal()},
                 {"total_cash", kind("cash")},
                 {"total_card", kind("card")},
                 {"total_bank", kind("bank")},
                 {"total_customer_account", kind("customer_account")},
                 {"total_other", kind("other")},
-                {"total_cash_in", movements.in},
-                {"total_cash_out", movements.out}};
+                {"total_cash_in", movements.in.toReal()},
+                {"total_cash_out", movements.out.toReal()}};
 }
 
 std::vector<Json> ShiftFigures::getSessionProductBreakdown(long long sessionId)
 {
+    const MoneyScale scale = MoneyScale::branch();
     ProductGroups sums;
     for (const auto& line : orders_.getSessionLines(sessionId)) {
         if (isCompletedState(line.orderState))
-            sums.add({line.productId, line.variantId}, line.productName, line.qty, line.subtotalIncl);
+            sums.add({line.productId, line.variantId}, line.productName, line.qty,
+                     Money::fromReal(line.subtotalIncl, scale));
     }
     std::vector<ProductSums> groups = sums.take();
     std::stable_sort(groups.begin(), groups.end(),
                      [](const ProductSums& a, const ProductSums& b) { return a.total > b.total; });
     std::vector<Json> breakdown;
     for (const auto& g : groups) {
-        breakdown.push_back(Json{{"product_name", g.name}, {"quantity", g.qty}, {"total", g.total}});
+        breakdown.push_back(Json{{"product_name", g.name}, {"quantity", g.qty}, {"total", g.total.toReal()}});
     }
     return breakdown;
 }
@@ -163,36 +183,31 @@ std::vector<Json> ShiftFigures::getSessionProductBreakdown(long long sessionId)
 Json ShiftFigures::getSessionPaymentBreakdown(long long sessionId)
 {
     Json breakdown = Json::object();
-    for (const auto& tender : orders_.getSessionTenders(sessionId)) {
-        if (!isCompletedState(tender.orderState)) continue;
-        const std::string method = tender.method.toStdString();
-        if (!breakdown.contains(method)) breakdown[method] = 0.0;
-        breakdown[method] = breakdown[method].get<double>() + tender.amount;
-    }
+    for (const auto& [method, sum] : tenderSumsOf(orders_, sessionId, MoneyScale::branch()))
+        breakdown[method.toStdString()] = sum.toReal();
     return breakdown;
 }
 
 Json ShiftFigures::getSessionLiquidity(long long sessionId)
 {
+    const MoneyScale scale = MoneyScale::branch();
     Json payments = Json::object();
     Json onAccount = Json::object();
-    double liquid = 0;
-    const Json breakdown = getSessionPaymentBreakdown(sessionId);
-    for (const auto& [method, amount] : breakdown.items()) {
-        const double sum = amount.get<double>();
-        if (normalizePaymentMethod(QString::fromStdString(method)) == QLatin1String("customer_account")) {
-            onAccount[method] = sum;
+    Money liquid = Money::zero(scale);
+    for (const auto& [method, sum] : tenderSumsOf(orders_, sessionId, scale)) {
+        if (normalizePaymentMethod(method) == QLatin1String("customer_account")) {
+            onAccount[method.toStdString()] = sum.toReal();
         } else {
-            payments[method] = sum;
+            payments[method.toStdString()] = sum.toReal();
             liquid += sum;
         }
     }
-    const MovementSums movements = movementSumsOf(sessions_, sessionId);
+    const MovementSums movements = movementSumsOf(sessions_, sessionId, scale);
     return Json{{"payments", std::move(payments)},
                 {"on_account", std::move(onAccount)},
-                {"cash_in", movements.in},
-                {"cash_out", movements.out},
-                {"total_liquidity", liquid + movements.in - movements.out}};
+                {"cash_in", movements.in.toReal()},
+                {"cash_out", movements.out.toReal()},
+                {"total_liquidity", (liquid + movements.in - movements.out).toReal()}};
 }
 
 std::vector<Json> ShiftFigures::getTopSellingProducts() { return orders_.getTopSellingProducts(); }

@@ -29,13 +29,15 @@ public:
     // "refund_amount", "gross_sales", "total_amount" (all completed totals),
     // the tender sums "total_cash", "total_card", "total_bank",
     // "total_customer_account" and "total_other", and the movement sums
-    // "total_cash_in" and "total_cash_out". Counts are integers, sums reals,
-    // not rounded. A failing read of the orders reaches the caller; a
-    // failing read of the movements is logged and leaves their sums at 0.
+    // "total_cash_in" and "total_cash_out". Counts are integers, sums reals
+    // with the branch currency's decimals (each amount read once at
+    // MoneyScale::branch(), the sums exact). A failing read of the orders
+    // reaches the caller; a failing read of the movements is logged and
+    // leaves their sums at 0.
     Json getSessionOrderStatistics(long long sessionId);
     // One map per product over the lines of the shift's completed orders:
-    // "product_name" (of the first line met), "quantity" and "total", the
-    // highest "total" first.
+    // "product_name" (of the first line met), "quantity" and "total" (as the
+    // statistics' sums), the highest "total" first.
     std::vector<Json> getSessionProductBreakdown(long long sessionId);
     // Tender method name, exactly as stored -> the sum of its amounts over
     // the shift's completed orders, in the order the names are first met.

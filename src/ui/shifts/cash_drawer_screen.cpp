@@ -261,7 +261,7 @@ void CashDrawerScreen::showSummary()
     }
     const bool ar = arabic();
     const SessionTotals& t = *view_.totals;
-    const auto line = [&](const char* name, const QString& label, double amount, const QString& colour,
+    const auto line = [&](const char* name, const QString& label, Money amount, const QString& colour,
                           bool large = false) {
         auto* host = new QWidget(summary_);
         auto* h = new QHBoxLayout(host);
@@ -270,7 +270,7 @@ void CashDrawerScreen::showSummary()
         h->addWidget(PlainLabel::make(label, host, size));
         h->addStretch(1);
         auto* value =
-            PlainLabel::make(BidiText::leftToRightIn(this, services_.cash.currency.format(amount)), host,
+            PlainLabel::make(BidiText::leftToRightIn(this, services_.cash.currency.format(amount.toReal())), host,
                              size + (colour.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(colour)));
         value->setObjectName(QStringLiteral("summary_") + QString::fromLatin1(name));
         h->addWidget(value);

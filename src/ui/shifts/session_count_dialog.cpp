@@ -48,7 +48,7 @@ QString SessionCountDialog::currencyText(const CurrencyFormat& currency, const Q
 }
 
 SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat& currency,
-                                       std::optional<double> expectedCash, QWidget* parent)
+                                       std::optional<Money> expectedCash, QWidget* parent)
     : QDialog(parent),
       currency_(currency),
       currencyText_(currencyText(currency, parent)),
@@ -118,7 +118,8 @@ QWidget* SessionCountDialog::summaryBox(double opening, const QObject* context)
         return Row{text, Stretch{1}, shown};
     };
     const Row openingRow = row(L::in(context).sessionOpeningBalanceLabel(), opening, "openingAmount");
-    const Row expectedRow = row(L::in(context).sessionCountExpectedClosing(), *expectedCash_, "expectedAmount");
+    const Row expectedRow =
+        row(L::in(context).sessionCountExpectedClosing(), expectedCash_->toReal(), "expectedAmount");
     Column{openingRow, expectedRow}.margins(12, 10, 12, 10).attachTo(summary);
     return summary;
 }
@@ -133,7 +134,7 @@ QWidget* SessionCountDialog::openingLine(double opening, const QObject* context)
 
 void SessionCountDialog::buildAdjustment(const QObject* context)
 {
-    closingCash_->setText(currency_.number(*expectedCash_));
+    closingCash_->setText(currency_.number(expectedCash_->toReal()));
     closingCash_->setReadOnly(true);
     closingCash_->setEnabled(false);
     adjust_ = new QPushButton(L::in(context).sessionCountAddAdjustment(), this);
@@ -176,7 +177,7 @@ void SessionCountDialog::toggleAdjustment()
     } else {
         adjust_->setText(L::in(parentWidget()).sessionCountAddAdjustment());
         UsersLook::tintTextButton(adjust_, UsersLook::Tone::blue);
-        closingCash_->setText(currency_.number(*expectedCash_));
+        closingCash_->setText(currency_.number(expectedCash_->toReal()));
         error_->hide();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/money.h"
 #include "core/shifts/pos_session.h"
 
 #include <QDialog>
@@ -34,7 +35,7 @@ public:
         std::optional<QString> notes;
     };
 
-    SessionCountDialog(const PosSession& session, CurrencyFormat& currency, std::optional<double> expectedCash,
+    SessionCountDialog(const PosSession& session, CurrencyFormat& currency, std::optional<Money> expectedCash,
                        QWidget* parent = nullptr);
 
     const std::optional<Result>& result() const { return result_; }
@@ -68,7 +69,7 @@ private:
 
     const CurrencyFormat& currency_;
     QString currencyText_;
-    std::optional<double> expectedCash_;
+    std::optional<Money> expectedCash_;
     QLineEdit* closingCash_;
     QLabel* error_;
     QPlainTextEdit* notes_;

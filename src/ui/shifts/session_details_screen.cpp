@@ -398,10 +398,10 @@ QFrame* SessionDetailsScreen::buildCashMovementCard()
                money(detailsNumber(s, "total_cash_out")), UsersLook::tone(UsersLook::kRed));
     if (analysis.counted) {
         addInfoRow(card, QStringLiteral("difference"), L::in(this).sessionDetailsDifference(),
-                   money(analysis.difference),
-                   UsersLook::tone(analysis.difference < 0 ? UsersLook::kRed : UsersLook::kGreen));
+                   money(analysis.difference.toReal()),
+                   UsersLook::tone(analysis.difference.units() < 0 ? UsersLook::kRed : UsersLook::kGreen));
         addInfoRow(card, QStringLiteral("closing"), L::in(this).sessionDetailsClosingBalance(),
-                   money(analysis.closingCash));
+                   money(analysis.closingCash.toReal()));
     }
     static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
     return card;
@@ -498,7 +498,7 @@ void SessionDetailsScreen::closeSession()
     struct Guard {
         std::optional<PosOrderService::UnreadableOrder> unreadable;
         int pending = 0;
-        double expected = 0;
+        Money expected;
         std::vector<PosOrder> parked;
     };
     AsyncRun::run(
@@ -531,7 +531,7 @@ void SessionDetailsScreen::closeSession()
                 refusal->open();
                 return;
             }
-            const double expected = guard.expected;
+            const Money expected = guard.expected;
             parkedDialog_ = ParkedDraftsDialog::ask(
                 this, guard.parked, services_.currency,
                 [this, expected](ParkedDrafts choice) {
@@ -544,7 +544,7 @@ void SessionDetailsScreen::closeSession()
         [this](const QString&) { endClose(); });
 }
 
-void SessionDetailsScreen::askForCount(double expectedCash)
+void SessionDetailsScreen::askForCount(Money expectedCash)
 {
     auto* dialog = new SessionCountDialog(session_, services_.currency, expectedCash, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -653,12 +653,12 @@ void SessionDetailsScreen::runReport(bool sales)
             if (sales) {
                 const std::vector<Json> products = figures.getSessionProductBreakdown(id);
                 if (report.receipt) {
-                    report.printed =
-                        printer.printSessionSalesReport(products, shift, statistics, analysis.closingCash,
-                                                        analysis.difference, analysis.openingCash, language);
+                    report.printed = printer.printSessionSalesReport(
+                        products, shift, statistics, analysis.closingCash.toReal(), analysis.difference.toReal(),
+                        analysis.openingCash.toReal(), language);
                 } else {
-                    report.file = salesMaker({language, products, shift, statistics, analysis.closingCash,
-                                              analysis.difference, analysis.openingCash});
+                    report.file = salesMaker({language, products, shift, statistics, analysis.closingCash.toReal(),
+                                              analysis.difference.toReal(), analysis.openingCash.toReal()});
                 }
                 return report;
             }

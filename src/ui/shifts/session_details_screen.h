@@ -114,7 +114,7 @@ private:
     QFrame* buildInfoCard();
     QFrame* buildStatisticsCard();
     QFrame* buildCashMovementCard();
-    void askForCount(double expectedCash);
+    void askForCount(Money expectedCash);
     void runClose(double counted, const std::optional<QString>& notes);
     void endClose();
     void runReport(bool sales);

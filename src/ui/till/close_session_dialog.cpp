@@ -179,8 +179,6 @@ QString CloseSessionDialog::money(double amount) const
     return BidiText::leftToRightIn(this, currency_.number(amount) + QStringLiteral(" ") + currencyLabel());
 }
 
-double CloseSessionDialog::tolerance() const { return currency_.scale().unit(); }
-
 QString CloseSessionDialog::signedMoney(double amount) const
 {
     return BidiText::leftToRightIn(this, (amount > 0 ? QStringLiteral("+") : QString()) + currency_.number(amount) +
@@ -215,7 +213,7 @@ void CloseSessionDialog::applyTotals(const SessionTotals& totals)
     totals_ = totals;
     totalCollected_ = totals.netCollected();
     expectedCash_ = totals.expectedCash();
-    difference_ = -expectedCash_;
+    difference_ = -expectedCash_.toReal();
     loading_ = false;
     close_->setEnabled(true);
     rebuildFigures();
@@ -270,7 +268,7 @@ QFrame* CloseSessionDialog::tenderBox(QWidget* host) const
         auto* icon = new QLabel(box);
         icon->setPixmap(MaterialIcons::pixmap(paymentIconName(method.method), 18, QColor(0x61, 0x61, 0x61)));
         auto* label = plainLabel(method.method, box);
-        auto* value = plainLabel(money(method.collected + method.refunded), box);
+        auto* value = plainLabel(money(method.net()), box);
         value->setObjectName(QStringLiteral("tenderAmount"));
         auto* row = figureRow(box, label, value, icon);
         if (!method.isCash) {
@@ -279,9 +277,9 @@ QFrame* CloseSessionDialog::tenderBox(QWidget* host) const
             static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, notInDrawer);
         }
         rows->addWidget(row);
-        if (method.refunded != 0) {
-            const QString sales = BidiText::leftToRightIn(this, currency_.number(method.collected));
-            const QString refunds = BidiText::leftToRightIn(this, currency_.number(method.refunded));
+        if (!method.refunded.isZero()) {
+            const QString sales = BidiText::leftToRightIn(this, currency_.number(method.collected.toReal()));
+            const QString refunds = BidiText::leftToRightIn(this, currency_.number(method.refunded.toReal()));
             rows->addWidget(plainLabel(L::in(this).closeDialogSalesAndRefunds(sales, refunds), box,
                                        QStringLiteral("color: #c62828; font-size: 11px;")));
         }
@@ -303,14 +301,15 @@ QFrame* CloseSessionDialog::drawerBox(QWidget* host) const
     drawer->setStyleSheet(QStringLiteral("#drawerBox { background: rgba(127, 127, 127, 0.12); border-radius: 6px; }"));
     auto* lines = new QVBoxLayout(drawer);
     lines->addWidget(plainLabel(shift_.name, drawer, QStringLiteral("font-weight: bold;")));
-    const auto addLine = [&](const QString& label, double amount, const char* name, const QString& style = {}) {
+    const auto addLine = [&](const QString& label, Money amount, const char* name, const QString& style = {}) {
         auto* value = plainLabel(money(amount), drawer, style);
         if (name) value->setObjectName(QString::fromLatin1(name));
         lines->addWidget(figureRow(drawer, plainLabel(label, drawer), value));
     };
-    addLine(L::in(this).dialogOpeningBalanceShort(), shift_.cashRegisterBalanceStart, "openingBalance");
+    addLine(L::in(this).dialogOpeningBalanceShort(),
+            Money::fromReal(shift_.cashRegisterBalanceStart, currency_.scale()), "openingBalance");
     addLine(L::in(this).dialogCashCollected(), totals_.cashCollected(), "cashCollected");
-    if (totals_.cashRefunds() != 0) {
+    if (!totals_.cashRefunds().isZero()) {
         addLine(L::in(this).closeDialogCashRefundsPaidOut(), totals_.cashRefunds(), nullptr,
                 QStringLiteral("color: #c62828;"));
     }
@@ -318,7 +317,7 @@ QFrame* CloseSessionDialog::drawerBox(QWidget* host) const
     const struct {
         const char* name;
         QString (L::*text)() const;
-        double amount;
+        Money amount;
         const char* style;
     } movementLines[] = {
         {"collections", &L::closeDialogCustomerCollectionsLine, totals_.collections, ""},
@@ -326,7 +325,7 @@ QFrame* CloseSessionDialog::drawerBox(QWidget* host) const
         {"cashOut", &L::closeDialogCashOutLine, totals_.cashOut, "color: #c62828;"},
     };
     for (const auto& line : movementLines) {
-        if (line.amount != 0)
+        if (!line.amount.isZero())
             addLine((L::in(this).*line.text)(), line.amount, line.name, QString::fromLatin1(line.style));
     }
     lines->addWidget(divider(drawer));
@@ -366,7 +365,7 @@ void CloseSessionDialog::fitToWindowNow()
 void CloseSessionDialog::calculateDifference()
 {
     const QString text = closingCash_->text();
-    difference_ = ClosingCount::amountOf(text).value_or(0) - expectedCash_;
+    difference_ = ClosingCount::amountOf(text).value_or(0) - expectedCash_.toReal();
     const bool wasShown = differenceBox_->isVisibleTo(this) || fieldError_->isVisibleTo(this);
     fieldError_->hide();
     if (text.isEmpty()) {
@@ -400,8 +399,8 @@ void CloseSessionDialog::onClose()
         return;
     }
     const auto counted = ClosingCount::amountOf(text);
-    const double d = *counted - expectedCash_;
-    if (!ClosingCount::matches(*counted, expectedCash_, tolerance())) {
+    const double d = *counted - expectedCash_.toReal();
+    if (!ClosingCount::matches(*counted, expectedCash_)) {
         const AppLocalizations* texts = &AppLocalizations::in(this);
         const QString message =
             texts->dialogCountMismatchMessage(signedMoney(d), money(*counted), money(expectedCash_));

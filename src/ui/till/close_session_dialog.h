@@ -43,13 +43,11 @@ public:
 
     bool isLoading() const { return loading_; }
     bool loadFailed() const { return loadFailed_; }
-    double expectedCash() const { return expectedCash_; }
+    // The totals' expected cash; zero at two decimals until they are read.
+    Money expectedCash() const { return expectedCash_; }
+    // The count as typed (0 when it is no number) less the expected cash.
     double difference() const { return difference_; }
     const SessionTotals& totals() const { return totals_; }
-    // The largest difference between the count and the expected cash that
-    // still closes: one unit of the format's currency (the count matches to
-    // the cent at two decimals, to the fils at three).
-    double tolerance() const;
 
     QLineEdit* closingCashField() const { return closingCash_; }
     QPlainTextEdit* notesField() const { return notesField_; }
@@ -62,6 +60,7 @@ public:
 
     // The currency's decimals, a blank and the currency label.
     QString money(double amount) const;
+    QString money(Money amount) const { return money(amount.toReal()); }
     // The icon name of a tender by its name.
     static QString paymentIconName(const QString& name);
     // The difference as the mismatch message writes it: "+1.50 EGP", "-0.02 EGP".
@@ -94,8 +93,8 @@ private:
     const CurrencyFormat& currency_;
     QFuture<void> reading_;
     SessionTotals totals_;
-    double expectedCash_ = 0;
-    double totalCollected_ = 0;
+    Money expectedCash_;
+    Money totalCollected_;
     double difference_ = 0;
     bool loading_ = true;
     bool loadFailed_ = false;

@@ -180,7 +180,7 @@ TEST_F(CashMovementTest, CashTakenOutMustBeInTheDrawer)
         }
         EXPECT_EQ(counts(), before);
     }
-    EXPECT_NEAR(sessions->cash().totalsFor(*sessions->getSessionById(shift)).expectedCash(), 0, 1e-9);
+    EXPECT_NEAR(sessions->cash().totalsFor(*sessions->getSessionById(shift)).expectedCash().toReal(), 0, 1e-9);
 }
 
 TEST_F(CashMovementTest, CashTakenOutMayPassTheDrawerByLessThanHalfTheCurrencysUnit)

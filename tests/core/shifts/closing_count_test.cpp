@@ -32,10 +32,11 @@ TEST(ClosingCount, ReadsACountWithBlanksAroundItAndRefusesAnythingElse)
 // though its binary fraction is a little over it; more does not.
 TEST(ClosingCount, MatchesWithinOneUnitOfTheCurrency)
 {
-    EXPECT_TRUE(ClosingCount::matches(120.01, 120, 0.01));
-    EXPECT_TRUE(ClosingCount::matches(119.99, 120, 0.01));
-    EXPECT_FALSE(ClosingCount::matches(120.02, 120, 0.01));
-    EXPECT_FALSE(ClosingCount::matches(119.98, 120, 0.01));
-    EXPECT_TRUE(ClosingCount::matches(120.001, 120, 0.001));
-    EXPECT_FALSE(ClosingCount::matches(120.002, 120, 0.001));
+    const auto at = [](double amount, int decimals) { return Money::fromReal(amount, MoneyScale::of(decimals)); };
+    EXPECT_TRUE(ClosingCount::matches(120.01, at(120, 2)));
+    EXPECT_TRUE(ClosingCount::matches(119.99, at(120, 2)));
+    EXPECT_FALSE(ClosingCount::matches(120.02, at(120, 2)));
+    EXPECT_FALSE(ClosingCount::matches(119.98, at(120, 2)));
+    EXPECT_TRUE(ClosingCount::matches(120.001, at(120, 3)));
+    EXPECT_FALSE(ClosingCount::matches(120.002, at(120, 3)));
 }

@@ -242,7 +242,7 @@ TEST_F(CustomerCollectionTest, AnUndonePaymentTakesItsCashOutOfTheOpenShiftOrIsR
                 << "the cloud is not told";
             const auto shiftNow = sessions->getSessionById(shift);
             ASSERT_TRUE(shiftNow);
-            EXPECT_DOUBLE_EQ(sessions->cash().totalsFor(*shiftNow).expectedCash(), 100);
+            EXPECT_DOUBLE_EQ(sessions->cash().totalsFor(*shiftNow).expectedCash().toReal(), 100);
         }
         // The next case starts from an empty drawer.
         for (const Json& m : store.readTable("cash_movements"))

@@ -144,4 +144,57 @@ TEST_F(ShiftsTest, TopSellersOverEveryShift)
     EXPECT_EQ(sessions->figures().getTopSellingProducts().size(), 5u);
 }
 
+// A hundred small sales, a refund and twenty small movements each way add
+// up to the exact amount at the currency's decimals, in every figure.
+TEST_F(ShiftsTest, FiguresOfManySmallAmountsAreExactAtTheCurrencysDecimals)
+{
+    struct Case {
+        int decimals;
+        double cash;     // tendered in cash by each of the hundred sales
+        double card;     // and by card
+        double refund;   // a cash refund of one line
+        double moveIn;   // each of twenty cash ins
+        double moveOut;  // each of twenty expenses
+        // The sums, as their texts: sales, all completed totals, cash, card,
+        // cash in, cash out, liquidity.
+        const char* figures[7];
+    };
+    const Case cases[] = {
+        {2, 0.1, 0.07, -0.3, 0.1, 0.07, {"17.00", "16.70", "9.70", "7.00", "2.00", "1.40", "17.30"}},
+        {2, 0.01, 0.29, -0.28, 0.01, 0.03, {"30.00", "29.72", "0.72", "29.00", "0.20", "0.60", "29.32"}},
+        {3, 0.007, 0.011, -0.013, 0.003, 0.001, {"1.800", "1.787", "0.687", "1.100", "0.060", "0.020", "1.827"}},
+        {3, 0.1, 0.333, -0.999, 0.011, 0.007, {"43.300", "42.301", "9.001", "33.300", "0.220", "0.140", "42.381"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.cash << " and " << c.card);
+        graph.settings.setServerCurrency(QStringLiteral("XDD"), QStringLiteral("XD"), QStringLiteral("after"),
+                                         c.decimals);
+        const auto amount = [](const char* text) { return QString::fromLatin1(text).toDouble(); };
+        const long long shift = sessions->createSession(newShift(0));
+        for (int i = 0; i < 100; ++i) storeOrder(shift, "paid", c.cash + c.card, {{"Cash", c.cash}, {"Card", c.card}});
+        storeOrder(shift, "done", c.refund, {{"Cash", c.refund}});
+        for (int i = 0; i < 20; ++i) {
+            storeMovement(shift, "cash_in", c.moveIn);
+            storeMovement(shift, "expense", c.moveOut);
+        }
+
+        ShiftFigures& figures = sessions->figures();
+        const Json stats = figures.getSessionOrderStatistics(shift);
+        EXPECT_EQ(stats["gross_sales"], amount(c.figures[0]));
+        EXPECT_EQ(stats["refund_amount"], c.refund);
+        EXPECT_EQ(stats["total_amount"], amount(c.figures[1]));
+        EXPECT_EQ(stats["total_cash"], amount(c.figures[2]));
+        EXPECT_EQ(stats["total_card"], amount(c.figures[3]));
+        EXPECT_EQ(stats["total_cash_in"], amount(c.figures[4]));
+        EXPECT_EQ(stats["total_cash_out"], amount(c.figures[5]));
+        EXPECT_EQ(figures.getSessionPaymentBreakdown(shift),
+                  (Json{{"Cash", amount(c.figures[2])}, {"Card", amount(c.figures[3])}}));
+        EXPECT_EQ(figures.getSessionLiquidity(shift)["total_liquidity"], amount(c.figures[6]));
+        const std::vector<Json> products = figures.getSessionProductBreakdown(shift);
+        ASSERT_EQ(products.size(), 1u);
+        EXPECT_EQ(products[0]["total"], amount(c.figures[1]));
+        ASSERT_TRUE(sessions->closeSession(shift));
+    }
+}
+
 }  // namespace

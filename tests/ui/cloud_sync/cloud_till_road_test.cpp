@@ -239,7 +239,7 @@ TEST_F(CloudTillRoad, EnrolSignInSellCloseLockAndSignOut)
     auto* closing = shown<CloseSessionDialog>();
     ASSERT_TRUE(closing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !closing->isLoading(); }, kLauncherWaitMs));
-    EXPECT_DOUBLE_EQ(closing->expectedCash(), 62.5);
+    EXPECT_DOUBLE_EQ(closing->expectedCash().toReal(), 62.5);
     QTest::keyClicks(closing->closingCashField(), QStringLiteral("62.50"));
     QTest::mouseClick(closing->closeButton(), Qt::LeftButton);
     auto* selection = shown<SessionSelectionScreen>();

@@ -218,6 +218,41 @@ TEST_F(CashDrawerFixture, WithoutAShiftTheButtonsStayButAreOff)
     EXPECT_EQ(screen->summaryAmount("expected"), nullptr);
 }
 
+// Many small movements add up to the drawer's lines at the currency's decimals.
+TEST_F(CashDrawerFixture, ManySmallMovementsAddUpAtTheCurrencysDecimals)
+{
+    signInWith({QStringLiteral("pos.operations.expense"), QStringLiteral("pos.operations.cash_in")});
+    const struct {
+        int decimals;
+        double opening;
+        double in;   // each of thirty cash ins
+        double out;  // each of ten cash outs
+        double cashIn;
+        double cashOut;
+        double expected;
+    } cases[] = {
+        {2, 10.05, 0.01, 0.07, 0.30, -0.70, 9.65},
+        {3, 10.005, 0.001, 0.007, 0.030, -0.070, 9.965},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals");
+        graph.settings.setServerCurrency(QStringLiteral("XDD"), QStringLiteral("XD"), QStringLiteral("after"),
+                                         c.decimals);
+        const long long shift = openShift(c.opening);
+        for (int i = 0; i < 30; ++i) movements.recordCashIn(drawerCategory("float_top_up"), QStringLiteral("n"), c.in);
+        for (int i = 0; i < 10; ++i) movements.recordCashOut(drawerCategory("safe_drop"), QStringLiteral("n"), c.out);
+        CashDrawerScreen* screen = openDrawer();
+        ASSERT_TRUE(screen->view().hasShift());
+        EXPECT_EQ(amountOf(screen, "opening"), currency.format(c.opening));
+        EXPECT_EQ(amountOf(screen, "cashIn"), currency.format(c.cashIn));
+        EXPECT_EQ(amountOf(screen, "cashOut"), currency.format(c.cashOut));
+        EXPECT_EQ(amountOf(screen, "expected"), currency.format(c.expected));
+        EXPECT_TRUE(amountOf(screen, "expected").contains(QString::number(c.expected, 'f', c.decimals)));
+        navigator.pop();
+        ASSERT_TRUE(sessions.closeSession(shift));
+    }
+}
+
 class CashDrawerLooks : public CashDrawerFixture,
                         public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
 protected:

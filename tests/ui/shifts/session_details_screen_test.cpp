@@ -37,8 +37,8 @@ TEST_F(SessionDetails, TheCashCardHoldsTheCountAgainstTheExpectedCashOfTheClose)
     EXPECT_DOUBLE_EQ(*sessions.getSessionById(id)->cashRegisterDifference, -5);
     SessionDetailsScreen* screen = openDetails(id);
     ASSERT_TRUE(screen->cashAnalysis());
-    EXPECT_DOUBLE_EQ(screen->cashAnalysis()->closingCash, 340);
-    EXPECT_DOUBLE_EQ(screen->cashAnalysis()->difference, -5);
+    EXPECT_DOUBLE_EQ(screen->cashAnalysis()->closingCash.toReal(), 340);
+    EXPECT_DOUBLE_EQ(screen->cashAnalysis()->difference.toReal(), -5);
     EXPECT_EQ(screen->rowValue("closing"), currency.format(340));
     EXPECT_EQ(screen->rowValue("difference"), currency.format(-5));
     EXPECT_EQ(screen->rowValue("total_cash"), currency.format(250));

@@ -61,7 +61,7 @@ TEST_F(CloseSessionDialogTest, ShowsTendersAndTheExpectedCash)
     storeOrder(*shift.id, "draft", 999, {{"Cash", 999}});
     auto dialog = openDialog(shift);
 
-    EXPECT_DOUBLE_EQ(dialog->expectedCash(), 250);
+    EXPECT_DOUBLE_EQ(dialog->expectedCash().toReal(), 250);
     EXPECT_EQ(labelText(dialog.get(), "expectedCash"), "250.00 EGP");
     EXPECT_EQ(labelText(dialog.get(), "openingBalance"), "100.00 EGP");
     EXPECT_EQ(labelText(dialog.get(), "cashCollected"), "150.00 EGP");
@@ -128,7 +128,7 @@ TEST_P(CloseSessionBreakdown, TheLinesAddUpToTheExpectedCash)
     EXPECT_DOUBLE_EQ(amount("openingBalance") + amount("cashCollected") + amount("collections") + amount("cashIn") -
                          amount("cashOut"),
                      amount("expectedCash"));
-    EXPECT_DOUBLE_EQ(dialog->expectedCash(), 200);
+    EXPECT_DOUBLE_EQ(dialog->expectedCash().toReal(), 200);
     QStringList texts;
     for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
     for (const char* line : {"+ Customer Collections:", "+ Cash In:", "− Cash Out / Expenses:"}) {

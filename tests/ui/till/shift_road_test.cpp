@@ -84,7 +84,7 @@ TEST_F(ShiftRoadTest, OpenSellRefundCashOutAndCloseWithAMatchingCount)
     CloseSessionDialog* close = flow->closeDialog();
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !close->isLoading(); }, 5000));
-    EXPECT_DOUBLE_EQ(close->expectedCash(), 120);
+    EXPECT_DOUBLE_EQ(close->expectedCash().toReal(), 120);
     close->closingCashField()->setText("119.98");
     QTest::mouseClick(close->closeButton(), Qt::LeftButton);
     ASSERT_NE(close->mismatchBox(), nullptr);
