@@ -476,6 +476,22 @@ Json ProductTemplateFormState::uomBarcodesJson() const
     return list;
 }
 
+ProductTemplateSaver::Request ProductTemplateFormState::saveRequest(bool withCost)
+{
+    refreshGeneratedVariants();
+    ProductTemplateSaver::Request request;
+    request.templateId = savedId();
+    request.row = templateRow(withCost);
+    if (fields_.imagePicked)
+        request.pickedImage = fields_.selectedImage;
+    else
+        request.storedImage = fields_.selectedImage;
+    request.imageUrl = fields_.imageUrl;
+    request.variants = variants_;
+    request.vendors = vendors_;
+    return request;
+}
+
 Json ProductTemplateFormState::templateRow(bool withCost) const
 {
     using JsonFields::flagJson;

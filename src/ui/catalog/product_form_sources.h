@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/catalog/product_template_form_loads.h"
 #include "core/common/json.h"
 
 #include <QString>
@@ -32,6 +33,9 @@ struct ProductFormSources {
     std::function<std::optional<Json>(long long id)> variantRow;
     RecipeCheck variantHasRecipe;             // empty: no recipes
     std::function<QString()> currencySymbol;  // on the UI thread
+
+    // The reads of the product template form.
+    ProductTemplateFormLoads::Reads templateReads() const;
 
     // The sources over the program's services.
     static ProductFormSources standard(SimpleDatabaseService& store, ProductSyncService& products,

@@ -32,6 +32,7 @@
 #include "ui/catalog/sales_tab.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
@@ -107,7 +108,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
                        : ProductFormSources::standard(services.store, services.products, services.legacy,
                                                       services.settings)),
       state_(std::move(given)),
-      context_{state_, services.frame(), QString(), true, {}, sources_.suppliers}
+      context_{state_, services.frame(), QString(), true, sources_.suppliers}
 {
     const std::optional<User> user = services_.users.currentUser();
     context_.costVisible = CatalogRights::mayViewCost(user ? &*user : nullptr);
@@ -154,31 +155,29 @@ void ProductTemplateFormScreen::build()
 QWidget* ProductTemplateFormScreen::buildForm()
 {
     auto* form = new QWidget(this);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // The action bar.
     const ProductFormWidgets::ActionBar bar = ProductFormWidgets::actionBar(form);
     save_ = bar.save;
     discard_ = bar.discard;
     refresh_ = bar.refresh;
     refresh_->setVisible(state_.editing());
-    column->addWidget(bar.frame);
-    column->addWidget(buildLinkRow(form));
-    column->addWidget(buildActionRow(form));
     connect(save_, &QPushButton::clicked, this, &ProductTemplateFormScreen::save);
     connect(discard_, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this); navigator && navigator->depth() > 1) navigator->pop();
     });
     connect(refresh_, &QToolButton::clicked, this, &ProductTemplateFormScreen::refreshProductData);
 
-    // The header: the name and the two flags (the picture goes at its end).
-    auto* header = new QWidget(form);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(24, 16, 24, 4);
-    auto* headerColumn = new QVBoxLayout;
-    headerColumn->setSpacing(4);
+    using namespace LayoutBuilder;
+    Column{bar.frame, buildLinkRow(form), buildActionRow(form), buildHeader(form), Stretched{buildTabs(form), 1}}
+        .noMargins()
+        .spacing(0)
+        .attachTo(form);
+    return form;
+}
+
+// The header: the name and the two flags, the picture at its end.
+QWidget* ProductTemplateFormScreen::buildHeader(QWidget* parent)
+{
+    auto* header = new QWidget(parent);
     name_ = new QLineEdit(header);
     name_->setObjectName(QStringLiteral("productNameField"));
     name_->setProperty("role", QStringLiteral("productName"));
@@ -187,45 +186,47 @@ QWidget* ProductTemplateFormScreen::buildForm()
     nameError_->setTextFormat(Qt::PlainText);
     nameError_->setProperty("role", QStringLiteral("error"));
     nameError_->hide();
-    auto* flags = new QHBoxLayout;
-    flags->setSpacing(24);
     canBeSold_ = new QCheckBox(header);
     canBeSold_->setObjectName(QStringLiteral("canBeSoldBox"));
     canBePurchased_ = new QCheckBox(header);
     canBePurchased_->setObjectName(QStringLiteral("canBePurchasedBox"));
-    flags->addWidget(canBeSold_);
-    flags->addWidget(canBePurchased_);
-    flags->addStretch(1);
-    headerColumn->addWidget(name_);
-    headerColumn->addWidget(nameError_);
-    headerColumn->addLayout(flags);
-    headerRow->addLayout(headerColumn, 1);
     imageBox_ = new ProductImageBox(state_, services_.images, header);
-    headerRow->addWidget(imageBox_, 0, Qt::AlignTop);
-    column->addWidget(header);
-    connect(imageBox_, &ProductImageBox::edited, this, [this] {
+
+    using namespace LayoutBuilder;
+    Row{
+        Stretched{Column{name_, nameError_, Row{canBeSold_, canBePurchased_, Stretch{1}}.spacing(24)}.spacing(4), 1},
+        Aligned{imageBox_, Qt::AlignTop},
+    }
+        .margins(24, 16, 24, 4)
+        .attachTo(header);
+
+    const auto showTabs = [this] {
         for (ProductFormTab* tab : tabs_) tab->showState();
-    });
+    };
+    connect(imageBox_, &ProductImageBox::edited, this, showTabs);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
         state_.fields().name = text;
         nameError_->hide();
     });
-    connect(canBeSold_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(canBeSold_, &QCheckBox::clicked, this, [this, showTabs](bool on) {
         state_.fields().canBeSold = on;
-        for (ProductFormTab* tab : tabs_) tab->showState();
+        showTabs();
     });
-    connect(canBePurchased_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(canBePurchased_, &QCheckBox::clicked, this, [this, showTabs](bool on) {
         state_.fields().canBePurchased = on;
-        for (ProductFormTab* tab : tabs_) tab->showState();
+        showTabs();
     });
+    return header;
+}
 
-    tabWidget_ = new QTabWidget(form);
+QTabWidget* ProductTemplateFormScreen::buildTabs(QWidget* parent)
+{
+    tabWidget_ = new QTabWidget(parent);
     tabWidget_->setObjectName(QStringLiteral("productFormTabs"));
     tabWidget_->setDocumentMode(true);
     tabWidget_->tabBar()->setUsesScrollButtons(true);
     tabWidget_->tabBar()->setExpanding(false);
     tabWidget_->tabBar()->setDrawBase(false);
-    column->addWidget(tabWidget_, 1);
     connect(tabWidget_, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(tabSlots_.size())) placePage(tabWidget_, index, tabAt(index));
     });
@@ -237,7 +238,7 @@ QWidget* ProductTemplateFormScreen::buildForm()
     addLaterTab(&PurchaseTab::titleIn, [this] { return new PurchaseTab(context_); });
     addLaterTab(&InventoryTab::titleIn, [this] { return new InventoryTab(context_); });
     addLaterTab(&AccountingTab::titleIn, [this] { return new AccountingTab(context_); });
-    return form;
+    return tabWidget_;
 }
 
 void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
@@ -341,150 +342,29 @@ void ProductTemplateFormScreen::updateButtons()
 
 // Loading.
 
-template <typename T>
-void ProductTemplateFormScreen::runLoader(std::function<T()> work,
-                                          std::function<void(std::optional<T>, const QString&)> apply)
-{
-    // A result that arrives after the screen has gone is never applied.
-    AsyncRun::run(
-        this, std::move(work),
-        [this, apply](const T& value) {
-            apply(value, QString());
-            loaderDone();
-        },
-        [this, apply](const QString& message) {
-            apply(std::nullopt, message);
-            loaderDone();
-        });
-}
-
 void ProductTemplateFormScreen::startLoaders()
 {
-    const auto begin = [this](std::initializer_list<Loader> loaders) {
-        for (Loader l : loaders) state_.beginLoading(l);
-    };
+    for (ProductTemplateFormLoads::Load& load : ProductTemplateFormLoads::opening(sources_.templateReads(), state_))
+        start(std::move(load));
+}
 
-    begin({Loader::categories});
-    runLoader<std::vector<Json>>(
-        sources_.categories, [this](std::optional<std::vector<Json>> rows, const QString& error) {
-            if (rows) {
-                state_.applyCategories(*rows);
-            } else {
-                Log::error(QStringLiteral("Error loading categories: ") + error);
-                state_.applyCategoryFallback();
-            }
-            state_.finishLoading(Loader::categories, rows ? std::nullopt : std::optional<QString>(error));
-        });
+void ProductTemplateFormScreen::start(ProductTemplateFormLoads::Load load)
+{
+    using Landing = ProductTemplateFormLoads::Landing;
+    for (Loader l : load.loaders) state_.beginLoading(l);
+    // A result that arrives after the screen has gone is never applied.
+    AsyncRun::run(
+        this, std::move(load.read), [this](const Landing& landing) { landed(landing(state_)); },
+        [this, failed = std::move(load.failed)](const QString& error) { landed(failed(error)(state_)); });
+}
 
-    using Units = std::pair<std::vector<Json>, std::vector<Json>>;
-    begin({Loader::units});
-    runLoader<Units>(
-        [units = sources_.units, categories = sources_.unitCategories] {
-            std::vector<Json> unitCategories;
-            try {
-                unitCategories = categories();
-            } catch (const std::exception& e) {
-                // Without unit categories the form only hides their list.
-                Log::error(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
-            }
-            return Units{units(), std::move(unitCategories)};
-        },
-        [this](std::optional<Units> rows, const QString& error) {
-            if (rows) {
-                state_.applyUnits(std::move(rows->first));
-                context_.unitCategories = std::move(rows->second);
-            } else {
-                Log::error(QStringLiteral("Error loading UOMs: ") + error);
-            }
-            state_.finishLoading(Loader::units, rows ? std::nullopt : std::optional<QString>(error));
-        });
-
-    begin({Loader::attributes});
-    runLoader<std::vector<Json>>(
-        sources_.attributes, [this](std::optional<std::vector<Json>> rows, const QString& error) {
-            if (rows)
-                state_.applyAvailableAttributes(std::move(*rows));
-            else
-                Log::debug(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
-            state_.finishLoading(Loader::attributes, rows ? std::nullopt : std::optional<QString>(error));
-        });
-
-    if (!state_.editing()) return;
-    const std::optional<long long> id = state_.savedId();
-    if (!id) {
-        // A template given without id is shown as given; nothing of it is stored.
-        state_.populate(*state_.given());
-        return;
-    }
-
-    // The stored row, then its variants, then its vendors, in this order.
-    struct Stored {
-        std::optional<Json> row;
-        QString rowError;
-        std::vector<Json> variants;
-        QString variantsError;
-        std::vector<Json> vendors;
-        QString vendorsError;
-    };
-    begin({Loader::product, Loader::variants, Loader::vendors});
-    runLoader<Stored>(
-        [id = *id, sources = sources_] {
-            Stored s;
-            const auto guarded = [](auto&& read, QString& error) {
-                try {
-                    read();
-                } catch (const std::exception& e) {
-                    error = PosError::messageOf(e);
-                }
-            };
-            guarded([&] { s.row = sources.productRow(id); }, s.rowError);
-            guarded([&] { s.variants = sources.variants(id); }, s.variantsError);
-            guarded([&] { s.vendors = sources.vendors(id); }, s.vendorsError);
-            return s;
-        },
-        [this](std::optional<Stored> stored, const QString& error) {
-            Stored s = stored ? std::move(*stored) : Stored{};
-            if (!stored) s.rowError = s.variantsError = s.vendorsError = error;
-            std::optional<QString> rowError;
-            if (s.rowError.isEmpty()) {
-                try {
-                    state_.populate(s.row ? ProductTemplate::fromMap(*s.row) : *state_.given());
-                } catch (const std::exception& e) {
-                    s.rowError = PosError::messageOf(e);
-                }
-            }
-            if (!s.rowError.isEmpty()) {
-                Log::debug(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
-                state_.populate(*state_.given());
-                rowError = s.rowError;
-            }
-            state_.finishLoading(Loader::product, rowError);
-
-            std::optional<QString> variantsError;
-            if (s.variantsError.isEmpty()) {
-                variantsError = state_.applyStoredVariants(s.variants);
-            } else {
-                Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
-                variantsError = s.variantsError;
-            }
-            state_.finishLoading(Loader::variants, variantsError);
-
-            if (s.vendorsError.isEmpty()) {
-                state_.applyVendors(std::move(s.vendors));
-            } else {
-                Log::error(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
-            }
-            state_.finishLoading(Loader::vendors,
-                                 s.vendorsError.isEmpty() ? std::nullopt : std::optional<QString>(s.vendorsError));
-        });
-
-    begin({Loader::recipe});
-    runLoader<bool>([id = *id, check = sources_.hasRecipe] { return check ? check(id) : false; },
-                    [this](std::optional<bool> hasRecipe, const QString& error) {
-                        if (!hasRecipe) Log::error(QStringLiteral("Error checking for recipe: ") + error);
-                        state_.setHasRecipe(hasRecipe.value_or(false));
-                        state_.finishLoading(Loader::recipe);
-                    });
+void ProductTemplateFormScreen::landed(const ProductTemplateFormLoads::Report& report)
+{
+    if (report.refreshError)
+        SnackBar::showColored(this, L::in(this).errorRefreshing() + QLatin1Char(' ') + *report.refreshError, kFailure);
+    else if (report.refreshed)
+        SnackBar::showColored(this, L::in(this).productDataRefreshed(), kSuccess, kRefreshedMs);
+    loaderDone();
 }
 
 void ProductTemplateFormScreen::loaderDone()
@@ -517,18 +397,7 @@ void ProductTemplateFormScreen::save()
     for (ProductFormTab* tab : tabs_) valid = tab->validate() && valid;
     if (!valid) return;
 
-    // Generated variants take the name, codes and prices as they stand now.
-    state_.refreshGeneratedVariants();
-    ProductTemplateSaver::Request request;
-    request.templateId = state_.savedId();
-    request.row = state_.templateRow(CatalogRights::mayViewCost(user ? &*user : nullptr));
-    if (state_.fields().imagePicked)
-        request.pickedImage = state_.fields().selectedImage;
-    else
-        request.storedImage = state_.fields().selectedImage;
-    request.imageUrl = state_.fields().imageUrl;
-    request.variants = state_.variants();
-    request.vendors = state_.vendors();
+    ProductTemplateSaver::Request request = state_.saveRequest(CatalogRights::mayViewCost(user ? &*user : nullptr));
 
     state_.setSaving(true);
     updateButtons();
@@ -616,61 +485,8 @@ void ProductTemplateFormScreen::refreshProductData()
     const std::optional<long long> id = state_.savedId();
     if (!id || state_.isLoading(Loader::product)) return;
     SnackBar::showColored(this, L::in(this).refreshingProductData(), CatalogLook::kBlue, kRefreshingMs);
-
-    struct Fresh {
-        std::optional<Json> row;
-        std::vector<Json> vendors;
-        QString vendorsError;
-        bool hasRecipe = false;
-    };
-    for (Loader l : {Loader::product, Loader::vendors, Loader::recipe}) state_.beginLoading(l);
+    start(ProductTemplateFormLoads::refresh(sources_.templateReads(), *id));
     updateButtons();
-    runLoader<Fresh>(
-        [id = *id, sources = sources_] {
-            Fresh f;
-            f.row = sources.productRow(id);
-            if (!f.row) return f;
-            try {
-                f.vendors = sources.vendors(id);
-            } catch (const std::exception& e) {
-                f.vendorsError = PosError::messageOf(e);
-            }
-            try {
-                f.hasRecipe = sources.hasRecipe && sources.hasRecipe(id);
-            } catch (const std::exception& e) {
-                Log::error(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
-            }
-            return f;
-        },
-        [this](std::optional<Fresh> fresh, const QString& error) {
-            std::optional<QString> failure;
-            if (fresh && fresh->row) {
-                try {
-                    state_.populate(ProductTemplate::fromMap(*fresh->row));
-                    if (fresh->vendorsError.isEmpty()) {
-                        state_.applyVendors(std::move(fresh->vendors));
-                    } else {
-                        Log::error(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
-                        failure = fresh->vendorsError;
-                    }
-                    state_.setHasRecipe(fresh->hasRecipe);
-                } catch (const std::exception& e) {
-                    failure = PosError::messageOf(e);
-                }
-            } else if (!fresh) {
-                failure = error;
-            }
-            for (Loader l : {Loader::product, Loader::recipe}) state_.finishLoading(l);
-            // Vendor prices that could not be read again would be saved empty.
-            state_.finishLoading(Loader::vendors, fresh && !fresh->vendorsError.isEmpty()
-                                                      ? std::optional<QString>(fresh->vendorsError)
-                                                      : std::nullopt);
-            if (failure) {
-                SnackBar::showColored(this, L::in(this).errorRefreshing() + QLatin1Char(' ') + *failure, kFailure);
-            } else if (fresh && fresh->row) {
-                SnackBar::showColored(this, L::in(this).productDataRefreshed(), kSuccess, kRefreshedMs);
-            }
-        });
 }
 
 void ProductTemplateFormScreen::changeEvent(QEvent* event)
@@ -862,17 +678,6 @@ void ProductTemplateFormScreen::loadExistingVariants()
 {
     const std::optional<long long> id = state_.savedId();
     if (!id || state_.isLoading(Loader::variants)) return;
-    state_.beginLoading(Loader::variants);
+    start(ProductTemplateFormLoads::storedVariants(sources_.templateReads(), *id));
     updateButtons();
-    runLoader<std::vector<Json>>([id = *id, variants = sources_.variants] { return variants(id); },
-                                 [this](std::optional<std::vector<Json>> rows, const QString& error) {
-                                     std::optional<QString> failure;
-                                     if (rows) {
-                                         failure = state_.applyStoredVariants(*rows);
-                                     } else {
-                                         Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
-                                         failure = error;
-                                     }
-                                     state_.finishLoading(Loader::variants, failure);
-                                 });
 }

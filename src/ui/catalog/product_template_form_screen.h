@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog/product_template.h"
+#include "core/catalog/product_template_form_loads.h"
 #include "core/catalog/product_template_form_state.h"
 #include "core/catalog/product_template_saver.h"
 #include "ui/catalog/product_form_sources.h"
@@ -141,14 +142,16 @@ private:
 
     void build();
     QWidget* buildForm();
+    QWidget* buildHeader(QWidget* parent);
+    QTabWidget* buildTabs(QWidget* parent);
     void retranslate();
     void updateAccess();
     void showState();
     void updateButtons();
     void startLoaders();
-    // Runs work on a worker; apply gets its result, or the error text.
-    template <typename T>
-    void runLoader(std::function<T()> work, std::function<void(std::optional<T>, const QString&)> apply);
+    // Begins the load's loaders and reads on a worker; its rows land in the state.
+    void start(ProductTemplateFormLoads::Load load);
+    void landed(const ProductTemplateFormLoads::Report& report);
     void loaderDone();
     void finishSave(const SaveResult& result);
     void showSavedMessage(const ProductTemplateSaver::Outcome& outcome);

@@ -26,6 +26,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -86,6 +87,30 @@ QLineEdit* variantTextField(QWidget* parent, const char* objectName, const QStri
     field->setPlaceholderText(hint);
     field->setText(text);
     return field;
+}
+
+// A card of the form with its title.
+ProductFormWidgets::Card titledCard(QWidget* form, const char* objectName, const QString& title)
+{
+    ProductFormWidgets::Card c = ProductFormWidgets::card(form);
+    c.frame->setObjectName(QString::fromLatin1(objectName));
+    c.title->setText(title);
+    return c;
+}
+
+// The variant's attribute values, shown only (none without values).
+QWidget* attributeValuesCard(QWidget* form, const ProductVariant& variant)
+{
+    if (!variant.attributeValues || variant.attributeValues->empty()) return nullptr;
+    ProductFormWidgets::Card attributes = titledCard(form, "attributesCard", L::in(form).menuAttributes());
+    auto* chips = new QWidget(attributes.frame);
+    auto* flow = new FlowLayout(chips, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [attribute, value] : *variant.attributeValues)
+        flow->addWidget(CatalogLook::badge(attribute + QStringLiteral(": ") + value, CatalogLook::kBlue, chips));
+    attributes.body->addWidget(chips);
+    attributes.body->addWidget(variantNote(attributes.frame, L::in(form).variantEditAttributesLocked()));
+    return attributes.frame;
 }
 
 // A tappable line with a tinted background: an icon, an underlined text and a trailing arrow.
@@ -216,45 +241,66 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
 {
     const ProductVariantEdit::Fields opened = ProductVariantEdit::fieldsOf(variant_);
     auto* form = new QWidget(parent);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
-    const auto card = [&](const char* objectName, const QString& title) {
-        ProductFormWidgets::Card c = ProductFormWidgets::card(form);
-        c.frame->setObjectName(QString::fromLatin1(objectName));
-        c.title->setText(title);
-        column->addWidget(c.frame);
-        return c;
-    };
-    const auto checked = [this](QLineEdit* field, QWidget* host) {
-        QLabel* error = variantFieldError(host);
-        errors_.emplace_back(field, error);
-        connect(field, &QLineEdit::textEdited, error, &QLabel::hide);
-        return error;
-    };
+    QWidget* basic = buildBasicCard(form, opened);
+    QWidget* pricing = buildPricingCard(form, opened);
+    QWidget* inventory = buildInventoryCard(form, opened);
 
-    // Basic information.
-    ProductFormWidgets::Card basic = card("basicInformationCard", L::in(this).variantEditBasicInformation());
+    ProductFormWidgets::Card tracking = titledCard(form, "trackingCard", L::in(this).variantEditTracking());
+    ProductFormWidgets::SwitchTile track = ProductFormWidgets::switchTile(tracking.frame, "expirationTrackingSwitch");
+    trackTitle_ = track.title;
+    track.subtitle->setText(L::in(this).variantEditTrackExpiry());
+    expiration_ = track.toggle;
+    expiration_->setChecked(opened.expirationTracking);
+    tracking.body->addWidget(track.row);
+
+    // Purchase: the template's vendors.
+    vendorCard_ = new VariantVendorCard(sources_.suppliers, services_.currency, form);
+    attributesCard_ = attributeValuesCard(form, variant_);
+
+    using namespace LayoutBuilder;
+    Column{basic, pricing, inventory, tracking.frame, vendorCard_, attributesCard_, Stretch{1}}
+        .margins(16)
+        .spacing(16)
+        .attachTo(form);
+    return form;
+}
+
+// A field's check: its message under it, hidden again as the field is edited.
+QLabel* ProductVariantEditScreen::checkedError(QLineEdit* field, QWidget* host)
+{
+    QLabel* error = variantFieldError(host);
+    errors_.emplace_back(field, error);
+    connect(field, &QLineEdit::textEdited, error, &QLabel::hide);
+    return error;
+}
+
+QWidget* ProductVariantEditScreen::buildBasicCard(QWidget* form, const ProductVariantEdit::Fields& opened)
+{
+    ProductFormWidgets::Card basic =
+        titledCard(form, "basicInformationCard", L::in(this).variantEditBasicInformation());
     name_ = variantTextField(basic.frame, "variantNameField", L::in(this).variantEditNameHint(), opened.name);
-    addVariantField(basic.body, basic.frame, L::in(this).variantEditName(), name_, checked(name_, basic.frame));
+    addVariantField(basic.body, basic.frame, L::in(this).variantEditName(), name_, checkedError(name_, basic.frame));
     minSalePrice_ = ProductFormWidgets::moneyField(basic.frame, "minSalePriceField");
     minSalePrice_->setPlaceholderText(L::in(this).variantEditMinSalePriceHint());
     minSalePrice_->setText(opened.minSalePrice);
     addVariantField(basic.body, basic.frame, L::in(this).productFormMinSalePrice(), minSalePrice_,
-                    checked(minSalePrice_, basic.frame));
+                    checkedError(minSalePrice_, basic.frame));
     defaultCode_ =
         variantTextField(basic.frame, "defaultCodeField", L::in(this).variantEditCodeHint(), opened.defaultCode);
     addVariantField(basic.body, basic.frame, L::in(this).productFormInternalReference(), defaultCode_);
     barcode_ = variantTextField(basic.frame, "barcodeField", L::in(this).variantEditBarcodeHint(), opened.barcode);
     addVariantField(basic.body, basic.frame, L::in(this).barcode(), barcode_);
+    return basic.frame;
+}
 
-    // Pricing.
-    ProductFormWidgets::Card pricing = card("pricingCard", L::in(this).productFormPricing());
+QWidget* ProductVariantEditScreen::buildPricingCard(QWidget* form, const ProductVariantEdit::Fields& opened)
+{
+    ProductFormWidgets::Card pricing = titledCard(form, "pricingCard", L::in(this).productFormPricing());
     listPrice_ = ProductFormWidgets::moneyField(pricing.frame, "listPriceField");
     listPrice_->setPlaceholderText(L::in(this).variantEditSalesPriceHint());
     listPrice_->setText(opened.listPrice);
     addVariantField(pricing.body, pricing.frame, L::in(this).variantEditSalesPrice(), listPrice_,
-                    checked(listPrice_, pricing.frame));
+                    checkedError(listPrice_, pricing.frame));
     salesUnit_ = new QComboBox(pricing.frame);
     salesUnit_->setObjectName(QStringLiteral("salesUnitBox"));
     addVariantField(pricing.body, pricing.frame, L::in(this).variantEditSalesUnit(), salesUnit_);
@@ -265,7 +311,7 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
     cost_ = ProductFormWidgets::moneyField(costItem_, "costPriceField");
     cost_->setPlaceholderText(L::in(this).variantEditCostPriceHint());
     cost_->setText(opened.standardPrice);
-    addVariantField(costColumn, costItem_, L::in(this).productFormCostPrice(), cost_, checked(cost_, costItem_));
+    addVariantField(costColumn, costItem_, L::in(this).productFormCostPrice(), cost_, checkedError(cost_, costItem_));
     costNote_ = variantNote(costItem_, QString());
     costNote_->setObjectName(QStringLiteral("costNote"));
     costColumn->addWidget(costNote_);
@@ -281,14 +327,17 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
             [this](int index) { salesUnitId_ = salesUnit_->itemData(index).toLongLong(); });
     connect(costUnit_, &QComboBox::activated, this,
             [this](int index) { costUnitId_ = costUnit_->itemData(index).toLongLong(); });
+    return pricing.frame;
+}
 
-    // Inventory.
-    ProductFormWidgets::Card inventory = card("inventoryCard", L::in(this).menuInventory());
+QWidget* ProductVariantEditScreen::buildInventoryCard(QWidget* form, const ProductVariantEdit::Fields& opened)
+{
+    ProductFormWidgets::Card inventory = titledCard(form, "inventoryCard", L::in(this).menuInventory());
     minQty_ = ProductFormWidgets::numberField(inventory.frame, "minQtyField");
     minQty_->setPlaceholderText(L::in(this).variantEditMinQtyHint());
     minQty_->setText(opened.minQty);
     addVariantField(inventory.body, inventory.frame, L::in(this).dashboardMinQty(), minQty_,
-                    checked(minQty_, inventory.frame));
+                    checkedError(minQty_, inventory.frame));
     auto* onHandRow = new QWidget(inventory.frame);
     auto* onHandLayout = new QHBoxLayout(onHandRow);
     onHandLayout->setContentsMargins(0, 0, 0, 0);
@@ -303,34 +352,7 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
     addVariantField(inventory.body, inventory.frame, L::in(this).onHandQuantity(), onHandRow);
     inventory.body->addWidget(
         variantNote(inventory.frame, QStringLiteral("Use \"Update Quantity\" button above to adjust stock")));
-
-    // Tracking.
-    ProductFormWidgets::Card tracking = card("trackingCard", L::in(this).variantEditTracking());
-    ProductFormWidgets::SwitchTile track = ProductFormWidgets::switchTile(tracking.frame, "expirationTrackingSwitch");
-    trackTitle_ = track.title;
-    track.subtitle->setText(L::in(this).variantEditTrackExpiry());
-    expiration_ = track.toggle;
-    expiration_->setChecked(opened.expirationTracking);
-    tracking.body->addWidget(track.row);
-
-    // Purchase: the template's vendors.
-    vendorCard_ = new VariantVendorCard(sources_.suppliers, services_.currency, form);
-    column->addWidget(vendorCard_);
-
-    // Attributes, shown only.
-    if (variant_.attributeValues && !variant_.attributeValues->empty()) {
-        ProductFormWidgets::Card attributes = card("attributesCard", L::in(this).menuAttributes());
-        attributesCard_ = attributes.frame;
-        auto* chips = new QWidget(attributes.frame);
-        auto* flow = new FlowLayout(chips, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const auto& [attribute, value] : *variant_.attributeValues)
-            flow->addWidget(CatalogLook::badge(attribute + QStringLiteral(": ") + value, CatalogLook::kBlue, chips));
-        attributes.body->addWidget(chips);
-        attributes.body->addWidget(variantNote(attributes.frame, L::in(this).variantEditAttributesLocked()));
-    }
-    column->addStretch(1);
-    return form;
+    return inventory.frame;
 }
 
 void ProductVariantEditScreen::retranslate()

@@ -108,6 +108,10 @@ private:
     QWidget* buildActionBar(QWidget* parent);
     QWidget* buildButtonRow(QWidget* parent);
     QWidget* buildForm(QWidget* parent);
+    QWidget* buildBasicCard(QWidget* form, const ProductVariantEdit::Fields& opened);
+    QWidget* buildPricingCard(QWidget* form, const ProductVariantEdit::Fields& opened);
+    QWidget* buildInventoryCard(QWidget* form, const ProductVariantEdit::Fields& opened);
+    QLabel* checkedError(QLineEdit* field, QWidget* host);
     QWidget* buildBanners(QWidget* parent);
     void retranslate();
     void showActions();

@@ -301,6 +301,40 @@ TEST(ProductTemplateFormState, TheTemplateRow)
     EXPECT_EQ(edited.templateRow(true)["standard_price"], 0.5);
 }
 
+// A save stores the form as it stands: a generated variant takes the name
+// typed last, and the picture goes by where it came from.
+TEST(ProductTemplateFormState, ASaveRequestCarriesTheForm)
+{
+    struct Case {
+        const char* what;
+        std::optional<ProductTemplate> given;
+        bool picked;
+        std::optional<long long> templateId;
+    };
+    for (const Case& c : std::vector<Case>{{"new, picture picked", std::nullopt, true, std::nullopt},
+                                           {"stored, picture of the row", storedShirt(), false, 5}}) {
+        SCOPED_TRACE(c.what);
+        ProductTemplateFormState state(c.given);
+        if (c.given) state.populate(*c.given);
+        BarcodeGenerator barcodes(1734264000123LL);
+        state.fields().name = QStringLiteral("Shirt");
+        state.setPicked(QStringLiteral("Size"), QStringLiteral("L"), true, barcodes);
+        state.fields().name = QStringLiteral("Tee");
+        state.fields().selectedImage = QStringLiteral("/pics/tee.png");
+        state.fields().imagePicked = c.picked;
+        state.applyVendors({Json{{"id", 7}}});
+
+        const ProductTemplateSaver::Request request = state.saveRequest(true);
+        EXPECT_EQ(request.templateId, c.templateId);
+        EXPECT_EQ(request.row["name"], "Tee");
+        ASSERT_EQ(request.variants.size(), 1u);
+        EXPECT_EQ(request.variants[0].name, QStringLiteral("Tee - L"));
+        EXPECT_EQ(request.pickedImage.has_value(), c.picked);
+        EXPECT_EQ(request.storedImage.has_value(), !c.picked);
+        EXPECT_EQ(request.vendors.size(), 1u);
+    }
+}
+
 namespace {
 
 std::vector<Json> convertibleUnits()
