@@ -98,7 +98,7 @@ void GeneralInformationTab::build()
 {
     buildChoices();
     buildPrices();
-    buildCodes();
+    QWidget* scaleBox = buildCodes();
     typeNote_ = label(this, "note");
     unitCategoryLabel_ = caption(this, &L::uomCategory);
     priceLabel_ = label(this);
@@ -132,7 +132,7 @@ void GeneralInformationTab::build()
                              caption(this, &L::barcode),
                              barcode_,
                              Space{8},
-                             scaleBox_,
+                             scaleBox,
                              Stretch{1}}
                           .spacing(6),
                       1},
@@ -226,7 +226,7 @@ void GeneralInformationTab::buildPrices()
 
 // The category (or the box to add one), the internal reference, the barcode
 // and the scale code.
-void GeneralInformationTab::buildCodes()
+QWidget* GeneralInformationTab::buildCodes()
 {
     auto& state = context_.state;
     category_ = new QComboBox(this);
@@ -252,22 +252,23 @@ void GeneralInformationTab::buildCodes()
     barcode_->setObjectName(QStringLiteral("barcodeField"));
     editsText(barcode_, &ProductTemplateFormState::Fields::barcode);
 
-    scaleBox_ = new QFrame(this);
-    scaleBox_->setProperty("box", true);
-    scale_ = new QCheckBox(scaleBox_);
+    auto* scaleBox = new QFrame(this);
+    scaleBox->setProperty("box", true);
+    scale_ = new QCheckBox(scaleBox);
     scale_->setObjectName(QStringLiteral("scaleProductBox"));
-    scaleCodeLabel_ = caption(scaleBox_, &L::scaleCode);
-    scaleCode_ = new QLineEdit(scaleBox_);
+    scaleCodeLabel_ = caption(scaleBox, &L::scaleCode);
+    scaleCode_ = new QLineEdit(scaleBox);
     scaleCode_->setObjectName(QStringLiteral("scaleCodeField"));
     scaleCode_->setPlaceholderText(QStringLiteral("e.g. 50010"));
     scaleCode_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     editsText(scaleCode_, &ProductTemplateFormState::Fields::scaleCode);
-    Column{scale_, scaleCodeLabel_, scaleCode_}.margins(12, 8, 12, 10).attachTo(scaleBox_);
+    Column{scale_, scaleCodeLabel_, scaleCode_}.margins(12, 8, 12, 10).attachTo(scaleBox);
     connect(scale_, &QCheckBox::clicked, this, [this, &state](bool checked) {
         state.fields().isScaleProduct = checked;
         showState();
         Q_EMIT edited();
     });
+    return scaleBox;
 }
 
 // Internal notes across the full width.

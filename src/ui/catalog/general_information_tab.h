@@ -59,7 +59,7 @@ private:
     void build();
     void buildChoices();
     void buildPrices();
-    void buildCodes();
+    QWidget* buildCodes();
     QWidget* buildNotes();
     // A label whose text follows the language.
     QLabel* caption(QWidget* parent, Text text, const char* role = "fieldLabel");
@@ -93,7 +93,6 @@ private:
     QPushButton* addCategory_;
     QLineEdit* reference_;
     QLineEdit* barcode_;
-    QFrame* scaleBox_;
     QCheckBox* scale_;
     QLabel* scaleCodeLabel_;
     QLineEdit* scaleCode_;

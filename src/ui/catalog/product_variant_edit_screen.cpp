@@ -133,13 +133,11 @@ QPushButton* variantBanner(QWidget* parent, const char* objectName, const char* 
 ProductVariantEditScreen::ProductVariantEditScreen(ProductVariant variant, Services services,
                                                    std::optional<ProductFormSources> sources, QWidget* parent)
     : QWidget(parent),
-      variant_(std::move(variant)),
+      state_(std::move(variant)),
       services_(std::move(services)),
       sources_(sources ? std::move(*sources)
                        : ProductFormSources::standard(services_.form.store, services_.form.products,
-                                                      services_.form.legacy, services_.form.settings)),
-      salesUnitId_(variant_.uomId),
-      costUnitId_(variant_.uomPoId)
+                                                      services_.form.legacy, services_.form.settings))
 {
     build();
     retranslate();
@@ -239,7 +237,7 @@ QWidget* ProductVariantEditScreen::buildButtonRow(QWidget* parent)
 
 QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
 {
-    const ProductVariantEdit::Fields opened = ProductVariantEdit::fieldsOf(variant_);
+    const ProductVariantEdit::Fields opened = ProductVariantEdit::fieldsOf(state_.variant());
     auto* form = new QWidget(parent);
     QWidget* basic = buildBasicCard(form, opened);
     QWidget* pricing = buildPricingCard(form, opened);
@@ -255,7 +253,7 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
 
     // Purchase: the template's vendors.
     vendorCard_ = new VariantVendorCard(sources_.suppliers, services_.currency, form);
-    attributesCard_ = attributeValuesCard(form, variant_);
+    attributesCard_ = attributeValuesCard(form, state_.variant());
 
     using namespace LayoutBuilder;
     Column{basic, pricing, inventory, tracking.frame, vendorCard_, attributesCard_, Stretch{1}}
@@ -324,9 +322,9 @@ QWidget* ProductVariantEditScreen::buildPricingCard(QWidget* form, const Product
         box->setMinimumContentsLength(12);
     }
     connect(salesUnit_, &QComboBox::activated, this,
-            [this](int index) { salesUnitId_ = salesUnit_->itemData(index).toLongLong(); });
+            [this](int index) { state_.chooseSalesUnit(salesUnit_->itemData(index).toLongLong()); });
     connect(costUnit_, &QComboBox::activated, this,
-            [this](int index) { costUnitId_ = costUnit_->itemData(index).toLongLong(); });
+            [this](int index) { state_.chooseCostUnit(costUnit_->itemData(index).toLongLong()); });
     return pricing.frame;
 }
 
@@ -342,7 +340,7 @@ QWidget* ProductVariantEditScreen::buildInventoryCard(QWidget* form, const Produ
     auto* onHandLayout = new QHBoxLayout(onHandRow);
     onHandLayout->setContentsMargins(0, 0, 0, 0);
     onHand_ = variantTextField(onHandRow, "onHandField", L::in(this).variantEditOnHandHint(),
-                               ProductVariantEdit::storedNumberText(Json(variant_.qtyAvailable)));
+                               ProductVariantEdit::storedNumberText(Json(state_.variant().qtyAvailable)));
     onHand_->setReadOnly(true);
     onHand_->setEnabled(false);
     QLabel* units = ProductFormWidgets::label(onHandRow, "secondary");
@@ -378,46 +376,40 @@ void ProductVariantEditScreen::showActions() { buttonRow_->showOffered(); }
 
 void ProductVariantEditScreen::showBanners()
 {
-    productBanner_->setVisible(parent_.has_value());
-    variantsBanner_->setVisible(parent_.has_value());
-    if (!parent_) return;
+    productBanner_->setVisible(state_.parentTemplate().has_value());
+    variantsBanner_->setVisible(state_.parentTemplate().has_value());
+    if (!state_.parentTemplate()) return;
     // The small arrow points forward in the reading direction.
     const QString arrow = layoutDirection() == Qt::RightToLeft ? QStringLiteral("  ←") : QStringLiteral("  →");
-    productBanner_->setText(L::in(this).variantEditProductBanner(parent_->name) + arrow);
-    variantsBanner_->setText(L::in(this).variantEditVariantsBanner(parent_->name) + arrow);
+    productBanner_->setText(L::in(this).variantEditProductBanner(state_.parentTemplate()->name) + arrow);
+    variantsBanner_->setText(L::in(this).variantEditVariantsBanner(state_.parentTemplate()->name) + arrow);
 }
 
 void ProductVariantEditScreen::showUnits()
 {
-    for (auto [box, selected] : {std::pair{salesUnit_, salesUnitId_}, std::pair{costUnit_, costUnitId_}}) {
+    for (auto [box, choice] : {std::pair{salesUnit_, state_.salesUnits()}, std::pair{costUnit_, state_.costUnits()}}) {
         box->clear();
-        int current = -1;
-        for (const Json& unit : units_) {
-            const Json& id = JsonFields::valueOf(unit, "id");
-            if (!id.is_number_integer()) continue;
-            if (selected == id.get<long long>()) current = box->count();
-            box->addItem(JsonFields::textOr(unit, "name", QString()), QVariant::fromValue(id.get<long long>()));
-        }
-        box->setCurrentIndex(current);
+        for (const auto& [id, name] : choice.units) box->addItem(name, QVariant::fromValue(id));
+        box->setCurrentIndex(choice.current);
     }
 }
 
 void ProductVariantEditScreen::showCost()
 {
     costItem_->setVisible(mayViewCost());
-    cost_->setEnabled(!hasRecipe_);
+    cost_->setEnabled(!state_.hasRecipe());
     QFont font = cost_->font();
-    font.setBold(hasRecipe_);
+    font.setBold(state_.hasRecipe());
     cost_->setFont(font);
-    costNote_->setText(hasRecipe_ ? L::in(this).productFormCostCalculated()
-                                  : L::in(this).productFormEnterManuallyNoRecipe());
+    costNote_->setText(state_.hasRecipe() ? L::in(this).productFormCostCalculated()
+                                          : L::in(this).productFormEnterManuallyNoRecipe());
 }
 
 void ProductVariantEditScreen::updateButtons()
 {
-    save_->setVisible(!saving_);
-    saveSpinner_->setVisible(saving_);
-    save_->setEnabled(vendorsLoaded_);
+    save_->setVisible(!state_.saving());
+    saveSpinner_->setVisible(state_.saving());
+    save_->setEnabled(state_.vendorsLoaded());
 }
 
 bool ProductVariantEditScreen::mayViewCost() const
@@ -447,8 +439,8 @@ ProductVariantEdit::Fields ProductVariantEditScreen::fields() const
     f.standardPrice = cost_->text();
     f.minSalePrice = minSalePrice_->text();
     f.minQty = minQty_->text();
-    f.uomId = salesUnitId_;
-    f.uomPoId = costUnitId_;
+    f.uomId = state_.salesUnitId();
+    f.uomPoId = state_.costUnitId();
     f.expirationTracking = expiration_->isChecked();
     return f;
 }
@@ -459,17 +451,17 @@ template <typename T>
 void ProductVariantEditScreen::load(std::function<T()> work, std::function<void(const T&)> done,
                                     std::function<void(const QString&)> failed)
 {
-    ++pending_;
+    state_.beginLoad();
     // What finishes after the screen has gone is dropped.
     AsyncRun::run(
         this, std::move(work),
         [this, done](const T& value) {
-            --pending_;
+            state_.finishLoad();
             done(value);
             Q_EMIT loaded();
         },
         [this, failed](const QString& message) {
-            --pending_;
+            state_.finishLoad();
             failed(message);
             Q_EMIT loaded();
         });
@@ -477,19 +469,19 @@ void ProductVariantEditScreen::load(std::function<T()> work, std::function<void(
 
 void ProductVariantEditScreen::checkForRecipe()
 {
-    if (!variant_.id || !sources_.variantHasRecipe) {
-        hasRecipe_ = false;
+    if (!state_.variant().id || !sources_.variantHasRecipe) {
+        state_.setHasRecipe(false);
         showCost();
         return;
     }
-    load<bool>([id = *variant_.id, check = sources_.variantHasRecipe] { return check(id); },
+    load<bool>([id = *state_.variant().id, check = sources_.variantHasRecipe] { return check(id); },
                [this](const bool& has) {
-                   hasRecipe_ = has;
+                   state_.setHasRecipe(has);
                    showCost();
                },
                [this](const QString& error) {
                    Log::error(QStringLiteral("Error checking for recipe: ") + PosError::displayOfMessage(error));
-                   hasRecipe_ = false;
+                   state_.setHasRecipe(false);
                    showCost();
                });
 }
@@ -499,7 +491,7 @@ void ProductVariantEditScreen::loadUoms()
     load<std::vector<Json>>(
         sources_.units,
         [this](const std::vector<Json>& rows) {
-            units_ = rows;
+            state_.applyUnits(rows);
             showUnits();
         },
         [](const QString& error) {
@@ -511,15 +503,9 @@ void ProductVariantEditScreen::loadParentTemplate()
 {
     // The template by its id: only for the banners and the links.
     load<std::optional<Json>>(
-        [id = variant_.productTmplId, row = sources_.productRow] { return row(id); },
+        [id = state_.variant().productTmplId, row = sources_.productRow] { return row(id); },
         [this](const std::optional<Json>& row) {
-            if (row) {
-                try {
-                    parent_ = ProductTemplate::fromMap(*row);
-                } catch (const std::exception& e) {
-                    Log::error(QStringLiteral("Error loading parent template: ") + PosError::displayOf(e));
-                }
-            }
+            state_.applyParentRow(row);
             showBanners();
         },
         [](const QString& error) {
@@ -529,30 +515,29 @@ void ProductVariantEditScreen::loadParentTemplate()
 
 void ProductVariantEditScreen::loadVendors()
 {
-    if (!variant_.id) {
-        vendorsLoaded_ = true;
+    if (!state_.needsVendors()) {
         updateButtons();
         return;
     }
     load<std::vector<Json>>(
-        [id = variant_.productTmplId, vendors = sources_.vendors] { return vendors(id); },
+        [id = state_.variant().productTmplId, vendors = sources_.vendors] { return vendors(id); },
         [this](const std::vector<Json>& rows) {
             vendorCard_->setVendors(rows);
-            vendorsLoaded_ = true;
+            state_.setVendorsLoaded();
             updateButtons();
         },
         [this](const QString& error) {
             Log::error(QStringLiteral("Error loading vendors: ") + PosError::displayOfMessage(error));
             // A list that was never read is not written back: no save until it is.
-            if (!vendorsLoaded_) vendorCard_->setLoadError(error);
+            if (!state_.vendorsLoaded()) vendorCard_->setLoadError(error);
         });
 }
 
 void ProductVariantEditScreen::refreshVariantData()
 {
-    if (!variant_.id || !sources_.variantRow) return;
+    if (!state_.variant().id || !sources_.variantRow) return;
     load<std::optional<Json>>(
-        [id = *variant_.id, row = sources_.variantRow] { return row(id); },
+        [id = *state_.variant().id, row = sources_.variantRow] { return row(id); },
         [this](const std::optional<Json>& row) {
             if (!row) return;
             cost_->setText(ProductVariantEdit::storedNumberText(JsonFields::valueOf(*row, "standard_price")));
@@ -592,7 +577,7 @@ void ProductVariantEditScreen::showErrors(const ProductVariantEdit::Errors& erro
 
 void ProductVariantEditScreen::saveVariant()
 {
-    if (saving_ || !vendorsLoaded_) return;
+    if (!state_.canSave()) return;
     // The right is asked now, not only when the screen was opened.
     const std::optional<User> user = services_.form.users.currentUser();
     if (!CatalogRights::mayUseProductForm(user ? &*user : nullptr, true)) {
@@ -600,24 +585,22 @@ void ProductVariantEditScreen::saveVariant()
                               kVariantMessageMs);
         return;
     }
-    // The cost is written only by whoever may see it, and not while a recipe computes it.
-    const bool withCost = CatalogRights::mayViewCost(user ? &*user : nullptr) && !hasRecipe_;
-    const ProductVariantEdit::Fields typed = fields();
-    const ProductVariantEdit::Errors errors = ProductVariantEdit::check(typed, withCost);
-    showErrors(errors);
-    if (errors.any()) return;
+    const ProductVariantEditState::SavePlan plan =
+        state_.planSave(fields(), CatalogRights::mayViewCost(user ? &*user : nullptr));
+    showErrors(plan.errors);
+    if (plan.errors.any()) return;
 
-    saving_ = true;
+    state_.setSaving(true);
     updateButtons();
-    const Json changes = ProductVariantEdit::changesOf(variant_, typed, withCost);
+    const Json changes = plan.changes;
     AsyncRun::run(
         this,
-        [products = &services_.form.products, legacy = &services_.form.legacy, variant = variant_, changes,
+        [products = &services_.form.products, legacy = &services_.form.legacy, variant = state_.variant(), changes,
          vendors = vendorCard_->vendors()] {
             return ProductVariantEdit::save(*products, *legacy, variant, changes, vendors);
         },
         [this](const ProductVariantEdit::SaveResult& result) {
-            saving_ = false;
+            state_.setSaving(false);
             updateButtons();
             if (result.vendorError.isEmpty()) {
                 SnackBar::showColored(this, L::in(this).variantEditUpdated(), CatalogLook::kGreen, kVariantMessageMs);
@@ -632,7 +615,7 @@ void ProductVariantEditScreen::saveVariant()
             Q_EMIT saveFinished(true);
         },
         [this](const QString& message) {
-            saving_ = false;
+            state_.setSaving(false);
             updateButtons();
             SnackBar::showColored(this, L::in(this).variantEditUpdateFailed(message), CatalogLook::kRed,
                                   kVariantMessageMs);
@@ -670,28 +653,29 @@ void ProductVariantEditScreen::openProductScreen(const char* name, MenuItem::Tit
     const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(name));
     if (!builder) return;
     ProductScreens::Request request;
-    request.product = parent_;
-    request.templateId = variant_.productTmplId;
+    request.product = state_.parentTemplate();
+    request.templateId = state_.variant().productTmplId;
     request.productName = name_->text();
     request.draftBill = std::move(draftBill);
     request.initialLine = std::move(initialLine);
-    request.variantId = variant_.id;
-    request.variant = variant_;
+    request.variantId = state_.variant().id;
+    request.variant = state_.variant();
     pushPage(builder(request), std::move(title), framed);
 }
 
 void ProductVariantEditScreen::navigateToParentTemplate()
 {
-    if (!parent_) return;
-    pushPage(new ProductTemplateFormScreen(*parent_, services_.form),
-             [name = parent_->name](const QObject*) { return name; });
+    if (!state_.parentTemplate()) return;
+    pushPage(new ProductTemplateFormScreen(*state_.parentTemplate(), services_.form),
+             [name = state_.parentTemplate()->name](const QObject*) { return name; });
 }
 
 void ProductVariantEditScreen::openVariantList()
 {
-    if (!parent_) return;
-    pushPage(new ProductVariantListScreen(variant_.productTmplId, services_),
-             [name = parent_->name](const QObject* at) { return L::in(at).variantEditListTitle(name); });
+    if (!state_.parentTemplate()) return;
+    pushPage(
+        new ProductVariantListScreen(state_.variant().productTmplId, services_),
+        [name = state_.parentTemplate()->name](const QObject* at) { return L::in(at).variantEditListTitle(name); });
 }
 
 void ProductVariantEditScreen::navigateToStockAdjustment()
@@ -707,7 +691,7 @@ void ProductVariantEditScreen::navigateToRecipes()
 
 void ProductVariantEditScreen::printLabels()
 {
-    if (!variant_.barcode || variant_.barcode->isEmpty()) {
+    if (!state_.variant().barcode || state_.variant().barcode->isEmpty()) {
         SnackBar::showColored(this, L::in(this).productMustHaveBarcodeToPrintLabels(), CatalogLook::kOrange,
                               kVariantMessageMs);
         return;
@@ -717,14 +701,14 @@ void ProductVariantEditScreen::printLabels()
 
 void ProductVariantEditScreen::replenishVariant()
 {
-    if (!variant_.id) {
+    if (!state_.variant().id) {
         SnackBar::showColored(this, L::in(this).variantEditNoIdToReplenish(), CatalogLook::kRed, kVariantMessageMs);
         return;
     }
     // The variant as opened; the bills and suppliers are read off the UI thread.
     AsyncRun::run(
         this,
-        [variant = variant_, store = &services_.form.store, suppliers = sources_.suppliers] {
+        [variant = state_.variant(), store = &services_.form.store, suppliers = sources_.suppliers] {
             const std::vector<Json> bills =
                 PurchaseOrderService::replenishmentBills(*store, variant.productTmplId, variant.id);
             return ReplenishmentDraft::prepare(

@@ -3,6 +3,7 @@
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant.h"
 #include "core/catalog/product_variant_edit.h"
+#include "core/catalog/product_variant_edit_state.h"
 #include "ui/catalog/product_form_sources.h"
 #include "ui/catalog/product_variant_list_screen.h"
 #include "ui/shell/menu_item.h"
@@ -46,12 +47,13 @@ public:
                              std::optional<ProductFormSources> sources = std::nullopt, QWidget* parent = nullptr);
     ~ProductVariantEditScreen() override;
 
-    const ProductVariant& variant() const { return variant_; }
-    const std::optional<ProductTemplate>& parentTemplate() const { return parent_; }
-    bool hasRecipe() const { return hasRecipe_; }
-    bool saving() const { return saving_; }
+    const ProductVariantEditState& state() const { return state_; }
+    const ProductVariant& variant() const { return state_.variant(); }
+    const std::optional<ProductTemplate>& parentTemplate() const { return state_.parentTemplate(); }
+    bool hasRecipe() const { return state_.hasRecipe(); }
+    bool saving() const { return state_.saving(); }
     // Whether any of the loads (units, template, vendors, recipe, refresh) still runs.
-    bool loading() const { return pending_ > 0; }
+    bool loading() const { return state_.loading(); }
     // The fields as typed now.
     ProductVariantEdit::Fields fields() const;
 
@@ -138,17 +140,9 @@ private:
     void pushPage(QWidget* screen, MenuItem::TitleBuilder title, bool framed = true);
     bool mayViewCost() const;
 
-    const ProductVariant variant_;
+    ProductVariantEditState state_;
     Services services_;
     ProductFormSources sources_;
-    std::optional<ProductTemplate> parent_;
-    std::vector<Json> units_;
-    std::optional<long long> salesUnitId_;
-    std::optional<long long> costUnitId_;
-    bool hasRecipe_ = false;
-    bool vendorsLoaded_ = false;
-    bool saving_ = false;
-    int pending_ = 0;
 
     QPushButton* productBanner_ = nullptr;
     QPushButton* variantsBanner_ = nullptr;
