@@ -34,11 +34,6 @@ void ProductFormSources::setVariantRecipeCheck(RecipeCheck check) { registeredVa
 
 ProductFormSources::RecipeCheck ProductFormSources::variantRecipeCheck() { return registeredVariantRecipeCheck(); }
 
-ProductTemplateFormLoads::Reads ProductFormSources::templateReads() const
-{
-    return {productRow, variants, vendors, units, unitCategories, categories, attributes, hasRecipe};
-}
-
 ProductFormSources ProductFormSources::standard(SimpleDatabaseService& store, ProductSyncService& products,
                                                 DatabaseService& legacy, SettingsService& settings)
 {

@@ -344,7 +344,7 @@ void ProductTemplateFormScreen::updateButtons()
 
 void ProductTemplateFormScreen::startLoaders()
 {
-    for (ProductTemplateFormLoads::Load& load : ProductTemplateFormLoads::opening(sources_.templateReads(), state_))
+    for (ProductTemplateFormLoads::Load& load : ProductTemplateFormLoads::opening(sources_, state_))
         start(std::move(load));
 }
 
@@ -485,7 +485,7 @@ void ProductTemplateFormScreen::refreshProductData()
     const std::optional<long long> id = state_.savedId();
     if (!id || state_.isLoading(Loader::product)) return;
     SnackBar::showColored(this, L::in(this).refreshingProductData(), CatalogLook::kBlue, kRefreshingMs);
-    start(ProductTemplateFormLoads::refresh(sources_.templateReads(), *id));
+    start(ProductTemplateFormLoads::refresh(sources_, *id));
     updateButtons();
 }
 
@@ -678,6 +678,6 @@ void ProductTemplateFormScreen::loadExistingVariants()
 {
     const std::optional<long long> id = state_.savedId();
     if (!id || state_.isLoading(Loader::variants)) return;
-    start(ProductTemplateFormLoads::storedVariants(sources_.templateReads(), *id));
+    start(ProductTemplateFormLoads::storedVariants(sources_, *id));
     updateButtons();
 }

@@ -1,5 +1,6 @@
 #include "core/catalog/product_template_form_loads.h"
 #include "core/common/pos_error.h"
+#include "form_cases.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -9,17 +10,6 @@ namespace {
 using Loader = ProductTemplateFormState::Loader;
 using Loads = ProductTemplateFormLoads;
 
-ProductTemplate loadedShirt()
-{
-    ProductTemplate t;
-    t.id = 5;
-    t.name = QStringLiteral("Shirt");
-    t.listPrice = 12.0;
-    t.uomId = 11;
-    t.uomCategoryId = 1;
-    return t;
-}
-
 [[noreturn]] std::vector<Json> failingRead() { throw std::runtime_error("disk gone"); }
 
 // Reads that answer for the stored shirt; a test breaks the ones it needs.
@@ -27,7 +17,7 @@ Loads::Reads shirtReads()
 {
     Loads::Reads r;
     r.productRow = [](long long id) -> std::optional<Json> {
-        ProductTemplate t = loadedShirt();
+        ProductTemplate t = storedShirt();
         t.id = id;
         t.name = QStringLiteral("Shirt as stored");
         return t.toMap();
@@ -81,7 +71,7 @@ std::vector<Loader> loadersOfAll(const std::vector<Loads::Load>& loads)
 // as given at once.
 TEST(ProductTemplateFormLoads, WhatAFormReadsWhenItOpens)
 {
-    ProductTemplate copy = loadedShirt();
+    ProductTemplate copy = storedShirt();
     copy.id.reset();
     struct Case {
         const char* what;
@@ -94,7 +84,7 @@ TEST(ProductTemplateFormLoads, WhatAFormReadsWhenItOpens)
     stored.insert(stored.end(), {Loader::product, Loader::variants, Loader::vendors, Loader::recipe});
     const std::vector<Case> cases = {
         {"new", std::nullopt, common, QString()},
-        {"stored", loadedShirt(), stored, QString()},
+        {"stored", storedShirt(), stored, QString()},
         {"a copy without id", copy, common, QStringLiteral("Shirt")},
     };
     for (const Case& c : cases) {
@@ -107,7 +97,7 @@ TEST(ProductTemplateFormLoads, WhatAFormReadsWhenItOpens)
 
 TEST(ProductTemplateFormLoads, AStoredTemplateLandsWhole)
 {
-    ProductTemplateFormState state(loadedShirt());
+    ProductTemplateFormState state(storedShirt());
     landAll(Loads::opening(shirtReads(), state), state);
     EXPECT_FALSE(state.loading());
     EXPECT_TRUE(state.canSave());
@@ -117,7 +107,9 @@ TEST(ProductTemplateFormLoads, AStoredTemplateLandsWhole)
     EXPECT_EQ(state.allUnits().size(), 2u);
     EXPECT_EQ(state.unitCategories().size(), 1u);
     EXPECT_EQ(state.fields().selectedUomId, 11);
-    EXPECT_EQ(state.categories().size(), 1u);
+    // The template's own category is kept, offered with the stored ones.
+    ASSERT_EQ(state.categories().size(), 2u);
+    EXPECT_EQ(state.fields().categoryName, QStringLiteral("Shirts"));
     EXPECT_TRUE(state.isPicked(QStringLiteral("Size"), QStringLiteral("M")));
     EXPECT_TRUE(state.hasRecipe());
 }
@@ -135,8 +127,8 @@ TEST(ProductTemplateFormLoads, AFailedReadLandsAsTheSaveNeeds)
     const std::vector<Case> cases = {
         {"categories: the standard names are offered", [](Loads::Reads& r) { r.categories = failingRead; }, false,
          [](const ProductTemplateFormState& s) {
-             ASSERT_EQ(s.categories().size(), 4u);
-             EXPECT_EQ(s.fields().categoryName, QStringLiteral("Drinks"));
+             ASSERT_EQ(s.categories().size(), 5u);  // and the template's own
+             EXPECT_EQ(s.categories().front().name, QStringLiteral("Drinks"));
          }},
         {"units", [](Loads::Reads& r) { r.units = failingRead; }, false,
          [](const ProductTemplateFormState& s) { EXPECT_TRUE(s.allUnits().empty()); }},
@@ -168,7 +160,7 @@ TEST(ProductTemplateFormLoads, AFailedReadLandsAsTheSaveNeeds)
         SCOPED_TRACE(c.what);
         Loads::Reads reads = shirtReads();
         c.breakIt(reads);
-        ProductTemplateFormState state(loadedShirt());
+        ProductTemplateFormState state(storedShirt());
         landAll(Loads::opening(reads, state), state);
         EXPECT_FALSE(state.loading());
         EXPECT_EQ(state.canSave(), c.saves);
@@ -208,7 +200,7 @@ TEST(ProductTemplateFormLoads, ARefreshReportsHowItWent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProductTemplateFormState state(loadedShirt());
+        ProductTemplateFormState state(storedShirt());
         landAll(Loads::opening(shirtReads(), state), state);
         state.fields().name = QStringLiteral("edited");
         Loads::Reads reads = shirtReads();
@@ -224,7 +216,7 @@ TEST(ProductTemplateFormLoads, ARefreshReportsHowItWent)
 
 TEST(ProductTemplateFormLoads, TheStoredVariantsAreReadAgain)
 {
-    ProductTemplateFormState state(loadedShirt());
+    ProductTemplateFormState state(storedShirt());
     landAll(Loads::opening(shirtReads(), state), state);
     Loads::Reads reads = shirtReads();
     reads.variants = [](long long) {

@@ -1,27 +1,12 @@
 #include "core/catalog/product_template_form_state.h"
 #include "core/catalog/barcode_generator.h"
+#include "form_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using Loader = ProductTemplateFormState::Loader;
-
-ProductTemplate storedShirt()
-{
-    ProductTemplate t;
-    t.id = 5;
-    t.name = QStringLiteral("Shirt");
-    t.listPrice = 12.0;
-    t.standardPrice = 0.5;
-    t.categId = 2;
-    t.categName = QStringLiteral("Shirts");
-    t.uomId = 11;
-    t.uomCategoryId = 1;
-    t.qtyAvailable = 3.0;
-    t.type = QStringLiteral("consu");
-    return t;
-}
 
 std::vector<Json> units()
 {
