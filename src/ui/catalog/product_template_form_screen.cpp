@@ -27,6 +27,7 @@
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/catalog/product_image_box.h"
 #include "ui/catalog/product_screens.h"
+#include "ui/catalog/product_template_actions.h"
 #include "ui/catalog/product_template_list_screen.h"
 #include "ui/catalog/purchase_tab.h"
 #include "ui/catalog/sales_tab.h"
@@ -167,12 +168,31 @@ QWidget* ProductTemplateFormScreen::buildForm()
     connect(refresh_, &QToolButton::clicked, this, &ProductTemplateFormScreen::refreshProductData);
 
     using namespace LayoutBuilder;
-    Column{bar.frame, buildLinkRow(form), buildActionRow(form), buildHeader(form), Stretched{buildTabs(form), 1}}
+    Column{bar.frame, buildActions(form), buildHeader(form), Stretched{buildTabs(form), 1}}
         .noMargins()
         .spacing(0)
         .attachTo(form);
     return form;
 }
+
+QWidget* ProductTemplateFormScreen::buildActions(QWidget* parent)
+{
+    actions_ = new ProductTemplateActions(state_, services_, sources_.suppliers, parent);
+    connect(actions_, &ProductTemplateActions::storedChanged, this, &ProductTemplateFormScreen::refreshProductData);
+    connect(actions_, &ProductTemplateActions::variantsChanged, this, [this] {
+        loadExistingVariants();
+        refreshProductData();
+    });
+    return actions_;
+}
+
+QPushButton* ProductTemplateFormScreen::viewAllProductsLink() const { return actions_->viewAllProductsLink(); }
+QPushButton* ProductTemplateFormScreen::updateQuantityButton() const { return actions_->updateQuantityButton(); }
+QPushButton* ProductTemplateFormScreen::replenishButton() const { return actions_->replenishButton(); }
+QPushButton* ProductTemplateFormScreen::printLabelsButton() const { return actions_->printLabelsButton(); }
+QPushButton* ProductTemplateFormScreen::addIngredientButton() const { return actions_->addIngredientButton(); }
+QPushButton* ProductTemplateFormScreen::variantsButton() const { return actions_->variantsButton(); }
+void ProductTemplateFormScreen::replenishProduct() { actions_->replenishProduct(); }
 
 // The header: the name and the two flags, the picture at its end.
 QWidget* ProductTemplateFormScreen::buildHeader(QWidget* parent)
@@ -301,15 +321,7 @@ void ProductTemplateFormScreen::retranslate()
         const TabSlot& slot = tabSlots_[static_cast<std::size_t>(i)];
         tabWidget_->setTabText(i, LiteralText::of(slot.tab ? slot.tab->title() : slot.title(this)));
     }
-    linkLabel_->setText(L::in(this).variants() + QStringLiteral(": "));
-    // The small arrow points forward in the reading direction.
-    viewAll_->setText(L::in(this).viewAllProducts() +
-                      (layoutDirection() == Qt::RightToLeft ? QStringLiteral(" ←") : QStringLiteral(" →")));
-    updateQuantity_->setText(L::in(this).productFormUpdateQuantity());
-    replenish_->setText(L::in(this).productFormReplenish());
-    printLabels_->setText(L::in(this).productFormPrintLabels());
-    addIngredient_->setText(L::in(this).productFormAddIngredient());
-    showActions();
+    actions_->retranslate();
     LeadingAlignment::apply(this);
 }
 
@@ -330,7 +342,7 @@ void ProductTemplateFormScreen::showState()
     canBeSold_->setChecked(f.canBeSold);
     canBePurchased_->setChecked(f.canBePurchased);
     if (imageBox_) imageBox_->showState();
-    showActions();
+    actions_->showState();
     updateButtons();
 }
 
@@ -500,178 +512,6 @@ void ProductTemplateFormScreen::showEvent(QShowEvent* event)
     // Rights may have changed while another page was on top.
     updateAccess();
     QWidget::showEvent(event);
-}
-
-// The link row and the product actions.
-
-QWidget* ProductTemplateFormScreen::buildLinkRow(QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(24, 8, 24, 0);
-    layout->setSpacing(4);
-    auto* icon = new QLabel(row);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("list"), 18, CatalogLook::kGrey));
-    linkLabel_ = new QLabel(row);
-    linkLabel_->setTextFormat(Qt::PlainText);
-    viewAll_ = new QPushButton(row);
-    viewAll_->setObjectName(QStringLiteral("viewAllProductsLink"));
-    viewAll_->setFlat(true);
-    viewAll_->setCursor(Qt::PointingHandCursor);
-    viewAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
-                                           " background: transparent; padding: 0px; }")
-                                .arg(CatalogLook::kBlue.name()));
-    layout->addWidget(icon);
-    layout->addWidget(linkLabel_);
-    layout->addWidget(viewAll_);
-    layout->addStretch(1);
-    connect(viewAll_, &QPushButton::clicked, this, &ProductTemplateFormScreen::openProductTemplates);
-    return row;
-}
-
-QWidget* ProductTemplateFormScreen::buildActionRow(QWidget* parent)
-{
-    actionRow_ = new ProductActionRow(parent);
-    const auto action = [this](const char* name, const char* icon, const char* screen,
-                               void (ProductTemplateFormScreen::*slot)()) {
-        QPushButton* button = actionRow_->add(name, icon, screen);
-        connect(button, &QPushButton::clicked, this, slot);
-        return button;
-    };
-    updateQuantity_ = action("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment,
-                             &ProductTemplateFormScreen::updateQuantity);
-    replenish_ = action("replenishButton", "shopping_cart", ProductScreens::kVendorBill,
-                        &ProductTemplateFormScreen::replenishProduct);
-    printLabels_ =
-        action("printLabelsButton", "print", ProductScreens::kLabelPreview, &ProductTemplateFormScreen::printLabels);
-    addIngredient_ = action("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes,
-                            &ProductTemplateFormScreen::navigateToRecipes);
-    variants_ =
-        action("variantsButton", "list", ProductScreens::kVariantList, &ProductTemplateFormScreen::openVariants);
-    return actionRow_;
-}
-
-void ProductTemplateFormScreen::showActions()
-{
-    actionRow_->showOffered();
-    variants_->setText(L::in(this).variants() + QLatin1Char(' ') + QString::number(state_.variants().size()));
-}
-
-bool ProductTemplateFormScreen::refuseUnsaved(const QString& message)
-{
-    if (state_.savedId()) return false;
-    SnackBar::showMessage(this, message);
-    return true;
-}
-
-void ProductTemplateFormScreen::openProductScreen(const char* name, MenuItem::TitleBuilder title,
-                                                  std::function<void()> afterClose, bool framed,
-                                                  std::optional<Json> draftBill, Json initialLine)
-{
-    const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(name));
-    Navigator* navigator = Navigator::of(this);
-    if (!builder || !navigator) return;
-    ProductScreens::Request request{state_.given(),       state_.savedId(),       state_.fields().name,
-                                    std::move(draftBill), std::move(initialLine), std::nullopt,
-                                    std::nullopt};
-    QWidget* screen = builder(request);
-    if (!screen) return;
-    QWidget* page = framed ? new OdooScaffold(std::move(title),
-                                              OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
-                                              screen, services_.frame())
-                           : screen;
-    // The screens store their own data; the form reads again once they have gone.
-    if (afterClose) connect(page, &QObject::destroyed, this, std::move(afterClose));
-    navigator->push(page);
-}
-
-void ProductTemplateFormScreen::openProductTemplates()
-{
-    Services services = services_;
-    OdooScaffold::open(
-        this, [](const QObject* c) { return L::in(c).menuProductTemplates(); },
-        OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
-        [services] { return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(services)); },
-        services_.frame());
-}
-
-void ProductTemplateFormScreen::updateQuantity()
-{
-    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforeUpdatingQuantity())) return;
-    openProductScreen(
-        ProductScreens::kStockAdjustment, [](const QObject* c) { return L::in(c).menuStockAdjustment(); },
-        [this] { refreshProductData(); });
-}
-
-void ProductTemplateFormScreen::replenishProduct()
-{
-    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforeReplenishing())) return;
-    // The product as the template was given, the bills and suppliers read off the UI thread.
-    struct Prepared {
-        ReplenishmentDraft draft;
-        QString error;
-    };
-    const auto open = [this](Prepared prepared) {
-        if (!prepared.error.isEmpty()) {
-            Log::error(QStringLiteral("Error replenishing product: ") + prepared.error);
-            SnackBar::showColored(this, L::in(this).errorInitiatingReplenishment() + QLatin1Char(' ') + prepared.error,
-                                  kFailure);
-            return;
-        }
-        openProductScreen(
-            ProductScreens::kVendorBill, [](const QObject* c) { return L::in(c).menuPurchaseOrders(); }, {}, true,
-            std::move(prepared.draft.bill), std::move(prepared.draft.line));
-    };
-    AsyncRun::run(
-        this,
-        [product = *state_.given(), store = &services_.store, suppliers = sources_.suppliers]() -> Prepared {
-            Prepared prepared;
-            try {
-                const std::vector<Json> bills =
-                    product.id ? PurchaseOrderService::replenishmentBills(*store, *product.id) : std::vector<Json>{};
-                prepared.draft = ReplenishmentDraft::prepare(
-                    product, bills, suppliers ? suppliers() : std::vector<Json>{},
-                    PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),
-                    Time::nowLocalIso());
-            } catch (const std::exception& e) {
-                prepared.error = PosError::messageOf(e);
-            }
-            return prepared;
-        },
-        open);
-}
-
-void ProductTemplateFormScreen::printLabels()
-{
-    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforePrintingLabels())) return;
-    const std::optional<QString>& barcode = state_.given()->barcode;
-    if (!barcode || barcode->isEmpty()) {
-        SnackBar::showColored(this, L::in(this).productMustHaveBarcodeToPrintLabels(), kWarning);
-        return;
-    }
-    openProductScreen(ProductScreens::kLabelPreview, {}, {}, false);
-}
-
-void ProductTemplateFormScreen::navigateToRecipes()
-{
-    const bool stored = state_.savedId().has_value();
-    openProductScreen(
-        ProductScreens::kRecipes, [](const QObject* c) { return L::in(c).menuRecipes(); },
-        [this, stored] {
-            if (stored) refreshProductData();
-        });
-}
-
-void ProductTemplateFormScreen::openVariants()
-{
-    if (refuseUnsaved(L::in(this).pleaseSaveProductToViewVariants())) return;
-    openProductScreen(
-        ProductScreens::kVariantList,
-        [name = state_.given()->name](const QObject* c) { return L::in(c).productVariantsTitle(name); },
-        [this] {
-            loadExistingVariants();
-            refreshProductData();
-        });
 }
 
 void ProductTemplateFormScreen::loadExistingVariants()

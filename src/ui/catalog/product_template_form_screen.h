@@ -18,7 +18,7 @@
 
 class AccessDeniedPanel;
 class CurrencyFormat;
-class ProductActionRow;
+class ProductTemplateActions;
 class ProductImageBox;
 class DatabaseService;
 class ImageStorageService;
@@ -101,13 +101,13 @@ public:
     QCheckBox* canBePurchasedBox() const { return canBePurchased_; }
     QLabel* deniedText() const;
     ProductImageBox* imageBox() const { return imageBox_; }
-    QPushButton* viewAllProductsLink() const { return viewAll_; }
+    QPushButton* viewAllProductsLink() const;
     // The product actions, each shown only while its screen is registered.
-    QPushButton* updateQuantityButton() const { return updateQuantity_; }
-    QPushButton* replenishButton() const { return replenish_; }
-    QPushButton* printLabelsButton() const { return printLabels_; }
-    QPushButton* addIngredientButton() const { return addIngredient_; }
-    QPushButton* variantsButton() const { return variants_; }
+    QPushButton* updateQuantityButton() const;
+    QPushButton* replenishButton() const;
+    QPushButton* printLabelsButton() const;
+    QPushButton* addIngredientButton() const;
+    QPushButton* variantsButton() const;
 
     // SAVE and Ctrl+S / Alt+S: nothing while the form loads or saves.
     void save();
@@ -116,13 +116,8 @@ public:
     // Reads the stored variants again (after the variant list closes).
     void loadExistingVariants();
 
-    // The product actions.
-    void openProductTemplates();
-    void updateQuantity();
+    // The product action that prepares a draft bill for this product.
     void replenishProduct();
-    void printLabels();
-    void navigateToRecipes();
-    void openVariants();
 
 Q_SIGNALS:
     // Every loader has finished (after opening or a refresh).
@@ -142,6 +137,7 @@ private:
 
     void build();
     QWidget* buildForm();
+    QWidget* buildActions(QWidget* parent);
     QWidget* buildHeader(QWidget* parent);
     QTabWidget* buildTabs(QWidget* parent);
     void retranslate();
@@ -155,15 +151,6 @@ private:
     void loaderDone();
     void finishSave(const SaveResult& result);
     void showSavedMessage(const ProductTemplateSaver::Outcome& outcome);
-    QWidget* buildLinkRow(QWidget* parent);
-    QWidget* buildActionRow(QWidget* parent);
-    void showActions();
-    // Opens a screen of another area for this product; afterClose runs when
-    // its page has gone (and this form still exists).
-    void openProductScreen(const char* name, MenuItem::TitleBuilder title, std::function<void()> afterClose,
-                           bool framed = true, std::optional<Json> draftBill = std::nullopt, Json initialLine = Json());
-    // A refusal for an action that needs a stored template; false when stored.
-    bool refuseUnsaved(const QString& message);
 
     Services services_;
     ProductFormSources sources_;
@@ -194,13 +181,6 @@ private:
     QCheckBox* canBeSold_ = nullptr;
     QCheckBox* canBePurchased_ = nullptr;
     ProductImageBox* imageBox_ = nullptr;
-    QLabel* linkLabel_ = nullptr;
-    QPushButton* viewAll_ = nullptr;
-    QPushButton* updateQuantity_ = nullptr;
-    QPushButton* replenish_ = nullptr;
-    QPushButton* printLabels_ = nullptr;
-    QPushButton* addIngredient_ = nullptr;
-    QPushButton* variants_ = nullptr;
-    ProductActionRow* actionRow_ = nullptr;
+    ProductTemplateActions* actions_ = nullptr;
     QTabWidget* tabWidget_ = nullptr;
 };
