@@ -19,7 +19,6 @@
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -57,9 +56,6 @@ void ProductTemplateActions::retranslate()
 QWidget* ProductTemplateActions::buildLinkRow()
 {
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(24, 8, 24, 0);
-    layout->setSpacing(4);
     auto* icon = new QLabel(row);
     icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("list"), 18, CatalogLook::kGrey));
     linkLabel_ = new QLabel(row);
@@ -71,10 +67,8 @@ QWidget* ProductTemplateActions::buildLinkRow()
     viewAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
                                            " background: transparent; padding: 0px; }")
                                 .arg(CatalogLook::kBlue.name()));
-    layout->addWidget(icon);
-    layout->addWidget(linkLabel_);
-    layout->addWidget(viewAll_);
-    layout->addStretch(1);
+    using namespace LayoutBuilder;
+    Row{icon, linkLabel_, viewAll_, Stretch{1}}.margins(24, 8, 24, 0).spacing(4).attachTo(row);
     connect(viewAll_, &QPushButton::clicked, this, &ProductTemplateActions::openProductTemplates);
     return row;
 }

@@ -1,34 +1,27 @@
 #include "ui/catalog/product_variant_edit_screen.h"
 
 #include "core/catalog/product_sync_service.h"
-#include "core/catalog/replenishment_draft.h"
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/time.h"
 #include "core/data/database_service.h"
-#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
-#include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
 #include "ui/catalog/flow_layout.h"
 #include "ui/catalog/prefixed_line_edit.h"
-#include "ui/catalog/product_action_row.h"
 #include "ui/catalog/product_form_widgets.h"
-#include "ui/catalog/product_screens.h"
 #include "ui/catalog/product_template_form_screen.h"
+#include "ui/catalog/product_variant_links.h"
 #include "ui/catalog/variant_vendor_card.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -41,7 +34,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,7 +42,6 @@ namespace {
 using L = AppLocalizations;
 
 constexpr int kVariantMessageMs = 4000;
-const QColor kVariantsPurple(0xFF9C27B0);
 
 // A field's label above it and its check's message under it.
 QLabel* variantFieldError(QWidget* parent)
@@ -113,21 +104,6 @@ QWidget* attributeValuesCard(QWidget* form, const ProductVariant& variant)
     return attributes.frame;
 }
 
-// A tappable line with a tinted background: an icon, an underlined text and a trailing arrow.
-QPushButton* variantBanner(QWidget* parent, const char* objectName, const char* icon, const QColor& color)
-{
-    auto* banner = new QPushButton(parent);
-    banner->setObjectName(QString::fromLatin1(objectName));
-    banner->setCursor(Qt::PointingHandCursor);
-    banner->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 18, color));
-    banner->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                         " border-radius: 6px; padding: 8px 12px; text-align: left;"
-                                         " text-decoration: underline; }")
-                              .arg(CatalogLook::css(color, 0.10), color.name(), CatalogLook::css(color, 0.35)));
-    banner->hide();
-    return banner;
-}
-
 }  // namespace
 
 ProductVariantEditScreen::ProductVariantEditScreen(ProductVariant variant, Services services,
@@ -154,13 +130,18 @@ ProductVariantEditScreen::~ProductVariantEditScreen() = default;
 
 void ProductVariantEditScreen::build()
 {
+    links_ = new ProductVariantLinks(
+        state_, services_, sources_.suppliers, [this] { return name_->text(); }, this);
+    connect(links_, &ProductVariantLinks::pageClosed, this, [this] {
+        if (isVisible()) reloadAfterPage();
+    });
     CatalogLook::followTheme(this, QStringLiteral("productVariantEdit"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildBanners(this));
+    column->addWidget(links_->buildBanners(this));
     column->addWidget(buildActionBar(this));
-    column->addWidget(buildButtonRow(this));
+    column->addWidget(links_->buildButtonRow(this));
     auto* scroll = new QScrollArea(this);
     scroll->setProperty("plain", true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -174,21 +155,6 @@ void ProductVariantEditScreen::build()
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &ProductVariantEditScreen::saveVariant);
     }
-}
-
-QWidget* ProductVariantEditScreen::buildBanners(QWidget* parent)
-{
-    auto* host = new QWidget(parent);
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(16, 8, 16, 0);
-    layout->setSpacing(6);
-    productBanner_ = variantBanner(host, "productBanner", "inventory_2", CatalogLook::kBlue);
-    variantsBanner_ = variantBanner(host, "variantsBanner", "list", kVariantsPurple);
-    layout->addWidget(productBanner_);
-    layout->addWidget(variantsBanner_);
-    connect(productBanner_, &QPushButton::clicked, this, &ProductVariantEditScreen::navigateToParentTemplate);
-    connect(variantsBanner_, &QPushButton::clicked, this, &ProductVariantEditScreen::openVariantList);
-    return host;
 }
 
 QWidget* ProductVariantEditScreen::buildActionBar(QWidget* parent)
@@ -208,31 +174,6 @@ QWidget* ProductVariantEditScreen::buildActionBar(QWidget* parent)
     });
     connect(refresh_, &QToolButton::clicked, this, &ProductVariantEditScreen::refreshVariantData);
     return bar.frame;
-}
-
-QWidget* ProductVariantEditScreen::buildButtonRow(QWidget* parent)
-{
-    buttonRow_ = new ProductActionRow(parent);
-    buttonRow_->setObjectName(QStringLiteral("variantButtonRow"));
-    // Light grey under the white action bar.
-    buttonRow_->widget()->setObjectName(QStringLiteral("variantButtonRowHost"));
-    buttonRow_->widget()->setStyleSheet(QStringLiteral("QWidget#variantButtonRowHost { background: %1; }")
-                                            .arg(CatalogLook::css(CatalogLook::kGrey, 0.12)));
-    const auto action = [this](const char* name, const char* icon, const char* screen,
-                               void (ProductVariantEditScreen::*slot)()) {
-        QPushButton* button = buttonRow_->add(name, icon, screen);
-        connect(button, &QPushButton::clicked, this, slot);
-        return button;
-    };
-    updateQuantity_ = action("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment,
-                             &ProductVariantEditScreen::navigateToStockAdjustment);
-    replenish_ = action("replenishButton", "shopping_cart", ProductScreens::kVendorBill,
-                        &ProductVariantEditScreen::replenishVariant);
-    printLabels_ =
-        action("printLabelsButton", "print", ProductScreens::kLabelPreview, &ProductVariantEditScreen::printLabels);
-    addIngredient_ = action("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes,
-                            &ProductVariantEditScreen::navigateToRecipes);
-    return buttonRow_;
 }
 
 QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
@@ -358,31 +299,15 @@ void ProductVariantEditScreen::retranslate()
     save_->setText(L::in(this).paymentMethodFormSave());
     discard_->setText(L::in(this).discard());
     refresh_->setToolTip(L::in(this).refresh());
-    updateQuantity_->setText(L::in(this).productFormUpdateQuantity());
-    replenish_->setText(L::in(this).productFormReplenish());
-    printLabels_->setText(L::in(this).productFormPrintLabels());
-    addIngredient_->setText(L::in(this).productFormAddIngredient());
+    links_->retranslate();
     trackTitle_->setText(L::in(this).trackExpirationDate());
     const QString symbol = services_.currency.symbol();
     for (PrefixedLineEdit* money : {minSalePrice_, listPrice_, cost_})
         money->setPrefix(symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '));
-    showActions();
-    showBanners();
+    links_->showOffered();
+    links_->showBanners();
     showCost();
     LeadingAlignment::apply(this);
-}
-
-void ProductVariantEditScreen::showActions() { buttonRow_->showOffered(); }
-
-void ProductVariantEditScreen::showBanners()
-{
-    productBanner_->setVisible(state_.parentTemplate().has_value());
-    variantsBanner_->setVisible(state_.parentTemplate().has_value());
-    if (!state_.parentTemplate()) return;
-    // The small arrow points forward in the reading direction.
-    const QString arrow = layoutDirection() == Qt::RightToLeft ? QStringLiteral("  ←") : QStringLiteral("  →");
-    productBanner_->setText(L::in(this).variantEditProductBanner(state_.parentTemplate()->name) + arrow);
-    variantsBanner_->setText(L::in(this).variantEditVariantsBanner(state_.parentTemplate()->name) + arrow);
 }
 
 void ProductVariantEditScreen::showUnits()
@@ -506,7 +431,7 @@ void ProductVariantEditScreen::loadParentTemplate()
         [id = state_.variant().productTmplId, row = sources_.productRow] { return row(id); },
         [this](const std::optional<Json>& row) {
             state_.applyParentRow(row);
-            showBanners();
+            links_->showBanners();
         },
         [](const QString& error) {
             Log::error(QStringLiteral("Error loading parent template: ") + PosError::displayOfMessage(error));
@@ -556,7 +481,7 @@ void ProductVariantEditScreen::reloadAfterPage()
     // The template form and the sibling variants share the vendor list; what
     // the user changed here is kept until it is saved.
     if (!vendorCard_->edited()) loadVendors();
-    showActions();
+    links_->showOffered();
 }
 
 // Saving.
@@ -625,110 +550,15 @@ void ProductVariantEditScreen::saveVariant()
 
 // The links.
 
-void ProductVariantEditScreen::pushPage(QWidget* screen, MenuItem::TitleBuilder title, bool framed)
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator || !screen) {
-        delete screen;
-        return;
-    }
-    QWidget* page = framed ? new OdooScaffold(std::move(title),
-                                              OdooScaffold::applicationOf(
-                                                  this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)),
-                                              screen, services_.form.frame())
-                           : screen;
-    // What the page changed shows once it has gone, while this screen is
-    // shown again (not when the whole navigator goes, with the services).
-    connect(page, &QObject::destroyed, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible()) reloadAfterPage();
-        });
-    });
-    navigator->push(page);
-}
-
-void ProductVariantEditScreen::openProductScreen(const char* name, MenuItem::TitleBuilder title,
-                                                 std::optional<Json> draftBill, Json initialLine, bool framed)
-{
-    const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(name));
-    if (!builder) return;
-    ProductScreens::Request request;
-    request.product = state_.parentTemplate();
-    request.templateId = state_.variant().productTmplId;
-    request.productName = name_->text();
-    request.draftBill = std::move(draftBill);
-    request.initialLine = std::move(initialLine);
-    request.variantId = state_.variant().id;
-    request.variant = state_.variant();
-    pushPage(builder(request), std::move(title), framed);
-}
-
-void ProductVariantEditScreen::navigateToParentTemplate()
-{
-    if (!state_.parentTemplate()) return;
-    pushPage(new ProductTemplateFormScreen(*state_.parentTemplate(), services_.form),
-             [name = state_.parentTemplate()->name](const QObject*) { return name; });
-}
-
-void ProductVariantEditScreen::openVariantList()
-{
-    if (!state_.parentTemplate()) return;
-    pushPage(
-        new ProductVariantListScreen(state_.variant().productTmplId, services_),
-        [name = state_.parentTemplate()->name](const QObject* at) { return L::in(at).variantEditListTitle(name); });
-}
-
-void ProductVariantEditScreen::navigateToStockAdjustment()
-{
-    openProductScreen(ProductScreens::kStockAdjustment,
-                      [](const QObject* c) { return L::in(c).menuStockAdjustment(); });
-}
-
-void ProductVariantEditScreen::navigateToRecipes()
-{
-    openProductScreen(ProductScreens::kRecipes, [](const QObject* c) { return L::in(c).menuRecipes(); });
-}
-
-void ProductVariantEditScreen::printLabels()
-{
-    if (!state_.variant().barcode || state_.variant().barcode->isEmpty()) {
-        SnackBar::showColored(this, L::in(this).productMustHaveBarcodeToPrintLabels(), CatalogLook::kOrange,
-                              kVariantMessageMs);
-        return;
-    }
-    openProductScreen(ProductScreens::kLabelPreview, {}, std::nullopt, Json(), false);
-}
-
-void ProductVariantEditScreen::replenishVariant()
-{
-    if (!state_.variant().id) {
-        SnackBar::showColored(this, L::in(this).variantEditNoIdToReplenish(), CatalogLook::kRed, kVariantMessageMs);
-        return;
-    }
-    // The variant as opened; the bills and suppliers are read off the UI thread.
-    AsyncRun::run(
-        this,
-        [variant = state_.variant(), store = &services_.form.store, suppliers = sources_.suppliers] {
-            const std::vector<Json> bills =
-                PurchaseOrderService::replenishmentBills(*store, variant.productTmplId, variant.id);
-            return ReplenishmentDraft::prepare(
-                variant, bills, suppliers ? suppliers() : std::vector<Json>{},
-                PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),
-                Time::nowLocalIso());
-        },
-        [this](ReplenishmentDraft draft) {
-            openProductScreen(
-                ProductScreens::kVendorBill, [](const QObject* c) { return L::in(c).menuPurchaseOrders(); },
-                std::move(draft.bill), std::move(draft.line));
-        },
-        [this](const QString& message) {
-            Log::error(QStringLiteral("Error replenishing variant: ") + PosError::displayOfMessage(message));
-            SnackBar::showColored(this, L::in(this).variantEditReplenishFailed(message), CatalogLook::kRed);
-        });
-}
-
 void ProductVariantEditScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
     QWidget::changeEvent(event);
 }
+
+QPushButton* ProductVariantEditScreen::productBanner() const { return links_->productBanner(); }
+QPushButton* ProductVariantEditScreen::variantsBanner() const { return links_->variantsBanner(); }
+QPushButton* ProductVariantEditScreen::updateQuantityButton() const { return links_->updateQuantityButton(); }
+QPushButton* ProductVariantEditScreen::replenishButton() const { return links_->replenishButton(); }
+QPushButton* ProductVariantEditScreen::printLabelsButton() const { return links_->printLabelsButton(); }
+QPushButton* ProductVariantEditScreen::addIngredientButton() const { return links_->addIngredientButton(); }

@@ -15,7 +15,7 @@
 
 class BusyRing;
 class PrefixedLineEdit;
-class ProductActionRow;
+class ProductVariantLinks;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -57,15 +57,15 @@ public:
     // The fields as typed now.
     ProductVariantEdit::Fields fields() const;
 
-    QPushButton* productBanner() const { return productBanner_; }
-    QPushButton* variantsBanner() const { return variantsBanner_; }
+    QPushButton* productBanner() const;
+    QPushButton* variantsBanner() const;
     QPushButton* saveButton() const { return save_; }
     QPushButton* discardButton() const { return discard_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QPushButton* updateQuantityButton() const { return updateQuantity_; }
-    QPushButton* replenishButton() const { return replenish_; }
-    QPushButton* printLabelsButton() const { return printLabels_; }
-    QPushButton* addIngredientButton() const { return addIngredient_; }
+    QPushButton* updateQuantityButton() const;
+    QPushButton* replenishButton() const;
+    QPushButton* printLabelsButton() const;
+    QPushButton* addIngredientButton() const;
     QLineEdit* nameField() const { return name_; }
     QLineEdit* minSalePriceField() const;
     QLineEdit* defaultCodeField() const { return defaultCode_; }
@@ -89,13 +89,6 @@ public:
     // The refresh icon: the stored cost and on-hand quantity, and the recipe flag.
     void refreshVariantData();
 
-    void navigateToParentTemplate();
-    void openVariantList();
-    void navigateToStockAdjustment();
-    void replenishVariant();
-    void printLabels();
-    void navigateToRecipes();
-
 Q_SIGNALS:
     // A load has ended (the screen may still wait for others).
     void loaded();
@@ -108,16 +101,12 @@ protected:
 private:
     void build();
     QWidget* buildActionBar(QWidget* parent);
-    QWidget* buildButtonRow(QWidget* parent);
     QWidget* buildForm(QWidget* parent);
     QWidget* buildBasicCard(QWidget* form, const ProductVariantEdit::Fields& opened);
     QWidget* buildPricingCard(QWidget* form, const ProductVariantEdit::Fields& opened);
     QWidget* buildInventoryCard(QWidget* form, const ProductVariantEdit::Fields& opened);
     QLabel* checkedError(QLineEdit* field, QWidget* host);
-    QWidget* buildBanners(QWidget* parent);
     void retranslate();
-    void showActions();
-    void showBanners();
     void showUnits();
     void showCost();
     void updateButtons();
@@ -134,27 +123,17 @@ private:
     template <typename T>
     void load(std::function<T()> work, std::function<void(const T&)> done, std::function<void(const QString&)> failed);
 
-    // Opens a screen of another area for this variant; the screen reloads once its page has gone.
-    void openProductScreen(const char* name, MenuItem::TitleBuilder title, std::optional<Json> draftBill = std::nullopt,
-                           Json initialLine = Json(), bool framed = true);
-    void pushPage(QWidget* screen, MenuItem::TitleBuilder title, bool framed = true);
     bool mayViewCost() const;
 
     ProductVariantEditState state_;
     Services services_;
     ProductFormSources sources_;
 
-    QPushButton* productBanner_ = nullptr;
-    QPushButton* variantsBanner_ = nullptr;
+    ProductVariantLinks* links_ = nullptr;
     QPushButton* save_ = nullptr;
     BusyRing* saveSpinner_ = nullptr;
     QPushButton* discard_ = nullptr;
     QToolButton* refresh_ = nullptr;
-    ProductActionRow* buttonRow_ = nullptr;
-    QPushButton* updateQuantity_ = nullptr;
-    QPushButton* replenish_ = nullptr;
-    QPushButton* printLabels_ = nullptr;
-    QPushButton* addIngredient_ = nullptr;
     QLineEdit* name_ = nullptr;
     PrefixedLineEdit* minSalePrice_ = nullptr;
     QLineEdit* defaultCode_ = nullptr;
