@@ -46,10 +46,7 @@ void ProductTemplateActions::retranslate()
     // The small arrow points forward in the reading direction.
     viewAll_->setText(L::in(this).viewAllProducts() +
                       (layoutDirection() == Qt::RightToLeft ? QStringLiteral(" ←") : QStringLiteral(" →")));
-    updateQuantity_->setText(L::in(this).productFormUpdateQuantity());
-    replenish_->setText(L::in(this).productFormReplenish());
-    printLabels_->setText(L::in(this).productFormPrintLabels());
-    addIngredient_->setText(L::in(this).productFormAddIngredient());
+    actionRow_->retranslate();
     showState();
 }
 
@@ -76,21 +73,13 @@ QWidget* ProductTemplateActions::buildLinkRow()
 QWidget* ProductTemplateActions::buildActionRow()
 {
     actionRow_ = new ProductActionRow(this);
-    const auto action = [this](const char* name, const char* icon, const char* screen,
-                               void (ProductTemplateActions::*slot)()) {
-        QPushButton* button = actionRow_->add(name, icon, screen);
-        connect(button, &QPushButton::clicked, this, slot);
-        return button;
-    };
-    updateQuantity_ = action("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment,
-                             &ProductTemplateActions::updateQuantity);
-    replenish_ = action("replenishButton", "shopping_cart", ProductScreens::kVendorBill,
-                        &ProductTemplateActions::replenishProduct);
-    printLabels_ =
-        action("printLabelsButton", "print", ProductScreens::kLabelPreview, &ProductTemplateActions::printLabels);
-    addIngredient_ = action("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes,
-                            &ProductTemplateActions::navigateToRecipes);
-    variants_ = action("variantsButton", "list", ProductScreens::kVariantList, &ProductTemplateActions::openVariants);
+    const ProductActionRow::ProductButtons& buttons = actionRow_->addProductButtons();
+    connect(buttons.updateQuantity, &QPushButton::clicked, this, &ProductTemplateActions::updateQuantity);
+    connect(buttons.replenish, &QPushButton::clicked, this, &ProductTemplateActions::replenishProduct);
+    connect(buttons.printLabels, &QPushButton::clicked, this, &ProductTemplateActions::printLabels);
+    connect(buttons.addIngredient, &QPushButton::clicked, this, &ProductTemplateActions::navigateToRecipes);
+    variants_ = actionRow_->add("variantsButton", "list", ProductScreens::kVariantList);
+    connect(variants_, &QPushButton::clicked, this, &ProductTemplateActions::openVariants);
     return actionRow_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "ui/catalog/product_action_row.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/shell/menu_item.h"
 
@@ -9,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class ProductActionRow;
 class ProductTemplateFormState;
 class QLabel;
 class QPushButton;
@@ -33,10 +33,10 @@ public:
     void showState();
 
     QPushButton* viewAllProductsLink() const { return viewAll_; }
-    QPushButton* updateQuantityButton() const { return updateQuantity_; }
-    QPushButton* replenishButton() const { return replenish_; }
-    QPushButton* printLabelsButton() const { return printLabels_; }
-    QPushButton* addIngredientButton() const { return addIngredient_; }
+    QPushButton* updateQuantityButton() const { return actionRow_->productButtons().updateQuantity; }
+    QPushButton* replenishButton() const { return actionRow_->productButtons().replenish; }
+    QPushButton* printLabelsButton() const { return actionRow_->productButtons().printLabels; }
+    QPushButton* addIngredientButton() const { return actionRow_->productButtons().addIngredient; }
     QPushButton* variantsButton() const { return variants_; }
 
     void openProductTemplates();
@@ -68,9 +68,5 @@ private:
     QLabel* linkLabel_ = nullptr;
     QPushButton* viewAll_ = nullptr;
     ProductActionRow* actionRow_ = nullptr;
-    QPushButton* updateQuantity_ = nullptr;
-    QPushButton* replenish_ = nullptr;
-    QPushButton* printLabels_ = nullptr;
-    QPushButton* addIngredient_ = nullptr;
     QPushButton* variants_ = nullptr;
 };

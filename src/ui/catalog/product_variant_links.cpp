@@ -58,13 +58,7 @@ ProductVariantLinks::ProductVariantLinks(const ProductVariantEditState& state,
       host_(host)
 {}
 
-void ProductVariantLinks::retranslate()
-{
-    updateQuantity_->setText(L::in(host_).productFormUpdateQuantity());
-    replenish_->setText(L::in(host_).productFormReplenish());
-    printLabels_->setText(L::in(host_).productFormPrintLabels());
-    addIngredient_->setText(L::in(host_).productFormAddIngredient());
-}
+void ProductVariantLinks::retranslate() { buttonRow_->retranslate(); }
 
 QWidget* ProductVariantLinks::buildBanners(QWidget* parent)
 {
@@ -86,20 +80,11 @@ QWidget* ProductVariantLinks::buildButtonRow(QWidget* parent)
     buttonRow_->widget()->setObjectName(QStringLiteral("variantButtonRowHost"));
     buttonRow_->widget()->setStyleSheet(QStringLiteral("QWidget#variantButtonRowHost { background: %1; }")
                                             .arg(CatalogLook::css(CatalogLook::kGrey, 0.12)));
-    const auto action = [this](const char* name, const char* icon, const char* screen,
-                               void (ProductVariantLinks::*slot)()) {
-        QPushButton* button = buttonRow_->add(name, icon, screen);
-        connect(button, &QPushButton::clicked, this, slot);
-        return button;
-    };
-    updateQuantity_ = action("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment,
-                             &ProductVariantLinks::navigateToStockAdjustment);
-    replenish_ =
-        action("replenishButton", "shopping_cart", ProductScreens::kVendorBill, &ProductVariantLinks::replenishVariant);
-    printLabels_ =
-        action("printLabelsButton", "print", ProductScreens::kLabelPreview, &ProductVariantLinks::printLabels);
-    addIngredient_ = action("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes,
-                            &ProductVariantLinks::navigateToRecipes);
+    const ProductActionRow::ProductButtons& buttons = buttonRow_->addProductButtons();
+    connect(buttons.updateQuantity, &QPushButton::clicked, this, &ProductVariantLinks::navigateToStockAdjustment);
+    connect(buttons.replenish, &QPushButton::clicked, this, &ProductVariantLinks::replenishVariant);
+    connect(buttons.printLabels, &QPushButton::clicked, this, &ProductVariantLinks::printLabels);
+    connect(buttons.addIngredient, &QPushButton::clicked, this, &ProductVariantLinks::navigateToRecipes);
     return buttonRow_;
 }
 

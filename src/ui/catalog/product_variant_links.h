@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "ui/catalog/product_action_row.h"
 #include "ui/catalog/product_variant_list_screen.h"
 #include "ui/shell/menu_item.h"
 
@@ -9,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class ProductActionRow;
 class ProductVariantEditState;
 class QPushButton;
 class QWidget;
@@ -38,10 +38,10 @@ public:
 
     QPushButton* productBanner() const { return productBanner_; }
     QPushButton* variantsBanner() const { return variantsBanner_; }
-    QPushButton* updateQuantityButton() const { return updateQuantity_; }
-    QPushButton* replenishButton() const { return replenish_; }
-    QPushButton* printLabelsButton() const { return printLabels_; }
-    QPushButton* addIngredientButton() const { return addIngredient_; }
+    QPushButton* updateQuantityButton() const { return buttonRow_->productButtons().updateQuantity; }
+    QPushButton* replenishButton() const { return buttonRow_->productButtons().replenish; }
+    QPushButton* printLabelsButton() const { return buttonRow_->productButtons().printLabels; }
+    QPushButton* addIngredientButton() const { return buttonRow_->productButtons().addIngredient; }
 
     void navigateToParentTemplate();
     void openVariantList();
@@ -68,8 +68,4 @@ private:
     QPushButton* productBanner_ = nullptr;
     QPushButton* variantsBanner_ = nullptr;
     ProductActionRow* buttonRow_ = nullptr;
-    QPushButton* updateQuantity_ = nullptr;
-    QPushButton* replenish_ = nullptr;
-    QPushButton* printLabels_ = nullptr;
-    QPushButton* addIngredient_ = nullptr;
 };
