@@ -1,16 +1,12 @@
 #include "ui/catalog/product_template_form_screen.h"
 
 #include "core/catalog/product_sync_service.h"
-#include "core/catalog/replenishment_draft.h"
 #include "core/common/async_run.h"
 #include "core/common/log.h"
-#include "core/common/time.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
-#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
-#include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/users/user_service.h"
@@ -23,12 +19,9 @@
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/general_information_tab.h"
 #include "ui/catalog/inventory_tab.h"
-#include "ui/catalog/product_action_row.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/catalog/product_image_box.h"
-#include "ui/catalog/product_screens.h"
 #include "ui/catalog/product_template_actions.h"
-#include "ui/catalog/product_template_list_screen.h"
 #include "ui/catalog/purchase_tab.h"
 #include "ui/catalog/sales_tab.h"
 #include "ui/shell/navigator.h"
@@ -36,12 +29,10 @@
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +42,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
