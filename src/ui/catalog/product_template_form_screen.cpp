@@ -19,6 +19,7 @@
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/general_information_tab.h"
 #include "ui/catalog/inventory_tab.h"
+#include "ui/catalog/product_form_tabs.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/catalog/product_image_box.h"
 #include "ui/catalog/product_template_actions.h"
@@ -28,7 +29,6 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/literal_text.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -36,10 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -54,35 +52,6 @@ constexpr int kRefreshingMs = 1000;
 constexpr int kRefreshedMs = 2000;
 constexpr int kSavedMs = 2000;
 
-// A tab's page scrolls when it is taller than the form.
-QScrollArea* scrolling(QWidget* parent)
-{
-    auto* scroll = new QScrollArea(parent);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
-}
-
-// A page waits in its scroll area, hidden and outside its layout, until its
-// tab is first shown (placePage): a page that is not shown is neither styled
-// nor laid out.
-void park(QWidget* page, QScrollArea* scroll)
-{
-    page->setParent(scroll->viewport());
-    page->hide();
-}
-
-void placePage(QTabWidget* tabs, int index, ProductFormTab* page)
-{
-    auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(index));
-    if (!scroll || scroll->widget()) return;
-    scroll->setWidget(page);
-    page->show();
-}
-
-// A title as a tab shows it: "&" is a letter, not a shortcut mark.
 }  // namespace
 
 struct ProductTemplateFormScreen::SaveResult {
@@ -210,9 +179,7 @@ QWidget* ProductTemplateFormScreen::buildHeader(QWidget* parent)
         .margins(24, 16, 24, 4)
         .attachTo(header);
 
-    const auto showTabs = [this] {
-        for (ProductFormTab* tab : tabs_) tab->showState();
-    };
+    const auto showTabs = [this] { tabs_->showState(); };
     connect(imageBox_, &ProductImageBox::edited, this, showTabs);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
         state_.fields().name = text;
@@ -231,69 +198,24 @@ QWidget* ProductTemplateFormScreen::buildHeader(QWidget* parent)
 
 QTabWidget* ProductTemplateFormScreen::buildTabs(QWidget* parent)
 {
-    tabWidget_ = new QTabWidget(parent);
-    tabWidget_->setObjectName(QStringLiteral("productFormTabs"));
-    tabWidget_->setDocumentMode(true);
-    tabWidget_->tabBar()->setUsesScrollButtons(true);
-    tabWidget_->tabBar()->setExpanding(false);
-    tabWidget_->tabBar()->setDrawBase(false);
-    connect(tabWidget_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(tabSlots_.size())) placePage(tabWidget_, index, tabAt(index));
-    });
+    tabs_ = new ProductFormTabs(parent);
+    connect(tabs_, &ProductFormTabs::edited, this, &ProductTemplateFormScreen::showState);
     // The first page opens with the form; the others are made when their
     // tab is first shown.
     addTab(new GeneralInformationTab(context_));
-    addLaterTab(&AttributesVariantsTab::titleIn, [this] { return new AttributesVariantsTab(context_); });
-    addLaterTab(&SalesTab::titleIn, [this] { return new SalesTab(context_); });
-    addLaterTab(&PurchaseTab::titleIn, [this] { return new PurchaseTab(context_); });
-    addLaterTab(&InventoryTab::titleIn, [this] { return new InventoryTab(context_); });
-    addLaterTab(&AccountingTab::titleIn, [this] { return new AccountingTab(context_); });
-    return tabWidget_;
+    tabs_->addLaterTab(&AttributesVariantsTab::titleIn, [this] { return new AttributesVariantsTab(context_); });
+    tabs_->addLaterTab(&SalesTab::titleIn, [this] { return new SalesTab(context_); });
+    tabs_->addLaterTab(&PurchaseTab::titleIn, [this] { return new PurchaseTab(context_); });
+    tabs_->addLaterTab(&InventoryTab::titleIn, [this] { return new InventoryTab(context_); });
+    tabs_->addLaterTab(&AccountingTab::titleIn, [this] { return new AccountingTab(context_); });
+    return tabs_;
 }
 
-void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
-{
-    tabSlots_.push_back({tab, nullptr, {}});
-    auto* scroll = scrolling(tabWidget_);
-    park(tab, scroll);
-    adopt(tab);
-    const int index = tabWidget_->addTab(scroll, LiteralText::of(tab->title()));
-    if (index == tabWidget_->currentIndex()) placePage(tabWidget_, index, tab);
-}
+void ProductTemplateFormScreen::addTab(ProductFormTab* tab) { tabs_->addFormTab(tab); }
 
-void ProductTemplateFormScreen::addLaterTab(QString (*title)(const QObject*), std::function<ProductFormTab*()> make)
-{
-    tabSlots_.push_back({nullptr, title, std::move(make)});
-    tabWidget_->addTab(scrolling(tabWidget_), LiteralText::of(title(this)));
-}
+QList<ProductFormTab*> ProductTemplateFormScreen::formTabs() { return tabs_->formTabs(); }
 
-ProductFormTab* ProductTemplateFormScreen::tabAt(int index)
-{
-    TabSlot& slot = tabSlots_[static_cast<std::size_t>(index)];
-    if (slot.tab) return slot.tab;
-    slot.tab = slot.make();
-    park(slot.tab, qobject_cast<QScrollArea*>(tabWidget_->widget(index)));
-    adopt(slot.tab);
-    slot.tab->showState();
-    return slot.tab;
-}
-
-QList<ProductFormTab*> ProductTemplateFormScreen::formTabs()
-{
-    QList<ProductFormTab*> all;
-    for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) all << tabAt(i);
-    return all;
-}
-
-void ProductTemplateFormScreen::adopt(ProductFormTab* tab)
-{
-    tabs_ << tab;
-    connect(tab, &ProductFormTab::edited, this, [this, tab] {
-        for (ProductFormTab* other : tabs_)
-            if (other != tab) other->showState();
-        showState();
-    });
-}
+QTabWidget* ProductTemplateFormScreen::tabWidget() const { return tabs_; }
 
 void ProductTemplateFormScreen::retranslate()
 {
@@ -307,10 +229,7 @@ void ProductTemplateFormScreen::retranslate()
     nameError_->setText(L::in(this).productNameRequired());
     canBeSold_->setText(L::in(this).productFormCanBeSold());
     canBePurchased_->setText(L::in(this).productFormCanBePurchased());
-    for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) {
-        const TabSlot& slot = tabSlots_[static_cast<std::size_t>(i)];
-        tabWidget_->setTabText(i, LiteralText::of(slot.tab ? slot.tab->title() : slot.title(this)));
-    }
+    tabs_->retranslate();
     actions_->retranslate();
     LeadingAlignment::apply(this);
 }
@@ -371,7 +290,7 @@ void ProductTemplateFormScreen::landed(const ProductTemplateFormLoads::Report& r
 
 void ProductTemplateFormScreen::loaderDone()
 {
-    for (ProductFormTab* tab : tabs_) tab->showState();
+    tabs_->showState();
     showState();
     if (state_.loading()) return;
     if (state_.loadError() && !loadErrorShown_) {
@@ -396,7 +315,7 @@ void ProductTemplateFormScreen::save()
     }
     bool valid = !state_.fields().name.isEmpty();
     nameError_->setVisible(!valid);
-    for (ProductFormTab* tab : tabs_) valid = tab->validate() && valid;
+    valid = tabs_->validate() && valid;
     if (!valid) return;
 
     ProductTemplateSaver::Request request = state_.saveRequest(CatalogRights::mayViewCost(user ? &*user : nullptr));

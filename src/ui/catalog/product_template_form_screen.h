@@ -18,6 +18,7 @@
 
 class AccessDeniedPanel;
 class CurrencyFormat;
+class ProductFormTabs;
 class ProductTemplateActions;
 class ProductImageBox;
 class DatabaseService;
@@ -90,7 +91,7 @@ public:
     // Every tab, in the tab bar's order; a tab not made yet is made now
     // (the form makes a tab when it is first shown).
     QList<ProductFormTab*> formTabs();
-    QTabWidget* tabWidget() const { return tabWidget_; }
+    QTabWidget* tabWidget() const;
 
     QPushButton* saveButton() const { return save_; }
     QPushButton* discardButton() const { return discard_; }
@@ -156,18 +157,6 @@ private:
     ProductFormSources sources_;
     ProductTemplateFormState state_;
     ProductFormContext context_;
-    // A tab of the bar: made, or how it is titled and made when first shown.
-    struct TabSlot {
-        ProductFormTab* tab = nullptr;
-        QString (*title)(const QObject*) = nullptr;
-        std::function<ProductFormTab*()> make;
-    };
-    void addLaterTab(QString (*title)(const QObject*), std::function<ProductFormTab*()> make);
-    ProductFormTab* tabAt(int index);
-    // A made tab joins the others: it shows what they edit, and they what it edits.
-    void adopt(ProductFormTab* tab);
-    std::vector<TabSlot> tabSlots_;
-    QList<ProductFormTab*> tabs_;  // the tabs made so far
     bool loadErrorShown_ = false;
 
     QStackedLayout* pages_ = nullptr;
@@ -182,5 +171,5 @@ private:
     QCheckBox* canBePurchased_ = nullptr;
     ProductImageBox* imageBox_ = nullptr;
     ProductTemplateActions* actions_ = nullptr;
-    QTabWidget* tabWidget_ = nullptr;
+    ProductFormTabs* tabs_ = nullptr;
 };
