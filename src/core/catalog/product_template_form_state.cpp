@@ -58,6 +58,13 @@ void ProductTemplateFormState::finishLoading(Loader loader, const std::optional<
     if (error && saveDependsOn(loader) && !loadError_) loadError_ = error;
 }
 
+std::optional<QString> ProductTemplateFormState::takeLoadErrorToShow()
+{
+    if (loading() || !loadError_ || loadErrorShown_) return std::nullopt;
+    loadErrorShown_ = true;
+    return loadError_;
+}
+
 void ProductTemplateFormState::populate(const ProductTemplate& t)
 {
     Fields& f = fields_;

@@ -101,6 +101,9 @@ public:
     bool isLoading(Loader loader) const { return pending_.count(loader) > 0; }
     // The first failure of a loader that a save depends on.
     const std::optional<QString>& loadError() const { return loadError_; }
+    // The load error to tell the user, once: none while loaders run, and
+    // none after it was taken.
+    std::optional<QString> takeLoadErrorToShow();
     bool saving() const { return saving_; }
     void setSaving(bool saving) { saving_ = saving; }
     bool canSave() const { return !loading() && !loadError_ && !saving_; }
@@ -214,6 +217,7 @@ private:
     Fields fields_;
     std::set<Loader> pending_;
     std::optional<QString> loadError_;
+    bool loadErrorShown_ = false;
     bool saving_ = false;
 
     std::vector<Json> allUnits_;

@@ -23,6 +23,7 @@
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/catalog/product_image_box.h"
 #include "ui/catalog/product_template_actions.h"
+#include "ui/catalog/product_template_header.h"
 #include "ui/catalog/purchase_tab.h"
 #include "ui/catalog/sales_tab.h"
 #include "ui/shell/navigator.h"
@@ -78,7 +79,8 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
         Log::error(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
     }
     build();
-    startLoaders();
+    for (ProductTemplateFormLoads::Load& load : ProductTemplateFormLoads::opening(sources_, state_))
+        start(std::move(load));
     retranslate();
     updateAccess();
     showState();
@@ -127,10 +129,9 @@ QWidget* ProductTemplateFormScreen::buildForm()
     connect(refresh_, &QToolButton::clicked, this, &ProductTemplateFormScreen::refreshProductData);
 
     using namespace LayoutBuilder;
-    Column{bar.frame, buildActions(form), buildHeader(form), Stretched{buildTabs(form), 1}}
-        .noMargins()
-        .spacing(0)
-        .attachTo(form);
+    QWidget* actions = buildActions(form);
+    header_ = new ProductTemplateHeader(state_, services_.images, form);
+    Column{bar.frame, actions, header_, Stretched{buildTabs(form), 1}}.noMargins().spacing(0).attachTo(form);
     return form;
 }
 
@@ -153,53 +154,11 @@ QPushButton* ProductTemplateFormScreen::addIngredientButton() const { return act
 QPushButton* ProductTemplateFormScreen::variantsButton() const { return actions_->variantsButton(); }
 void ProductTemplateFormScreen::replenishProduct() { actions_->replenishProduct(); }
 
-// The header: the name and the two flags, the picture at its end.
-QWidget* ProductTemplateFormScreen::buildHeader(QWidget* parent)
-{
-    auto* header = new QWidget(parent);
-    name_ = new QLineEdit(header);
-    name_->setObjectName(QStringLiteral("productNameField"));
-    name_->setProperty("role", QStringLiteral("productName"));
-    nameError_ = new QLabel(header);
-    nameError_->setObjectName(QStringLiteral("productNameError"));
-    nameError_->setTextFormat(Qt::PlainText);
-    nameError_->setProperty("role", QStringLiteral("error"));
-    nameError_->hide();
-    canBeSold_ = new QCheckBox(header);
-    canBeSold_->setObjectName(QStringLiteral("canBeSoldBox"));
-    canBePurchased_ = new QCheckBox(header);
-    canBePurchased_->setObjectName(QStringLiteral("canBePurchasedBox"));
-    imageBox_ = new ProductImageBox(state_, services_.images, header);
-
-    using namespace LayoutBuilder;
-    Row{
-        Stretched{Column{name_, nameError_, Row{canBeSold_, canBePurchased_, Stretch{1}}.spacing(24)}.spacing(4), 1},
-        Aligned{imageBox_, Qt::AlignTop},
-    }
-        .margins(24, 16, 24, 4)
-        .attachTo(header);
-
-    const auto showTabs = [this] { tabs_->showState(); };
-    connect(imageBox_, &ProductImageBox::edited, this, showTabs);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        state_.fields().name = text;
-        nameError_->hide();
-    });
-    connect(canBeSold_, &QCheckBox::clicked, this, [this, showTabs](bool on) {
-        state_.fields().canBeSold = on;
-        showTabs();
-    });
-    connect(canBePurchased_, &QCheckBox::clicked, this, [this, showTabs](bool on) {
-        state_.fields().canBePurchased = on;
-        showTabs();
-    });
-    return header;
-}
-
 QTabWidget* ProductTemplateFormScreen::buildTabs(QWidget* parent)
 {
     tabs_ = new ProductFormTabs(parent);
     connect(tabs_, &ProductFormTabs::edited, this, &ProductTemplateFormScreen::showState);
+    connect(header_, &ProductTemplateHeader::edited, tabs_, &ProductFormTabs::showState);
     // The first page opens with the form; the others are made when their
     // tab is first shown.
     addTab(new GeneralInformationTab(context_));
@@ -225,10 +184,7 @@ void ProductTemplateFormScreen::retranslate()
     save_->setText(L::in(this).productFormSave().toUpper());
     discard_->setText(L::in(this).discard());
     refresh_->setToolTip(L::in(this).refresh());
-    name_->setPlaceholderText(L::in(this).productName());
-    nameError_->setText(L::in(this).productNameRequired());
-    canBeSold_->setText(L::in(this).productFormCanBeSold());
-    canBePurchased_->setText(L::in(this).productFormCanBePurchased());
+    header_->retranslate();
     tabs_->retranslate();
     actions_->retranslate();
     LeadingAlignment::apply(this);
@@ -246,11 +202,7 @@ void ProductTemplateFormScreen::updateAccess() { pages_->setCurrentWidget(access
 
 void ProductTemplateFormScreen::showState()
 {
-    const auto& f = state_.fields();
-    if (name_->text() != f.name) name_->setText(f.name);
-    canBeSold_->setChecked(f.canBeSold);
-    canBePurchased_->setChecked(f.canBePurchased);
-    if (imageBox_) imageBox_->showState();
+    header_->showState();
     actions_->showState();
     updateButtons();
 }
@@ -262,12 +214,6 @@ void ProductTemplateFormScreen::updateButtons()
 }
 
 // Loading.
-
-void ProductTemplateFormScreen::startLoaders()
-{
-    for (ProductTemplateFormLoads::Load& load : ProductTemplateFormLoads::opening(sources_, state_))
-        start(std::move(load));
-}
 
 void ProductTemplateFormScreen::start(ProductTemplateFormLoads::Load load)
 {
@@ -293,11 +239,8 @@ void ProductTemplateFormScreen::loaderDone()
     tabs_->showState();
     showState();
     if (state_.loading()) return;
-    if (state_.loadError() && !loadErrorShown_) {
-        loadErrorShown_ = true;
-        const QString error = *state_.loadError();
-        SnackBar::showColored(this, L::in(this).productNotLoadedCannotSave(error), kFailure);
-    }
+    if (const std::optional<QString> error = state_.takeLoadErrorToShow())
+        SnackBar::showColored(this, L::in(this).productNotLoadedCannotSave(*error), kFailure);
     Q_EMIT loadingFinished();
 }
 
@@ -313,10 +256,8 @@ void ProductTemplateFormScreen::save()
         SnackBar::showColored(this, denied_->text()->text(), kFailure);
         return;
     }
-    bool valid = !state_.fields().name.isEmpty();
-    nameError_->setVisible(!valid);
-    valid = tabs_->validate() && valid;
-    if (!valid) return;
+    const bool named = header_->validate();
+    if (!tabs_->validate() || !named) return;
 
     ProductTemplateSaver::Request request = state_.saveRequest(CatalogRights::mayViewCost(user ? &*user : nullptr));
 
@@ -430,3 +371,9 @@ void ProductTemplateFormScreen::loadExistingVariants()
     start(ProductTemplateFormLoads::storedVariants(sources_, *id));
     updateButtons();
 }
+
+QLineEdit* ProductTemplateFormScreen::nameField() const { return header_->nameField(); }
+QLabel* ProductTemplateFormScreen::nameError() const { return header_->nameError(); }
+QCheckBox* ProductTemplateFormScreen::canBeSoldBox() const { return header_->canBeSoldBox(); }
+QCheckBox* ProductTemplateFormScreen::canBePurchasedBox() const { return header_->canBePurchasedBox(); }
+ProductImageBox* ProductTemplateFormScreen::imageBox() const { return header_->imageBox(); }

@@ -20,6 +20,7 @@ class AccessDeniedPanel;
 class CurrencyFormat;
 class ProductFormTabs;
 class ProductTemplateActions;
+class ProductTemplateHeader;
 class ProductImageBox;
 class DatabaseService;
 class ImageStorageService;
@@ -96,12 +97,12 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* discardButton() const { return discard_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QLineEdit* nameField() const { return name_; }
-    QLabel* nameError() const { return nameError_; }
-    QCheckBox* canBeSoldBox() const { return canBeSold_; }
-    QCheckBox* canBePurchasedBox() const { return canBePurchased_; }
+    QLineEdit* nameField() const;
+    QLabel* nameError() const;
+    QCheckBox* canBeSoldBox() const;
+    QCheckBox* canBePurchasedBox() const;
     QLabel* deniedText() const;
-    ProductImageBox* imageBox() const { return imageBox_; }
+    ProductImageBox* imageBox() const;
     QPushButton* viewAllProductsLink() const;
     // The product actions, each shown only while its screen is registered.
     QPushButton* updateQuantityButton() const;
@@ -139,13 +140,11 @@ private:
     void build();
     QWidget* buildForm();
     QWidget* buildActions(QWidget* parent);
-    QWidget* buildHeader(QWidget* parent);
     QTabWidget* buildTabs(QWidget* parent);
     void retranslate();
     void updateAccess();
     void showState();
     void updateButtons();
-    void startLoaders();
     // Begins the load's loaders and reads on a worker; its rows land in the state.
     void start(ProductTemplateFormLoads::Load load);
     void landed(const ProductTemplateFormLoads::Report& report);
@@ -157,7 +156,6 @@ private:
     ProductFormSources sources_;
     ProductTemplateFormState state_;
     ProductFormContext context_;
-    bool loadErrorShown_ = false;
 
     QStackedLayout* pages_ = nullptr;
     AccessDeniedPanel* denied_ = nullptr;
@@ -165,11 +163,7 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* discard_ = nullptr;
     QToolButton* refresh_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLabel* nameError_ = nullptr;
-    QCheckBox* canBeSold_ = nullptr;
-    QCheckBox* canBePurchased_ = nullptr;
-    ProductImageBox* imageBox_ = nullptr;
+    ProductTemplateHeader* header_ = nullptr;
     ProductTemplateActions* actions_ = nullptr;
     ProductFormTabs* tabs_ = nullptr;
 };

@@ -78,6 +78,21 @@ TEST(ProductTemplateFormState, SavingWaitsForEveryLoader)
     }
 }
 
+// A failed load is told once, when every loader has finished.
+TEST(ProductTemplateFormState, ALoadErrorIsToldOnce)
+{
+    ProductTemplateFormState state(storedShirt());
+    EXPECT_FALSE(state.takeLoadErrorToShow().has_value());
+    state.beginLoading(Loader::units);
+    state.beginLoading(Loader::vendors);
+    state.finishLoading(Loader::units, QStringLiteral("disk gone"));
+    EXPECT_FALSE(state.takeLoadErrorToShow().has_value());  // the vendors still load
+    state.finishLoading(Loader::vendors);
+    EXPECT_EQ(state.takeLoadErrorToShow(), QStringLiteral("disk gone"));
+    EXPECT_FALSE(state.takeLoadErrorToShow().has_value());
+    EXPECT_FALSE(state.canSave());
+}
+
 TEST(ProductTemplateFormState, PopulateFillsTheFields)
 {
     ProductTemplateFormState state(storedShirt());
