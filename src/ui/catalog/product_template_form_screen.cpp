@@ -231,11 +231,6 @@ void ProductTemplateFormScreen::landed(const ProductTemplateFormLoads::Report& r
         SnackBar::showColored(this, L::in(this).errorRefreshing() + QLatin1Char(' ') + *report.refreshError, kFailure);
     else if (report.refreshed)
         SnackBar::showColored(this, L::in(this).productDataRefreshed(), kSuccess, kRefreshedMs);
-    loaderDone();
-}
-
-void ProductTemplateFormScreen::loaderDone()
-{
     tabs_->showState();
     showState();
     if (state_.loading()) return;

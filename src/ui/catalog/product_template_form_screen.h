@@ -147,8 +147,9 @@ private:
     void updateButtons();
     // Begins the load's loaders and reads on a worker; its rows land in the state.
     void start(ProductTemplateFormLoads::Load load);
+    // A load has landed: the form shows the state, and tells how a refresh
+    // went and, once every loader has finished, a load that failed.
     void landed(const ProductTemplateFormLoads::Report& report);
-    void loaderDone();
     void finishSave(const SaveResult& result);
     void showSavedMessage(const ProductTemplateSaver::Outcome& outcome);
 
