@@ -15,6 +15,7 @@
 
 class BusyRing;
 class PrefixedLineEdit;
+class ProductVariantFields;
 class ProductVariantLinks;
 class QCheckBox;
 class QComboBox;
@@ -66,21 +67,21 @@ public:
     QPushButton* replenishButton() const;
     QPushButton* printLabelsButton() const;
     QPushButton* addIngredientButton() const;
-    QLineEdit* nameField() const { return name_; }
+    QLineEdit* nameField() const;
     QLineEdit* minSalePriceField() const;
-    QLineEdit* defaultCodeField() const { return defaultCode_; }
-    QLineEdit* barcodeField() const { return barcode_; }
+    QLineEdit* defaultCodeField() const;
+    QLineEdit* barcodeField() const;
     QLineEdit* listPriceField() const;
     QLineEdit* costField() const;
-    QLineEdit* minQtyField() const { return minQty_; }
-    QLineEdit* onHandField() const { return onHand_; }
-    QComboBox* salesUnitBox() const { return salesUnit_; }
-    QComboBox* costUnitBox() const { return costUnit_; }
-    QCheckBox* expirationSwitch() const { return expiration_; }
-    QLabel* costNote() const { return costNote_; }
-    QWidget* costItem() const { return costItem_; }
-    QWidget* attributesCard() const { return attributesCard_; }
-    VariantVendorCard* vendorCard() const { return vendorCard_; }
+    QLineEdit* minQtyField() const;
+    QLineEdit* onHandField() const;
+    QComboBox* salesUnitBox() const;
+    QComboBox* costUnitBox() const;
+    QCheckBox* expirationSwitch() const;
+    QLabel* costNote() const;
+    QWidget* costItem() const;
+    QWidget* attributesCard() const;
+    VariantVendorCard* vendorCard() const;
     // The message under a field (hidden when its check passed).
     QLabel* errorOf(QLineEdit* field) const;
 
@@ -101,16 +102,8 @@ protected:
 private:
     void build();
     QWidget* buildActionBar(QWidget* parent);
-    QWidget* buildForm(QWidget* parent);
-    QWidget* buildBasicCard(QWidget* form, const ProductVariantEdit::Fields& opened);
-    QWidget* buildPricingCard(QWidget* form, const ProductVariantEdit::Fields& opened);
-    QWidget* buildInventoryCard(QWidget* form, const ProductVariantEdit::Fields& opened);
-    QLabel* checkedError(QLineEdit* field, QWidget* host);
     void retranslate();
-    void showUnits();
-    void showCost();
     void updateButtons();
-    void showErrors(const ProductVariantEdit::Errors& errors);
 
     void checkForRecipe();
     void loadUoms();
@@ -130,25 +123,9 @@ private:
     ProductFormSources sources_;
 
     ProductVariantLinks* links_ = nullptr;
+    ProductVariantFields* fields_ = nullptr;
     QPushButton* save_ = nullptr;
     BusyRing* saveSpinner_ = nullptr;
     QPushButton* discard_ = nullptr;
     QToolButton* refresh_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    PrefixedLineEdit* minSalePrice_ = nullptr;
-    QLineEdit* defaultCode_ = nullptr;
-    QLineEdit* barcode_ = nullptr;
-    PrefixedLineEdit* listPrice_ = nullptr;
-    PrefixedLineEdit* cost_ = nullptr;
-    QLineEdit* minQty_ = nullptr;
-    QLineEdit* onHand_ = nullptr;
-    QComboBox* salesUnit_ = nullptr;
-    QComboBox* costUnit_ = nullptr;
-    QCheckBox* expiration_ = nullptr;
-    QLabel* costNote_ = nullptr;
-    QWidget* costItem_ = nullptr;
-    QLabel* trackTitle_ = nullptr;
-    QWidget* attributesCard_ = nullptr;
-    VariantVendorCard* vendorCard_ = nullptr;
-    std::vector<std::pair<QLineEdit*, QLabel*>> errors_;
 };
