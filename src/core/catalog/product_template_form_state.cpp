@@ -58,6 +58,13 @@ void ProductTemplateFormState::finishLoading(Loader loader, const std::optional<
     if (error && saveDependsOn(loader) && !loadError_) loadError_ = error;
 }
 
+std::optional<QString> ProductTemplateFormState::takeLoadErrorToShow()
+{
+    if (loading() || !loadError_ || loadErrorShown_) return std::nullopt;
+    loadErrorShown_ = true;
+    return loadError_;
+}
+
 void ProductTemplateFormState::populate(const ProductTemplate& t)
 {
     Fields& f = fields_;
@@ -474,6 +481,22 @@ Json ProductTemplateFormState::uomBarcodesJson() const
         list.push_back(ProductUOMBarcode{uomId, uomName, barcode}.toMap());
     }
     return list;
+}
+
+ProductTemplateSaver::Request ProductTemplateFormState::saveRequest(bool withCost)
+{
+    refreshGeneratedVariants();
+    ProductTemplateSaver::Request request;
+    request.templateId = savedId();
+    request.row = templateRow(withCost);
+    if (fields_.imagePicked)
+        request.pickedImage = fields_.selectedImage;
+    else
+        request.storedImage = fields_.selectedImage;
+    request.imageUrl = fields_.imageUrl;
+    request.variants = variants_;
+    request.vendors = vendors_;
+    return request;
 }
 
 Json ProductTemplateFormState::templateRow(bool withCost) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog/product_template.h"
+#include "core/catalog/product_template_saver.h"
 #include "core/catalog/product_variant.h"
 #include "core/catalog/variant_generator.h"
 #include "core/common/json.h"
@@ -100,6 +101,9 @@ public:
     bool isLoading(Loader loader) const { return pending_.count(loader) > 0; }
     // The first failure of a loader that a save depends on.
     const std::optional<QString>& loadError() const { return loadError_; }
+    // The load error to tell the user, once: none while loaders run, and
+    // none after it was taken.
+    std::optional<QString> takeLoadErrorToShow();
     bool saving() const { return saving_; }
     void setSaving(bool saving) { saving_ = saving; }
     bool canSave() const { return !loading() && !loadError_ && !saving_; }
@@ -113,6 +117,9 @@ public:
     void applyUnits(std::vector<Json> rows);
     const std::vector<Json>& allUnits() const { return allUnits_; }
     const std::vector<Json>& categoryUnits() const { return categoryUnits_; }
+    // The unit categories (rows of product_uom_category); none hides their list.
+    void applyUnitCategories(std::vector<Json> rows) { unitCategories_ = std::move(rows); }
+    const std::vector<Json>& unitCategories() const { return unitCategories_; }
     // The units of a unit category, in table order (all units for none).
     std::vector<Json> unitsOf(std::optional<long long> categoryId) const;
     // Chooses another unit category: no unit is chosen any more.
@@ -191,6 +198,10 @@ public:
     // by the save). Without the cost right the stored cost of an edited
     // template is left as it is.
     Json templateRow(bool withCost) const;
+    // What a save stores: the template row, the picture, the variants (a
+    // generated one takes the name, codes and prices as they stand now) and
+    // the vendor prices.
+    ProductTemplateSaver::Request saveRequest(bool withCost);
     // The per-unit barcodes a save writes: the units whose field is not empty.
     Json uomBarcodesJson() const;
 
@@ -206,10 +217,12 @@ private:
     Fields fields_;
     std::set<Loader> pending_;
     std::optional<QString> loadError_;
+    bool loadErrorShown_ = false;
     bool saving_ = false;
 
     std::vector<Json> allUnits_;
     std::vector<Json> categoryUnits_;
+    std::vector<Json> unitCategories_;
     std::vector<Category> categories_;
     // The category was given by the template or chosen by the user.
     bool categoryFromTemplate_ = false;

@@ -4,6 +4,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/flow_layout.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QCheckBox>
@@ -45,19 +46,12 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
     const Json record = attribute_.value_or(Json::object());
     setWindowTitle(editing ? L::in(this).editAttribute() : L::in(this).addAttribute());
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(12);
     auto* heading = new QLabel(windowTitle(), this);
     heading->setTextFormat(Qt::PlainText);
     heading->setProperty("role", QStringLiteral("title"));
-    column->addWidget(heading);
-
     name_ = new QLineEdit(JsonFields::textOr(record, "name", QString()), this);
     name_->setObjectName(QStringLiteral("attributeNameField"));
     name_->setPlaceholderText(L::in(this).attributeName());
-    column->addWidget(name_);
-
     auto* typeLabelText = new QLabel(L::in(this).type(), this);
     typeLabelText->setProperty("role", QStringLiteral("fieldLabel"));
     type_ = new QComboBox(this);
@@ -66,15 +60,9 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
     const QString storedType = JsonFields::textOr(record, "type", QStringLiteral("select"));
     if (!kTypes.contains(storedType)) type_->addItem(storedType.toUpper(), storedType);
     type_->setCurrentIndex(type_->findData(storedType));
-    column->addWidget(typeLabelText);
-    column->addWidget(type_);
-
     required_ = new QCheckBox(L::in(this).required(), this);
     required_->setObjectName(QStringLiteral("attributeRequiredBox"));
     required_->setChecked(JsonFields::valueOf(record, "required") == Json(true));
-    column->addWidget(required_);
-
-    auto* valueRow = new QHBoxLayout;
     value_ = new QLineEdit(this);
     value_->setObjectName(QStringLiteral("attributeValueField"));
     value_->setPlaceholderText(L::in(this).addValue());
@@ -82,9 +70,29 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
     addValue_->setObjectName(QStringLiteral("addValueButton"));
     addValue_->setProperty("plain", true);
     addValue_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 20, CatalogLook::kBlue));
-    valueRow->addWidget(value_, 1);
-    valueRow->addWidget(addValue_);
-    column->addLayout(valueRow);
+    chipsBox_ = new QFrame(this);
+    chipsBox_->setProperty("box", true);
+    chips_ = new FlowLayout(chipsBox_);
+    chips_->setContentsMargins(8, 8, 8, 8);
+    if (const auto it = record.find("values"); it != record.end() && it->is_array())
+        for (const Json& v : *it) values_ << JsonText::toText(v);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setFlat(true);
+    confirm_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setAutoDefault(false);
+
+    using namespace LayoutBuilder;
+    Column{
+        heading,   name_,      typeLabelText,
+        type_,     required_,  Row{Stretched{value_, 1}, addValue_},
+        chipsBox_, Stretch{1}, Row{Stretch{1}, cancel_, confirm_},
+    }
+        .margins(24, 20, 24, 16)
+        .spacing(12)
+        .attachTo(this);
+
     const auto addValue = [this] {
         if (value_->text().isEmpty()) return;
         values_ << value_->text();
@@ -93,27 +101,6 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
     };
     connect(addValue_, &QToolButton::clicked, this, addValue);
     connect(value_, &QLineEdit::returnPressed, this, addValue);
-
-    chipsBox_ = new QFrame(this);
-    chipsBox_->setProperty("box", true);
-    chips_ = new FlowLayout(chipsBox_);
-    chips_->setContentsMargins(8, 8, 8, 8);
-    column->addWidget(chipsBox_);
-    if (const auto it = record.find("values"); it != record.end() && it->is_array())
-        for (const Json& v : *it) values_ << JsonText::toText(v);
-
-    column->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    cancel_ = new QPushButton(L::in(this).cancel(), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setFlat(true);
-    confirm_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(confirm_);
-    column->addLayout(buttons);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm_, &QPushButton::clicked, this, &AttributeDialog::confirm);
     setMinimumWidth(420);

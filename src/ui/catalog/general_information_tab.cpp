@@ -8,6 +8,7 @@
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/layout_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,23 +52,20 @@ std::optional<long long> idOf(const QVariant& data)
 }
 
 // A unit drop-down in a stack: a progress ring while the units load, "No
-// UOMs" when the category has none, else the list.
-QStackedWidget* unitStack(QComboBox* box, QList<QLabel*>& noUnitTexts, QWidget* parent)
+// UOMs" (noneText) when the category has none, else the list.
+QStackedWidget* unitStack(QComboBox* box, QLabel* noneText, QWidget* parent)
 {
+    using namespace LayoutBuilder;
     auto* stack = new QStackedWidget(parent);
     auto* waiting = new QFrame(stack);
     waiting->setProperty("box", true);
     waiting->setMinimumHeight(unitBoxHeight());
-    auto* waitingRow = new QHBoxLayout(waiting);
-    waitingRow->addWidget(new BusyRing(CatalogLook::kBlue, 16, waiting), 0, Qt::AlignCenter);
+    Row{Aligned{new BusyRing(CatalogLook::kBlue, 16, waiting), Qt::AlignCenter}}.attachTo(waiting);
     auto* none = new QFrame(stack);
     none->setProperty("box", true);
     none->setMinimumHeight(unitBoxHeight());
-    auto* noneRow = new QHBoxLayout(none);
-    auto* noneText = label(none, "secondary");
     noneText->setObjectName(QStringLiteral("noUomsText"));
-    noUnitTexts << noneText;
-    noneRow->addWidget(noneText, 0, Qt::AlignCenter);
+    Row{Aligned{noneText, Qt::AlignCenter}}.attachTo(none);
     box->setParent(stack);
     stack->addWidget(waiting);
     stack->addWidget(none);
@@ -89,39 +87,74 @@ QString GeneralInformationTab::title() const { return titleIn(this); }
 
 QString GeneralInformationTab::titleIn(const QObject* context) { return L::in(context).productFormGeneralInfo(); }
 
+QLabel* GeneralInformationTab::caption(QWidget* parent, Text text, const char* role)
+{
+    QLabel* l = label(parent, role);
+    texts_.push_back({l, text});
+    return l;
+}
+
 void GeneralInformationTab::build()
 {
-    auto& state = context_.state;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(24);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    left->setSpacing(8);
-    right->setSpacing(6);
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
-    column->addLayout(columns);
+    buildChoices();
+    buildPrices();
+    QWidget* scaleBox = buildCodes();
+    typeNote_ = label(this, "note");
+    unitCategoryLabel_ = caption(this, &L::uomCategory);
+    priceLabel_ = label(this);
+    QLabel* minSalePriceHelp = caption(this, &L::productFormMinSalePriceHelp, "note");
+    minSalePriceHelp->setMaximumHeight(minSalePriceHelp->fontMetrics().lineSpacing() * 2 + 4);
 
-    // Left: type and unit category.
-    typeLabel_ = label(this);
+    using namespace LayoutBuilder;
+    Column{
+        Row{
+            Stretched{Column{caption(this, &L::productFormProductType), type_, typeNote_, Space{8}, unitCategoryLabel_,
+                             unitCategory_, Stretch{1}}
+                          .spacing(8),
+                      1},
+            Stretched{Column{priceLabel_,
+                             Row{Stretched{listPrice_, 2}, Stretched{saleUnitStack_, 1, Qt::AlignVCenter}},
+                             priceError_,
+                             Space{6},
+                             caption(this, &L::productFormMinSalePrice),
+                             minSalePrice_,
+                             minSalePriceHelp,
+                             costItem_,
+                             Space{6},
+                             caption(this, &L::productFormProductCategory),
+                             category_,
+                             noCategories_,
+                             Space{6},
+                             caption(this, &L::productFormInternalReference),
+                             reference_,
+                             caption(this, &L::productFormInternalReferenceHint, "note"),
+                             Space{6},
+                             caption(this, &L::barcode),
+                             barcode_,
+                             Space{8},
+                             scaleBox,
+                             Stretch{1}}
+                          .spacing(6),
+                      1},
+        }
+            .spacing(24),
+        buildNotes(),
+        Stretch{1},
+    }
+        .margins(16)
+        .spacing(16)
+        .attachTo(this);
+}
+
+// The type and the unit category, each chosen from a list.
+void GeneralInformationTab::buildChoices()
+{
+    auto& state = context_.state;
     type_ = new QComboBox(this);
     type_->setObjectName(QStringLiteral("productTypeBox"));
     for (const char* value : {"product", "service", "consu"}) type_->addItem(QString(), QString::fromLatin1(value));
-    typeNote_ = label(this, "note");
-    unitCategoryLabel_ = label(this);
     unitCategory_ = new QComboBox(this);
     unitCategory_->setObjectName(QStringLiteral("uomCategoryBox"));
-    left->addWidget(typeLabel_);
-    left->addWidget(type_);
-    left->addWidget(typeNote_);
-    left->addSpacing(8);
-    left->addWidget(unitCategoryLabel_);
-    left->addWidget(unitCategory_);
-    left->addStretch(1);
-
     connect(type_, &QComboBox::activated, this, [this, &state](int index) {
         state.fields().productType = type_->itemData(index).toString();
         showState();
@@ -132,191 +165,148 @@ void GeneralInformationTab::build()
         showState();
         Q_EMIT edited();
     });
+}
 
-    // Right: prices, category, codes, scale.
-    const auto text = [this](QLineEdit* field, QString ProductTemplateFormState::Fields::*member) {
-        connect(field, &QLineEdit::textEdited, this, [this, member](const QString& value) {
-            context_.state.fields().*member = value;
-            Q_EMIT edited();
-        });
-    };
-    const auto numeric = [](QLineEdit* field) { field->setInputMethodHints(Qt::ImhFormattedNumbersOnly); };
-    const auto money = [&](QWidget* parent, const char* name, QString ProductTemplateFormState::Fields::*member) {
-        auto* field = new PrefixedLineEdit(parent);
-        field->setObjectName(QString::fromLatin1(name));
-        numeric(field);
-        text(field, member);
-        return field;
-    };
-    // A price field (two thirds) with its unit list (one third).
-    const auto unitRow = [this](QLineEdit* field, QComboBox*& box, QStackedWidget*& stack, const char* name,
-                                QWidget* parent) {
-        box = new QComboBox;
-        box->setObjectName(QString::fromLatin1(name));
-        stack = unitStack(box, noUnitTexts_, parent);
-        auto* row = new QHBoxLayout;
-        row->addWidget(field, 2);
-        row->addWidget(stack, 1, Qt::AlignVCenter);
-        return row;
-    };
-
-    priceLabel_ = label(this);
-    listPrice_ = money(this, "listPriceField", &ProductTemplateFormState::Fields::listPrice);
-    QHBoxLayout* priceRow = unitRow(listPrice_, saleUnit_, saleUnitStack_, "saleUnitBox", this);
-    priceError_ = label(this, "error");
-    priceError_->setObjectName(QStringLiteral("salesPriceError"));
-    priceError_->hide();
-    right->addWidget(priceLabel_);
-    right->addLayout(priceRow);
-    right->addWidget(priceError_);
-    connect(listPrice_, &QLineEdit::textEdited, priceError_, &QWidget::hide);
-    connect(saleUnit_, &QComboBox::activated, this, [this, &state](int index) {
-        state.fields().selectedUomId = idOf(saleUnit_->itemData(index));
+void GeneralInformationTab::editsText(QLineEdit* field, QString ProductTemplateFormState::Fields::*member)
+{
+    connect(field, &QLineEdit::textEdited, this, [this, member](const QString& value) {
+        context_.state.fields().*member = value;
         Q_EMIT edited();
     });
+}
 
-    minSalePriceLabel_ = label(this);
-    minSalePrice_ = money(this, "minSalePriceField", &ProductTemplateFormState::Fields::minSalePrice);
-    minSalePriceHelp_ = label(this, "note");
-    minSalePriceHelp_->setMaximumHeight(minSalePriceHelp_->fontMetrics().lineSpacing() * 2 + 4);
-    right->addSpacing(6);
-    right->addWidget(minSalePriceLabel_);
-    right->addWidget(minSalePrice_);
-    right->addWidget(minSalePriceHelp_);
+PrefixedLineEdit* GeneralInformationTab::moneyField(QWidget* parent, const char* name,
+                                                    QString ProductTemplateFormState::Fields::*member)
+{
+    auto* field = new PrefixedLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    editsText(field, member);
+    return field;
+}
+
+// A unit list beside a price; choosing a unit writes it with setUnit.
+QComboBox* GeneralInformationTab::unitBox(const char* name, QStackedWidget*& stack, QWidget* parent,
+                                          std::optional<long long> ProductTemplateFormState::Fields::*member)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(QString::fromLatin1(name));
+    stack = unitStack(box, caption(parent, &L::noUoms, "secondary"), parent);
+    connect(box, &QComboBox::activated, this, [this, box, member](int index) {
+        context_.state.fields().*member = idOf(box->itemData(index));
+        Q_EMIT edited();
+    });
+    return box;
+}
+
+// The sales price, the minimum sale price and the cost, each with its unit.
+void GeneralInformationTab::buildPrices()
+{
+    using Fields = ProductTemplateFormState::Fields;
+    listPrice_ = moneyField(this, "listPriceField", &Fields::listPrice);
+    saleUnit_ = unitBox("saleUnitBox", saleUnitStack_, this, &Fields::selectedUomId);
+    priceError_ = caption(this, &L::salesPriceRequired, "error");
+    priceError_->setObjectName(QStringLiteral("salesPriceError"));
+    priceError_->hide();
+    connect(listPrice_, &QLineEdit::textEdited, priceError_, &QWidget::hide);
+    minSalePrice_ = moneyField(this, "minSalePriceField", &Fields::minSalePrice);
 
     costItem_ = new QWidget(this);
     costItem_->setObjectName(QStringLiteral("costItem"));
-    auto* costColumn = new QVBoxLayout(costItem_);
-    costColumn->setContentsMargins(0, 6, 0, 0);
-    costColumn->setSpacing(6);
-    costLabel_ = label(costItem_);
-    cost_ = money(costItem_, "costField", &ProductTemplateFormState::Fields::standardPrice);
-    QHBoxLayout* costRow = unitRow(cost_, purchaseUnit_, purchaseUnitStack_, "purchaseUnitBox", costItem_);
+    QLabel* costLabel = caption(costItem_, &L::productFormCost);
+    cost_ = moneyField(costItem_, "costField", &Fields::standardPrice);
+    purchaseUnit_ = unitBox("purchaseUnitBox", purchaseUnitStack_, costItem_, &Fields::selectedPurchaseUomId);
     costNote_ = label(costItem_, "note");
-    costColumn->addWidget(costLabel_);
-    costColumn->addLayout(costRow);
-    costColumn->addWidget(costNote_);
-    right->addWidget(costItem_);
-    connect(purchaseUnit_, &QComboBox::activated, this, [this, &state](int index) {
-        state.fields().selectedPurchaseUomId = idOf(purchaseUnit_->itemData(index));
-        Q_EMIT edited();
-    });
+    using namespace LayoutBuilder;
+    Column{costLabel, Row{Stretched{cost_, 2}, Stretched{purchaseUnitStack_, 1, Qt::AlignVCenter}}, costNote_}
+        .margins(0, 6, 0, 0)
+        .spacing(6)
+        .attachTo(costItem_);
+}
 
-    categoryLabel_ = label(this);
+// The category (or the box to add one), the internal reference, the barcode
+// and the scale code.
+QWidget* GeneralInformationTab::buildCodes()
+{
+    auto& state = context_.state;
     category_ = new QComboBox(this);
     category_->setObjectName(QStringLiteral("categoryBox"));
     noCategories_ = new QFrame(this);
     noCategories_->setProperty("box", true);
-    auto* noCategoriesRow = new QHBoxLayout(noCategories_);
-    noCategoriesRow->setContentsMargins(12, 4, 8, 4);
-    noCategoriesText_ = label(noCategories_, "secondary");
+    QLabel* noCategoriesText = caption(noCategories_, &L::noCategoriesAvailable, "secondary");
     addCategory_ = new QPushButton(noCategories_);
     addCategory_->setObjectName(QStringLiteral("addCategoryButton"));
     addCategory_->setFlat(true);
-    noCategoriesRow->addWidget(noCategoriesText_);
-    noCategoriesRow->addWidget(addCategory_);
-    noCategoriesRow->addStretch(1);
-    right->addSpacing(6);
-    right->addWidget(categoryLabel_);
-    right->addWidget(category_);
-    right->addWidget(noCategories_);
+    using namespace LayoutBuilder;
+    Row{noCategoriesText, addCategory_, Stretch{1}}.margins(12, 4, 8, 4).attachTo(noCategories_);
     connect(category_, &QComboBox::activated, this, [this, &state](int index) {
         state.chooseCategory(static_cast<std::size_t>(index));
         Q_EMIT edited();
     });
     connect(addCategory_, &QPushButton::clicked, this, &GeneralInformationTab::openCategories);
 
-    referenceLabel_ = label(this);
     reference_ = new QLineEdit(this);
     reference_->setObjectName(QStringLiteral("internalReferenceField"));
-    text(reference_, &ProductTemplateFormState::Fields::defaultCode);
-    referenceHint_ = label(this, "note");
-    barcodeLabel_ = label(this);
+    editsText(reference_, &ProductTemplateFormState::Fields::defaultCode);
     barcode_ = new QLineEdit(this);
     barcode_->setObjectName(QStringLiteral("barcodeField"));
-    text(barcode_, &ProductTemplateFormState::Fields::barcode);
-    right->addSpacing(6);
-    right->addWidget(referenceLabel_);
-    right->addWidget(reference_);
-    right->addWidget(referenceHint_);
-    right->addSpacing(6);
-    right->addWidget(barcodeLabel_);
-    right->addWidget(barcode_);
+    editsText(barcode_, &ProductTemplateFormState::Fields::barcode);
 
     auto* scaleBox = new QFrame(this);
     scaleBox->setProperty("box", true);
-    auto* scaleColumn = new QVBoxLayout(scaleBox);
-    scaleColumn->setContentsMargins(12, 8, 12, 10);
     scale_ = new QCheckBox(scaleBox);
     scale_->setObjectName(QStringLiteral("scaleProductBox"));
-    scaleCodeLabel_ = label(scaleBox);
+    scaleCodeLabel_ = caption(scaleBox, &L::scaleCode);
     scaleCode_ = new QLineEdit(scaleBox);
     scaleCode_->setObjectName(QStringLiteral("scaleCodeField"));
     scaleCode_->setPlaceholderText(QStringLiteral("e.g. 50010"));
-    numeric(scaleCode_);
-    text(scaleCode_, &ProductTemplateFormState::Fields::scaleCode);
-    scaleColumn->addWidget(scale_);
-    scaleColumn->addWidget(scaleCodeLabel_);
-    scaleColumn->addWidget(scaleCode_);
-    right->addSpacing(8);
-    right->addWidget(scaleBox);
-    right->addStretch(1);
+    scaleCode_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    editsText(scaleCode_, &ProductTemplateFormState::Fields::scaleCode);
+    Column{scale_, scaleCodeLabel_, scaleCode_}.margins(12, 8, 12, 10).attachTo(scaleBox);
     connect(scale_, &QCheckBox::clicked, this, [this, &state](bool checked) {
         state.fields().isScaleProduct = checked;
         showState();
         Q_EMIT edited();
     });
+    return scaleBox;
+}
 
-    // Internal notes across the full width.
+// Internal notes across the full width.
+QWidget* GeneralInformationTab::buildNotes()
+{
     auto* notesBox = new QFrame(this);
     notesBox->setProperty("card", true);
-    auto* notesColumn = new QVBoxLayout(notesBox);
-    notesColumn->setContentsMargins(16, 12, 16, 12);
-    notesTitle_ = label(notesBox, "title");
+    QLabel* title = caption(notesBox, &L::internalNotesTitle, "title");
     notes_ = new QPlainTextEdit(notesBox);
     // Tab moves on to the next field, as everywhere else in the form.
     notes_->setTabChangesFocus(true);
     notes_->setObjectName(QStringLiteral("internalNotesField"));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 24);
-    notesColumn->addWidget(notesTitle_);
-    notesColumn->addWidget(notes_);
-    column->addWidget(notesBox);
-    column->addStretch(1);
-    connect(notes_, &QPlainTextEdit::textChanged, this, [this, &state] {
+    using namespace LayoutBuilder;
+    Column{title, notes_}.margins(16, 12, 16, 12).attachTo(notesBox);
+    connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
         if (notes_->signalsBlocked()) return;
-        state.fields().description = notes_->toPlainText();
+        context_.state.fields().description = notes_->toPlainText();
         Q_EMIT edited();
     });
+    return notesBox;
 }
 
 void GeneralInformationTab::retranslate()
 {
-    typeLabel_->setText(L::in(this).productFormProductType());
+    for (const auto& [label, text] : texts_) label->setText((L::in(this).*text)());
     type_->setItemText(0, L::in(this).productFormProductTypeGood());
     type_->setItemText(1, L::in(this).productFormProductTypeService());
     type_->setItemText(2, L::in(this).productFormConsumable());
-    unitCategoryLabel_->setText(L::in(this).uomCategory());
     // The text carries the required mark itself ("* Sales Price", after the words in Arabic): it is shown in red.
     priceLabel_->setTextFormat(Qt::RichText);
     priceLabel_->setText(L::in(this).productFormSalesPrice().toHtmlEscaped().replace(
         QLatin1Char('*'), QStringLiteral("<span style=\"color:%1\">*</span>").arg(CatalogLook::kRed.name())));
-    priceError_->setText(L::in(this).salesPriceRequired());
-    minSalePriceLabel_->setText(L::in(this).productFormMinSalePrice());
-    minSalePriceHelp_->setText(L::in(this).productFormMinSalePriceHelp());
-    costLabel_->setText(L::in(this).productFormCost());
-    categoryLabel_->setText(L::in(this).productFormProductCategory());
     category_->setPlaceholderText(L::in(this).selectACategory());
-    noCategoriesText_->setText(L::in(this).noCategoriesAvailable());
     addCategory_->setText(L::in(this).addCategory());
-    referenceLabel_->setText(L::in(this).productFormInternalReference());
     reference_->setPlaceholderText(L::in(this).productFormInternalReferenceExample());
-    referenceHint_->setText(L::in(this).productFormInternalReferenceHint());
-    barcodeLabel_->setText(L::in(this).barcode());
     scale_->setText(L::in(this).isScaleProduct());
-    scaleCodeLabel_->setText(L::in(this).scaleCode());
-    notesTitle_->setText(L::in(this).internalNotesTitle());
     notes_->setPlaceholderText(L::in(this).internalNotesOnlyForInternalPurposes());
-    for (QLabel* none : noUnitTexts_) none->setText(L::in(this).noUoms());
     showState();
 }
 
@@ -341,7 +331,7 @@ void GeneralInformationTab::showState()
         const QSignalBlocker block(unitCategory_);
         unitCategory_->clear();
         int current = -1;
-        for (const Json& row : context_.unitCategories) {
+        for (const Json& row : context_.state.unitCategories()) {
             const std::optional<long long> id = ProductTemplateFormState::wholeNumberOf(row, "id");
             unitCategory_->addItem(JsonFields::textOr(row, "name", QString()),
                                    id ? QVariant::fromValue(*id) : QVariant());
@@ -349,7 +339,7 @@ void GeneralInformationTab::showState()
         }
         unitCategory_->setCurrentIndex(current);
     }
-    const bool categoriesShown = !context_.unitCategories.empty();
+    const bool categoriesShown = !context_.state.unitCategories().empty();
     unitCategoryLabel_->setVisible(categoriesShown);
     unitCategory_->setVisible(categoriesShown);
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/catalog/product_template_form_state.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/product_form_tab.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class PrefixedLineEdit;
 class QCheckBox;
@@ -50,14 +54,26 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    using Text = QString (AppLocalizations::*)() const;
+
     void build();
+    void buildChoices();
+    void buildPrices();
+    QWidget* buildCodes();
+    QWidget* buildNotes();
+    // A label whose text follows the language.
+    QLabel* caption(QWidget* parent, Text text, const char* role = "fieldLabel");
+    // An edit of the field's text writes the state's member.
+    void editsText(QLineEdit* field, QString ProductTemplateFormState::Fields::*member);
+    PrefixedLineEdit* moneyField(QWidget* parent, const char* name, QString ProductTemplateFormState::Fields::*member);
+    QComboBox* unitBox(const char* name, QStackedWidget*& stack, QWidget* parent,
+                       std::optional<long long> ProductTemplateFormState::Fields::*member);
     void retranslate();
     void showUnits();
     void showUnitBox(QStackedWidget* stack, QComboBox* box, std::optional<long long> current);
     void openCategories();
 
     QComboBox* type_;
-    QLabel* typeLabel_;
     QLabel* typeNote_;
     QLabel* unitCategoryLabel_;
     QComboBox* unitCategory_;
@@ -66,29 +82,21 @@ private:
     QStackedWidget* saleUnitStack_;
     QComboBox* saleUnit_;
     QLabel* priceError_;
-    QLabel* minSalePriceLabel_;
     PrefixedLineEdit* minSalePrice_;
-    QLabel* minSalePriceHelp_;
     QWidget* costItem_;
-    QLabel* costLabel_;
     PrefixedLineEdit* cost_;
     QStackedWidget* purchaseUnitStack_;
     QComboBox* purchaseUnit_;
     QLabel* costNote_;
-    QLabel* categoryLabel_;
     QComboBox* category_;
     QFrame* noCategories_;
-    QLabel* noCategoriesText_;
     QPushButton* addCategory_;
-    QLabel* referenceLabel_;
     QLineEdit* reference_;
-    QLabel* referenceHint_;
-    QLabel* barcodeLabel_;
     QLineEdit* barcode_;
     QCheckBox* scale_;
     QLabel* scaleCodeLabel_;
     QLineEdit* scaleCode_;
-    QLabel* notesTitle_;
     QPlainTextEdit* notes_;
-    QList<QLabel*> noUnitTexts_;
+    // The labels that show one text of the table each.
+    std::vector<std::pair<QLabel*, Text>> texts_;
 };

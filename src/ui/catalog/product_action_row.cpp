@@ -1,5 +1,6 @@
 #include "ui/catalog/product_action_row.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/product_screens.h"
 #include "ui/widgets/material_icons.h"
@@ -32,6 +33,24 @@ QPushButton* ProductActionRow::add(const char* objectName, const char* icon, con
     layout_->insertWidget(layout_->count() - 1, button);
     buttons_.emplace_back(button, screen);
     return button;
+}
+
+const ProductActionRow::ProductButtons& ProductActionRow::addProductButtons()
+{
+    product_.updateQuantity = add("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment);
+    product_.replenish = add("replenishButton", "shopping_cart", ProductScreens::kVendorBill);
+    product_.printLabels = add("printLabelsButton", "print", ProductScreens::kLabelPreview);
+    product_.addIngredient = add("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes);
+    return product_;
+}
+
+void ProductActionRow::retranslate()
+{
+    if (!product_.updateQuantity) return;
+    product_.updateQuantity->setText(AppLocalizations::in(this).productFormUpdateQuantity());
+    product_.replenish->setText(AppLocalizations::in(this).productFormReplenish());
+    product_.printLabels->setText(AppLocalizations::in(this).productFormPrintLabels());
+    product_.addIngredient->setText(AppLocalizations::in(this).productFormAddIngredient());
 }
 
 void ProductActionRow::showOffered()

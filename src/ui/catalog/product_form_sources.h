@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/catalog/product_template_form_loads.h"
 #include "core/common/json.h"
 
 #include <QString>
@@ -12,22 +13,15 @@ class ProductSyncService;
 class SettingsService;
 class SimpleDatabaseService;
 
-// Where the product template form loads its data from. Every source but
-// the currency symbol runs on a worker thread; each may throw, and the form
+// Where the product template form loads its data from: the reads of its
+// loads, and the suppliers of its vendor prices. Every source but the
+// currency symbol runs on a worker thread; each may throw, and the form
 // handles the failure. Tests put sources of their own in.
-struct ProductFormSources {
+struct ProductFormSources : ProductTemplateFormLoads::Reads {
     // Whether a template (or, for a variant, the variant) has a recipe.
     using RecipeCheck = std::function<bool(long long id)>;
 
-    std::function<std::optional<Json>(long long id)> productRow;      // the stored template row
-    std::function<std::vector<Json>(long long templateId)> variants;  // its variant rows
-    std::function<std::vector<Json>(long long templateId)> vendors;   // its vendor prices
-    std::function<std::vector<Json>()> units;                         // product_uom
-    std::function<std::vector<Json>()> unitCategories;                // product_uom_category
-    std::function<std::vector<Json>()> categories;                    // product_categories
-    std::function<std::vector<Json>()> attributes;                    // product_attributes
-    std::function<std::vector<Json>()> suppliers;                     // partners that are suppliers
-    RecipeCheck hasRecipe;                                            // empty: no recipes
+    std::function<std::vector<Json>()> suppliers;  // partners that are suppliers
     // The variant edit screen's: the stored variant row, and its recipe check.
     std::function<std::optional<Json>(long long id)> variantRow;
     RecipeCheck variantHasRecipe;             // empty: no recipes

@@ -18,7 +18,6 @@ struct ProductFormContext {
     FrameServices frame;
     QString currencySymbol;
     bool costVisible = true;  // the user may see the cost
-    std::vector<Json> unitCategories;
     // Reads the partners that are suppliers (on a worker thread; may throw).
     std::function<std::vector<Json>()> suppliers;
 };

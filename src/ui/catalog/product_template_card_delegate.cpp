@@ -109,18 +109,34 @@ void ProductTemplateCardDelegate::paint(QPainter* painter, const QStyleOptionVie
                                         const QModelIndex& index) const
 {
     const ProductTemplate& t = templateAt_(index.row());
-    const OdooTheme::Colors& colors = CatalogLook::colors();
-    const Qt::LayoutDirection direction = option.direction;
-    const Parts p = partsOf(option.rect, direction);
-    const bool selected = t.id && listing_.isSelected(*t.id);
-    // The painter follows the view's direction: left means the leading edge.
-    const Qt::Alignment leading = Qt::AlignLeft;
-    const Qt::Alignment trailing = Qt::AlignRight;
-
+    const Parts p = partsOf(option.rect, option.direction);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    paintCard(painter, option, p, t.id && listing_.isSelected(*t.id));
+    paintThumbnail(painter, p, t);
+    paintTexts(painter, option, p, t);
+    // The price, and the menu button under it.
+    QFont price = option.font;
+    price.setPixelSize(15);
+    price.setBold(true);
+    painter->setFont(price);
+    painter->setPen(CatalogLook::kBlue);
+    painter->drawText(p.price, Qt::AlignRight | Qt::AlignVCenter, money_(t.listPrice));
+    if (!listing_.selectionMode()) {
+        const QPixmap more = MaterialIcons::pixmap(QStringLiteral("more_vert"), 20, CatalogLook::colors().secondaryText,
+                                                   painter->device()->devicePixelRatioF());
+        painter->drawPixmap(p.menu.center() - QPoint(10, 10), more);
+    }
 
-    // The card; a selected one is tinted and raised.
+    paintChips(painter, option, p, t);
+    painter->restore();
+}
+
+// The card (a selected one is tinted and raised) with its selection box.
+void ProductTemplateCardDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option, const Parts& p,
+                                            bool selected) const
+{
+    const OdooTheme::Colors& colors = CatalogLook::colors();
     if (selected) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(0, 0, 0, 40));
@@ -136,36 +152,45 @@ void ProductTemplateCardDelegate::paint(QPainter* painter, const QStyleOptionVie
         QStyleOptionButton box;
         box.rect = p.check;
         box.state = QStyle::State_Enabled | (selected ? QStyle::State_On : QStyle::State_Off);
-        box.direction = direction;
+        box.direction = option.direction;
         QStyle* style = option.widget ? option.widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
     }
+}
 
-    // The picture, or the grey product icon.
-    {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(p.thumbnail), 8, 8);
-        painter->save();
-        painter->setClipPath(clip);
-        const std::optional<QPixmap> picture =
-            t.image1920 ? thumbnails_.picture(*t.image1920) : std::optional<QPixmap>();
-        if (picture) {
-            const QPixmap scaled =
-                picture->scaled(p.thumbnail.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            painter->drawPixmap(
-                p.thumbnail, scaled,
-                QRect((scaled.width() - p.thumbnail.width()) / 2, (scaled.height() - p.thumbnail.height()) / 2,
-                      p.thumbnail.width(), p.thumbnail.height()));
-        } else {
-            painter->fillRect(p.thumbnail, colors.dark ? QColor(0xFF424242) : QColor(0xFFEEEEEE));
-            const QPixmap icon = MaterialIcons::pixmap(QStringLiteral("inventory_2"), 28, CatalogLook::kGrey,
-                                                       painter->device()->devicePixelRatioF());
-            painter->drawPixmap(p.thumbnail.center() - QPoint(14, 14), icon);
-        }
-        painter->restore();
+// The picture, or the grey product icon.
+void ProductTemplateCardDelegate::paintThumbnail(QPainter* painter, const Parts& p, const ProductTemplate& t) const
+{
+    const OdooTheme::Colors& colors = CatalogLook::colors();
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(p.thumbnail), 8, 8);
+    painter->save();
+    painter->setClipPath(clip);
+    const std::optional<QPixmap> picture = t.image1920 ? thumbnails_.picture(*t.image1920) : std::optional<QPixmap>();
+    if (picture) {
+        const QPixmap scaled =
+            picture->scaled(p.thumbnail.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        painter->drawPixmap(
+            p.thumbnail, scaled,
+            QRect((scaled.width() - p.thumbnail.width()) / 2, (scaled.height() - p.thumbnail.height()) / 2,
+                  p.thumbnail.width(), p.thumbnail.height()));
+    } else {
+        painter->fillRect(p.thumbnail, colors.dark ? QColor(0xFF424242) : QColor(0xFFEEEEEE));
+        const QPixmap icon = MaterialIcons::pixmap(QStringLiteral("inventory_2"), 28, CatalogLook::kGrey,
+                                                   painter->device()->devicePixelRatioF());
+        painter->drawPixmap(p.thumbnail.center() - QPoint(14, 14), icon);
     }
+    painter->restore();
+}
 
-    // Name, id, quantity and category.
+// Name, id, quantity and category.
+void ProductTemplateCardDelegate::paintTexts(QPainter* painter, const QStyleOptionViewItem& option, const Parts& p,
+                                             const ProductTemplate& t) const
+{
+    const OdooTheme::Colors& colors = CatalogLook::colors();
+    const Qt::LayoutDirection direction = option.direction;
+    // The painter follows the view's direction: left means the leading edge.
+    const Qt::Alignment leading = Qt::AlignLeft;
     QFont font = option.font;
     QFont bold = font;
     bold.setBold(true);
@@ -211,44 +236,33 @@ void ProductTemplateCardDelegate::paint(QPainter* painter, const QStyleOptionVie
                                                       rest.width()));
         }
     }
+}
 
-    // The price, and the menu button under it.
-    QFont price = font;
-    price.setPixelSize(15);
-    price.setBold(true);
-    painter->setFont(price);
-    painter->setPen(CatalogLook::kBlue);
-    painter->drawText(p.price, trailing | Qt::AlignVCenter, money_(t.listPrice));
-    if (!listing_.selectionMode()) {
-        const QPixmap more = MaterialIcons::pixmap(QStringLiteral("more_vert"), 20, colors.secondaryText,
-                                                   painter->device()->devicePixelRatioF());
-        painter->drawPixmap(p.menu.center() - QPoint(10, 10), more);
+// The chips: the type, can be sold, can be purchased.
+void ProductTemplateCardDelegate::paintChips(QPainter* painter, const QStyleOptionViewItem& option, const Parts& p,
+                                             const ProductTemplate& t) const
+{
+    const Qt::LayoutDirection direction = option.direction;
+    QFont chipFont = option.font;
+    chipFont.setPixelSize(11);
+    chipFont.setWeight(QFont::DemiBold);
+    const QFontMetrics chipMetrics(chipFont);
+    painter->setFont(chipFont);
+    std::vector<std::pair<QString, QColor>> chips{{typeLabel(t.type), typeColor(t.type)}};
+    if (t.canBeSold) chips.emplace_back(texts_.canBeSold, CatalogLook::kGreen);
+    if (t.canBePurchased) chips.emplace_back(texts_.canBePurchased, CatalogLook::kOrange);
+    int x = p.chips.left();
+    for (const auto& [text, color] : chips) {
+        const int w = chipMetrics.horizontalAdvance(text) + 16;
+        QRect chip(x, p.chips.top(), w, p.chips.height());
+        chip = QStyle::visualRect(direction, p.chips, chip);
+        QColor tint = color;
+        tint.setAlphaF(0.14);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tint);
+        painter->drawRoundedRect(chip, 11, 11);
+        painter->setPen(color);
+        painter->drawText(chip, Qt::AlignCenter, text);
+        x += w + 6;
     }
-
-    // The chips.
-    {
-        QFont chipFont = small;
-        chipFont.setPixelSize(11);
-        chipFont.setWeight(QFont::DemiBold);
-        const QFontMetrics chipMetrics(chipFont);
-        painter->setFont(chipFont);
-        std::vector<std::pair<QString, QColor>> chips{{typeLabel(t.type), typeColor(t.type)}};
-        if (t.canBeSold) chips.emplace_back(texts_.canBeSold, CatalogLook::kGreen);
-        if (t.canBePurchased) chips.emplace_back(texts_.canBePurchased, CatalogLook::kOrange);
-        int x = p.chips.left();
-        for (const auto& [text, color] : chips) {
-            const int w = chipMetrics.horizontalAdvance(text) + 16;
-            QRect chip(x, p.chips.top(), w, p.chips.height());
-            chip = QStyle::visualRect(direction, p.chips, chip);
-            QColor tint = color;
-            tint.setAlphaF(0.14);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(tint);
-            painter->drawRoundedRect(chip, 11, 11);
-            painter->setPen(color);
-            painter->drawText(chip, Qt::AlignCenter, text);
-            x += w + 6;
-        }
-    }
-    painter->restore();
 }

@@ -57,6 +57,12 @@ public:
 private:
     struct Parts;
     Parts partsOf(const QRect& rowRect, Qt::LayoutDirection direction) const;
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option, const Parts& p, bool selected) const;
+    void paintThumbnail(QPainter* painter, const Parts& p, const ProductTemplate& t) const;
+    void paintTexts(QPainter* painter, const QStyleOptionViewItem& option, const Parts& p,
+                    const ProductTemplate& t) const;
+    void paintChips(QPainter* painter, const QStyleOptionViewItem& option, const Parts& p,
+                    const ProductTemplate& t) const;
 
     const ProductTemplateListing& listing_;
     ProductThumbnails& thumbnails_;

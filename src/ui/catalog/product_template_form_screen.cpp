@@ -1,16 +1,12 @@
 #include "ui/catalog/product_template_form_screen.h"
 
 #include "core/catalog/product_sync_service.h"
-#include "core/catalog/replenishment_draft.h"
 #include "core/common/async_run.h"
 #include "core/common/log.h"
-#include "core/common/time.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
-#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
-#include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/users/user_service.h"
@@ -23,33 +19,28 @@
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/general_information_tab.h"
 #include "ui/catalog/inventory_tab.h"
-#include "ui/catalog/product_action_row.h"
+#include "ui/catalog/product_form_tabs.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/catalog/product_image_box.h"
-#include "ui/catalog/product_screens.h"
-#include "ui/catalog/product_template_list_screen.h"
+#include "ui/catalog/product_template_actions.h"
+#include "ui/catalog/product_template_header.h"
 #include "ui/catalog/purchase_tab.h"
 #include "ui/catalog/sales_tab.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/literal_text.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -62,35 +53,6 @@ constexpr int kRefreshingMs = 1000;
 constexpr int kRefreshedMs = 2000;
 constexpr int kSavedMs = 2000;
 
-// A tab's page scrolls when it is taller than the form.
-QScrollArea* scrolling(QWidget* parent)
-{
-    auto* scroll = new QScrollArea(parent);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
-}
-
-// A page waits in its scroll area, hidden and outside its layout, until its
-// tab is first shown (placePage): a page that is not shown is neither styled
-// nor laid out.
-void park(QWidget* page, QScrollArea* scroll)
-{
-    page->setParent(scroll->viewport());
-    page->hide();
-}
-
-void placePage(QTabWidget* tabs, int index, ProductFormTab* page)
-{
-    auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(index));
-    if (!scroll || scroll->widget()) return;
-    scroll->setWidget(page);
-    page->show();
-}
-
-// A title as a tab shows it: "&" is a letter, not a shortcut mark.
 }  // namespace
 
 struct ProductTemplateFormScreen::SaveResult {
@@ -107,7 +69,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
                        : ProductFormSources::standard(services.store, services.products, services.legacy,
                                                       services.settings)),
       state_(std::move(given)),
-      context_{state_, services.frame(), QString(), true, {}, sources_.suppliers}
+      context_{state_, services.frame(), QString(), true, sources_.suppliers}
 {
     const std::optional<User> user = services_.users.currentUser();
     context_.costVisible = CatalogRights::mayViewCost(user ? &*user : nullptr);
@@ -117,7 +79,8 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
         Log::error(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
     }
     build();
-    startLoaders();
+    for (ProductTemplateFormLoads::Load& load : ProductTemplateFormLoads::opening(sources_, state_))
+        start(std::move(load));
     retranslate();
     updateAccess();
     showState();
@@ -154,135 +117,64 @@ void ProductTemplateFormScreen::build()
 QWidget* ProductTemplateFormScreen::buildForm()
 {
     auto* form = new QWidget(this);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // The action bar.
     const ProductFormWidgets::ActionBar bar = ProductFormWidgets::actionBar(form);
     save_ = bar.save;
     discard_ = bar.discard;
     refresh_ = bar.refresh;
     refresh_->setVisible(state_.editing());
-    column->addWidget(bar.frame);
-    column->addWidget(buildLinkRow(form));
-    column->addWidget(buildActionRow(form));
     connect(save_, &QPushButton::clicked, this, &ProductTemplateFormScreen::save);
     connect(discard_, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this); navigator && navigator->depth() > 1) navigator->pop();
     });
     connect(refresh_, &QToolButton::clicked, this, &ProductTemplateFormScreen::refreshProductData);
 
-    // The header: the name and the two flags (the picture goes at its end).
-    auto* header = new QWidget(form);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(24, 16, 24, 4);
-    auto* headerColumn = new QVBoxLayout;
-    headerColumn->setSpacing(4);
-    name_ = new QLineEdit(header);
-    name_->setObjectName(QStringLiteral("productNameField"));
-    name_->setProperty("role", QStringLiteral("productName"));
-    nameError_ = new QLabel(header);
-    nameError_->setObjectName(QStringLiteral("productNameError"));
-    nameError_->setTextFormat(Qt::PlainText);
-    nameError_->setProperty("role", QStringLiteral("error"));
-    nameError_->hide();
-    auto* flags = new QHBoxLayout;
-    flags->setSpacing(24);
-    canBeSold_ = new QCheckBox(header);
-    canBeSold_->setObjectName(QStringLiteral("canBeSoldBox"));
-    canBePurchased_ = new QCheckBox(header);
-    canBePurchased_->setObjectName(QStringLiteral("canBePurchasedBox"));
-    flags->addWidget(canBeSold_);
-    flags->addWidget(canBePurchased_);
-    flags->addStretch(1);
-    headerColumn->addWidget(name_);
-    headerColumn->addWidget(nameError_);
-    headerColumn->addLayout(flags);
-    headerRow->addLayout(headerColumn, 1);
-    imageBox_ = new ProductImageBox(state_, services_.images, header);
-    headerRow->addWidget(imageBox_, 0, Qt::AlignTop);
-    column->addWidget(header);
-    connect(imageBox_, &ProductImageBox::edited, this, [this] {
-        for (ProductFormTab* tab : tabs_) tab->showState();
-    });
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        state_.fields().name = text;
-        nameError_->hide();
-    });
-    connect(canBeSold_, &QCheckBox::clicked, this, [this](bool on) {
-        state_.fields().canBeSold = on;
-        for (ProductFormTab* tab : tabs_) tab->showState();
-    });
-    connect(canBePurchased_, &QCheckBox::clicked, this, [this](bool on) {
-        state_.fields().canBePurchased = on;
-        for (ProductFormTab* tab : tabs_) tab->showState();
-    });
-
-    tabWidget_ = new QTabWidget(form);
-    tabWidget_->setObjectName(QStringLiteral("productFormTabs"));
-    tabWidget_->setDocumentMode(true);
-    tabWidget_->tabBar()->setUsesScrollButtons(true);
-    tabWidget_->tabBar()->setExpanding(false);
-    tabWidget_->tabBar()->setDrawBase(false);
-    column->addWidget(tabWidget_, 1);
-    connect(tabWidget_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(tabSlots_.size())) placePage(tabWidget_, index, tabAt(index));
-    });
-    // The first page opens with the form; the others are made when their
-    // tab is first shown.
-    addTab(new GeneralInformationTab(context_));
-    addLaterTab(&AttributesVariantsTab::titleIn, [this] { return new AttributesVariantsTab(context_); });
-    addLaterTab(&SalesTab::titleIn, [this] { return new SalesTab(context_); });
-    addLaterTab(&PurchaseTab::titleIn, [this] { return new PurchaseTab(context_); });
-    addLaterTab(&InventoryTab::titleIn, [this] { return new InventoryTab(context_); });
-    addLaterTab(&AccountingTab::titleIn, [this] { return new AccountingTab(context_); });
+    using namespace LayoutBuilder;
+    QWidget* actions = buildActions(form);
+    header_ = new ProductTemplateHeader(state_, services_.images, form);
+    Column{bar.frame, actions, header_, Stretched{buildTabs(form), 1}}.noMargins().spacing(0).attachTo(form);
     return form;
 }
 
-void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
+QWidget* ProductTemplateFormScreen::buildActions(QWidget* parent)
 {
-    tabSlots_.push_back({tab, nullptr, {}});
-    auto* scroll = scrolling(tabWidget_);
-    park(tab, scroll);
-    adopt(tab);
-    const int index = tabWidget_->addTab(scroll, LiteralText::of(tab->title()));
-    if (index == tabWidget_->currentIndex()) placePage(tabWidget_, index, tab);
-}
-
-void ProductTemplateFormScreen::addLaterTab(QString (*title)(const QObject*), std::function<ProductFormTab*()> make)
-{
-    tabSlots_.push_back({nullptr, title, std::move(make)});
-    tabWidget_->addTab(scrolling(tabWidget_), LiteralText::of(title(this)));
-}
-
-ProductFormTab* ProductTemplateFormScreen::tabAt(int index)
-{
-    TabSlot& slot = tabSlots_[static_cast<std::size_t>(index)];
-    if (slot.tab) return slot.tab;
-    slot.tab = slot.make();
-    park(slot.tab, qobject_cast<QScrollArea*>(tabWidget_->widget(index)));
-    adopt(slot.tab);
-    slot.tab->showState();
-    return slot.tab;
-}
-
-QList<ProductFormTab*> ProductTemplateFormScreen::formTabs()
-{
-    QList<ProductFormTab*> all;
-    for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) all << tabAt(i);
-    return all;
-}
-
-void ProductTemplateFormScreen::adopt(ProductFormTab* tab)
-{
-    tabs_ << tab;
-    connect(tab, &ProductFormTab::edited, this, [this, tab] {
-        for (ProductFormTab* other : tabs_)
-            if (other != tab) other->showState();
-        showState();
+    actions_ = new ProductTemplateActions(state_, services_, sources_.suppliers, parent);
+    connect(actions_, &ProductTemplateActions::storedChanged, this, &ProductTemplateFormScreen::refreshProductData);
+    connect(actions_, &ProductTemplateActions::variantsChanged, this, [this] {
+        loadExistingVariants();
+        refreshProductData();
     });
+    return actions_;
 }
+
+QPushButton* ProductTemplateFormScreen::viewAllProductsLink() const { return actions_->viewAllProductsLink(); }
+QPushButton* ProductTemplateFormScreen::updateQuantityButton() const { return actions_->updateQuantityButton(); }
+QPushButton* ProductTemplateFormScreen::replenishButton() const { return actions_->replenishButton(); }
+QPushButton* ProductTemplateFormScreen::printLabelsButton() const { return actions_->printLabelsButton(); }
+QPushButton* ProductTemplateFormScreen::addIngredientButton() const { return actions_->addIngredientButton(); }
+QPushButton* ProductTemplateFormScreen::variantsButton() const { return actions_->variantsButton(); }
+void ProductTemplateFormScreen::replenishProduct() { actions_->replenishProduct(); }
+
+QTabWidget* ProductTemplateFormScreen::buildTabs(QWidget* parent)
+{
+    tabs_ = new ProductFormTabs(parent);
+    connect(tabs_, &ProductFormTabs::edited, this, &ProductTemplateFormScreen::showState);
+    connect(header_, &ProductTemplateHeader::edited, tabs_, &ProductFormTabs::showState);
+    // The first page opens with the form; the others are made when their
+    // tab is first shown.
+    addTab(new GeneralInformationTab(context_));
+    tabs_->addLaterTab(&AttributesVariantsTab::titleIn, [this] { return new AttributesVariantsTab(context_); });
+    tabs_->addLaterTab(&SalesTab::titleIn, [this] { return new SalesTab(context_); });
+    tabs_->addLaterTab(&PurchaseTab::titleIn, [this] { return new PurchaseTab(context_); });
+    tabs_->addLaterTab(&InventoryTab::titleIn, [this] { return new InventoryTab(context_); });
+    tabs_->addLaterTab(&AccountingTab::titleIn, [this] { return new AccountingTab(context_); });
+    return tabs_;
+}
+
+void ProductTemplateFormScreen::addTab(ProductFormTab* tab) { tabs_->addFormTab(tab); }
+
+QList<ProductFormTab*> ProductTemplateFormScreen::formTabs() { return tabs_->formTabs(); }
+
+QTabWidget* ProductTemplateFormScreen::tabWidget() const { return tabs_; }
 
 void ProductTemplateFormScreen::retranslate()
 {
@@ -292,23 +184,9 @@ void ProductTemplateFormScreen::retranslate()
     save_->setText(L::in(this).productFormSave().toUpper());
     discard_->setText(L::in(this).discard());
     refresh_->setToolTip(L::in(this).refresh());
-    name_->setPlaceholderText(L::in(this).productName());
-    nameError_->setText(L::in(this).productNameRequired());
-    canBeSold_->setText(L::in(this).productFormCanBeSold());
-    canBePurchased_->setText(L::in(this).productFormCanBePurchased());
-    for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) {
-        const TabSlot& slot = tabSlots_[static_cast<std::size_t>(i)];
-        tabWidget_->setTabText(i, LiteralText::of(slot.tab ? slot.tab->title() : slot.title(this)));
-    }
-    linkLabel_->setText(L::in(this).variants() + QStringLiteral(": "));
-    // The small arrow points forward in the reading direction.
-    viewAll_->setText(L::in(this).viewAllProducts() +
-                      (layoutDirection() == Qt::RightToLeft ? QStringLiteral(" ←") : QStringLiteral(" →")));
-    updateQuantity_->setText(L::in(this).productFormUpdateQuantity());
-    replenish_->setText(L::in(this).productFormReplenish());
-    printLabels_->setText(L::in(this).productFormPrintLabels());
-    addIngredient_->setText(L::in(this).productFormAddIngredient());
-    showActions();
+    header_->retranslate();
+    tabs_->retranslate();
+    actions_->retranslate();
     LeadingAlignment::apply(this);
 }
 
@@ -324,12 +202,8 @@ void ProductTemplateFormScreen::updateAccess() { pages_->setCurrentWidget(access
 
 void ProductTemplateFormScreen::showState()
 {
-    const auto& f = state_.fields();
-    if (name_->text() != f.name) name_->setText(f.name);
-    canBeSold_->setChecked(f.canBeSold);
-    canBePurchased_->setChecked(f.canBePurchased);
-    if (imageBox_) imageBox_->showState();
-    showActions();
+    header_->showState();
+    actions_->showState();
     updateButtons();
 }
 
@@ -341,162 +215,27 @@ void ProductTemplateFormScreen::updateButtons()
 
 // Loading.
 
-template <typename T>
-void ProductTemplateFormScreen::runLoader(std::function<T()> work,
-                                          std::function<void(std::optional<T>, const QString&)> apply)
+void ProductTemplateFormScreen::start(ProductTemplateFormLoads::Load load)
 {
+    using Landing = ProductTemplateFormLoads::Landing;
+    for (Loader l : load.loaders) state_.beginLoading(l);
     // A result that arrives after the screen has gone is never applied.
     AsyncRun::run(
-        this, std::move(work),
-        [this, apply](const T& value) {
-            apply(value, QString());
-            loaderDone();
-        },
-        [this, apply](const QString& message) {
-            apply(std::nullopt, message);
-            loaderDone();
-        });
+        this, std::move(load.read), [this](const Landing& landing) { landed(landing(state_)); },
+        [this, failed = std::move(load.failed)](const QString& error) { landed(failed(error)(state_)); });
 }
 
-void ProductTemplateFormScreen::startLoaders()
+void ProductTemplateFormScreen::landed(const ProductTemplateFormLoads::Report& report)
 {
-    const auto begin = [this](std::initializer_list<Loader> loaders) {
-        for (Loader l : loaders) state_.beginLoading(l);
-    };
-
-    begin({Loader::categories});
-    runLoader<std::vector<Json>>(
-        sources_.categories, [this](std::optional<std::vector<Json>> rows, const QString& error) {
-            if (rows) {
-                state_.applyCategories(*rows);
-            } else {
-                Log::error(QStringLiteral("Error loading categories: ") + error);
-                state_.applyCategoryFallback();
-            }
-            state_.finishLoading(Loader::categories, rows ? std::nullopt : std::optional<QString>(error));
-        });
-
-    using Units = std::pair<std::vector<Json>, std::vector<Json>>;
-    begin({Loader::units});
-    runLoader<Units>(
-        [units = sources_.units, categories = sources_.unitCategories] {
-            std::vector<Json> unitCategories;
-            try {
-                unitCategories = categories();
-            } catch (const std::exception& e) {
-                // Without unit categories the form only hides their list.
-                Log::error(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
-            }
-            return Units{units(), std::move(unitCategories)};
-        },
-        [this](std::optional<Units> rows, const QString& error) {
-            if (rows) {
-                state_.applyUnits(std::move(rows->first));
-                context_.unitCategories = std::move(rows->second);
-            } else {
-                Log::error(QStringLiteral("Error loading UOMs: ") + error);
-            }
-            state_.finishLoading(Loader::units, rows ? std::nullopt : std::optional<QString>(error));
-        });
-
-    begin({Loader::attributes});
-    runLoader<std::vector<Json>>(
-        sources_.attributes, [this](std::optional<std::vector<Json>> rows, const QString& error) {
-            if (rows)
-                state_.applyAvailableAttributes(std::move(*rows));
-            else
-                Log::debug(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
-            state_.finishLoading(Loader::attributes, rows ? std::nullopt : std::optional<QString>(error));
-        });
-
-    if (!state_.editing()) return;
-    const std::optional<long long> id = state_.savedId();
-    if (!id) {
-        // A template given without id is shown as given; nothing of it is stored.
-        state_.populate(*state_.given());
-        return;
-    }
-
-    // The stored row, then its variants, then its vendors, in this order.
-    struct Stored {
-        std::optional<Json> row;
-        QString rowError;
-        std::vector<Json> variants;
-        QString variantsError;
-        std::vector<Json> vendors;
-        QString vendorsError;
-    };
-    begin({Loader::product, Loader::variants, Loader::vendors});
-    runLoader<Stored>(
-        [id = *id, sources = sources_] {
-            Stored s;
-            const auto guarded = [](auto&& read, QString& error) {
-                try {
-                    read();
-                } catch (const std::exception& e) {
-                    error = PosError::messageOf(e);
-                }
-            };
-            guarded([&] { s.row = sources.productRow(id); }, s.rowError);
-            guarded([&] { s.variants = sources.variants(id); }, s.variantsError);
-            guarded([&] { s.vendors = sources.vendors(id); }, s.vendorsError);
-            return s;
-        },
-        [this](std::optional<Stored> stored, const QString& error) {
-            Stored s = stored ? std::move(*stored) : Stored{};
-            if (!stored) s.rowError = s.variantsError = s.vendorsError = error;
-            std::optional<QString> rowError;
-            if (s.rowError.isEmpty()) {
-                try {
-                    state_.populate(s.row ? ProductTemplate::fromMap(*s.row) : *state_.given());
-                } catch (const std::exception& e) {
-                    s.rowError = PosError::messageOf(e);
-                }
-            }
-            if (!s.rowError.isEmpty()) {
-                Log::debug(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
-                state_.populate(*state_.given());
-                rowError = s.rowError;
-            }
-            state_.finishLoading(Loader::product, rowError);
-
-            std::optional<QString> variantsError;
-            if (s.variantsError.isEmpty()) {
-                variantsError = state_.applyStoredVariants(s.variants);
-            } else {
-                Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
-                variantsError = s.variantsError;
-            }
-            state_.finishLoading(Loader::variants, variantsError);
-
-            if (s.vendorsError.isEmpty()) {
-                state_.applyVendors(std::move(s.vendors));
-            } else {
-                Log::error(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
-            }
-            state_.finishLoading(Loader::vendors,
-                                 s.vendorsError.isEmpty() ? std::nullopt : std::optional<QString>(s.vendorsError));
-        });
-
-    begin({Loader::recipe});
-    runLoader<bool>([id = *id, check = sources_.hasRecipe] { return check ? check(id) : false; },
-                    [this](std::optional<bool> hasRecipe, const QString& error) {
-                        if (!hasRecipe) Log::error(QStringLiteral("Error checking for recipe: ") + error);
-                        state_.setHasRecipe(hasRecipe.value_or(false));
-                        state_.finishLoading(Loader::recipe);
-                    });
-}
-
-void ProductTemplateFormScreen::loaderDone()
-{
-    for (ProductFormTab* tab : tabs_) tab->showState();
+    if (report.refreshError)
+        SnackBar::showColored(this, L::in(this).errorRefreshing() + QLatin1Char(' ') + *report.refreshError, kFailure);
+    else if (report.refreshed)
+        SnackBar::showColored(this, L::in(this).productDataRefreshed(), kSuccess, kRefreshedMs);
+    tabs_->showState();
     showState();
     if (state_.loading()) return;
-    if (state_.loadError() && !loadErrorShown_) {
-        loadErrorShown_ = true;
-        const QString error = *state_.loadError();
-        SnackBar::showColored(this, L::in(this).productNotLoadedCannotSave(error), kFailure);
-    }
+    if (const std::optional<QString> error = state_.takeLoadErrorToShow())
+        SnackBar::showColored(this, L::in(this).productNotLoadedCannotSave(*error), kFailure);
     Q_EMIT loadingFinished();
 }
 
@@ -512,23 +251,10 @@ void ProductTemplateFormScreen::save()
         SnackBar::showColored(this, denied_->text()->text(), kFailure);
         return;
     }
-    bool valid = !state_.fields().name.isEmpty();
-    nameError_->setVisible(!valid);
-    for (ProductFormTab* tab : tabs_) valid = tab->validate() && valid;
-    if (!valid) return;
+    const bool named = header_->validate();
+    if (!tabs_->validate() || !named) return;
 
-    // Generated variants take the name, codes and prices as they stand now.
-    state_.refreshGeneratedVariants();
-    ProductTemplateSaver::Request request;
-    request.templateId = state_.savedId();
-    request.row = state_.templateRow(CatalogRights::mayViewCost(user ? &*user : nullptr));
-    if (state_.fields().imagePicked)
-        request.pickedImage = state_.fields().selectedImage;
-    else
-        request.storedImage = state_.fields().selectedImage;
-    request.imageUrl = state_.fields().imageUrl;
-    request.variants = state_.variants();
-    request.vendors = state_.vendors();
+    ProductTemplateSaver::Request request = state_.saveRequest(CatalogRights::mayViewCost(user ? &*user : nullptr));
 
     state_.setSaving(true);
     updateButtons();
@@ -616,61 +342,8 @@ void ProductTemplateFormScreen::refreshProductData()
     const std::optional<long long> id = state_.savedId();
     if (!id || state_.isLoading(Loader::product)) return;
     SnackBar::showColored(this, L::in(this).refreshingProductData(), CatalogLook::kBlue, kRefreshingMs);
-
-    struct Fresh {
-        std::optional<Json> row;
-        std::vector<Json> vendors;
-        QString vendorsError;
-        bool hasRecipe = false;
-    };
-    for (Loader l : {Loader::product, Loader::vendors, Loader::recipe}) state_.beginLoading(l);
+    start(ProductTemplateFormLoads::refresh(sources_, *id));
     updateButtons();
-    runLoader<Fresh>(
-        [id = *id, sources = sources_] {
-            Fresh f;
-            f.row = sources.productRow(id);
-            if (!f.row) return f;
-            try {
-                f.vendors = sources.vendors(id);
-            } catch (const std::exception& e) {
-                f.vendorsError = PosError::messageOf(e);
-            }
-            try {
-                f.hasRecipe = sources.hasRecipe && sources.hasRecipe(id);
-            } catch (const std::exception& e) {
-                Log::error(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
-            }
-            return f;
-        },
-        [this](std::optional<Fresh> fresh, const QString& error) {
-            std::optional<QString> failure;
-            if (fresh && fresh->row) {
-                try {
-                    state_.populate(ProductTemplate::fromMap(*fresh->row));
-                    if (fresh->vendorsError.isEmpty()) {
-                        state_.applyVendors(std::move(fresh->vendors));
-                    } else {
-                        Log::error(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
-                        failure = fresh->vendorsError;
-                    }
-                    state_.setHasRecipe(fresh->hasRecipe);
-                } catch (const std::exception& e) {
-                    failure = PosError::messageOf(e);
-                }
-            } else if (!fresh) {
-                failure = error;
-            }
-            for (Loader l : {Loader::product, Loader::recipe}) state_.finishLoading(l);
-            // Vendor prices that could not be read again would be saved empty.
-            state_.finishLoading(Loader::vendors, fresh && !fresh->vendorsError.isEmpty()
-                                                      ? std::optional<QString>(fresh->vendorsError)
-                                                      : std::nullopt);
-            if (failure) {
-                SnackBar::showColored(this, L::in(this).errorRefreshing() + QLatin1Char(' ') + *failure, kFailure);
-            } else if (fresh && fresh->row) {
-                SnackBar::showColored(this, L::in(this).productDataRefreshed(), kSuccess, kRefreshedMs);
-            }
-        });
 }
 
 void ProductTemplateFormScreen::changeEvent(QEvent* event)
@@ -686,193 +359,16 @@ void ProductTemplateFormScreen::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-// The link row and the product actions.
-
-QWidget* ProductTemplateFormScreen::buildLinkRow(QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(24, 8, 24, 0);
-    layout->setSpacing(4);
-    auto* icon = new QLabel(row);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("list"), 18, CatalogLook::kGrey));
-    linkLabel_ = new QLabel(row);
-    linkLabel_->setTextFormat(Qt::PlainText);
-    viewAll_ = new QPushButton(row);
-    viewAll_->setObjectName(QStringLiteral("viewAllProductsLink"));
-    viewAll_->setFlat(true);
-    viewAll_->setCursor(Qt::PointingHandCursor);
-    viewAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
-                                           " background: transparent; padding: 0px; }")
-                                .arg(CatalogLook::kBlue.name()));
-    layout->addWidget(icon);
-    layout->addWidget(linkLabel_);
-    layout->addWidget(viewAll_);
-    layout->addStretch(1);
-    connect(viewAll_, &QPushButton::clicked, this, &ProductTemplateFormScreen::openProductTemplates);
-    return row;
-}
-
-QWidget* ProductTemplateFormScreen::buildActionRow(QWidget* parent)
-{
-    actionRow_ = new ProductActionRow(parent);
-    const auto action = [this](const char* name, const char* icon, const char* screen,
-                               void (ProductTemplateFormScreen::*slot)()) {
-        QPushButton* button = actionRow_->add(name, icon, screen);
-        connect(button, &QPushButton::clicked, this, slot);
-        return button;
-    };
-    updateQuantity_ = action("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment,
-                             &ProductTemplateFormScreen::updateQuantity);
-    replenish_ = action("replenishButton", "shopping_cart", ProductScreens::kVendorBill,
-                        &ProductTemplateFormScreen::replenishProduct);
-    printLabels_ =
-        action("printLabelsButton", "print", ProductScreens::kLabelPreview, &ProductTemplateFormScreen::printLabels);
-    addIngredient_ = action("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes,
-                            &ProductTemplateFormScreen::navigateToRecipes);
-    variants_ =
-        action("variantsButton", "list", ProductScreens::kVariantList, &ProductTemplateFormScreen::openVariants);
-    return actionRow_;
-}
-
-void ProductTemplateFormScreen::showActions()
-{
-    actionRow_->showOffered();
-    variants_->setText(L::in(this).variants() + QLatin1Char(' ') + QString::number(state_.variants().size()));
-}
-
-bool ProductTemplateFormScreen::refuseUnsaved(const QString& message)
-{
-    if (state_.savedId()) return false;
-    SnackBar::showMessage(this, message);
-    return true;
-}
-
-void ProductTemplateFormScreen::openProductScreen(const char* name, MenuItem::TitleBuilder title,
-                                                  std::function<void()> afterClose, bool framed,
-                                                  std::optional<Json> draftBill, Json initialLine)
-{
-    const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(name));
-    Navigator* navigator = Navigator::of(this);
-    if (!builder || !navigator) return;
-    ProductScreens::Request request{state_.given(),       state_.savedId(),       state_.fields().name,
-                                    std::move(draftBill), std::move(initialLine), std::nullopt,
-                                    std::nullopt};
-    QWidget* screen = builder(request);
-    if (!screen) return;
-    QWidget* page = framed ? new OdooScaffold(std::move(title),
-                                              OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
-                                              screen, services_.frame())
-                           : screen;
-    // The screens store their own data; the form reads again once they have gone.
-    if (afterClose) connect(page, &QObject::destroyed, this, std::move(afterClose));
-    navigator->push(page);
-}
-
-void ProductTemplateFormScreen::openProductTemplates()
-{
-    Services services = services_;
-    OdooScaffold::open(
-        this, [](const QObject* c) { return L::in(c).menuProductTemplates(); },
-        OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
-        [services] { return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(services)); },
-        services_.frame());
-}
-
-void ProductTemplateFormScreen::updateQuantity()
-{
-    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforeUpdatingQuantity())) return;
-    openProductScreen(
-        ProductScreens::kStockAdjustment, [](const QObject* c) { return L::in(c).menuStockAdjustment(); },
-        [this] { refreshProductData(); });
-}
-
-void ProductTemplateFormScreen::replenishProduct()
-{
-    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforeReplenishing())) return;
-    // The product as the template was given, the bills and suppliers read off the UI thread.
-    struct Prepared {
-        ReplenishmentDraft draft;
-        QString error;
-    };
-    const auto open = [this](Prepared prepared) {
-        if (!prepared.error.isEmpty()) {
-            Log::error(QStringLiteral("Error replenishing product: ") + prepared.error);
-            SnackBar::showColored(this, L::in(this).errorInitiatingReplenishment() + QLatin1Char(' ') + prepared.error,
-                                  kFailure);
-            return;
-        }
-        openProductScreen(
-            ProductScreens::kVendorBill, [](const QObject* c) { return L::in(c).menuPurchaseOrders(); }, {}, true,
-            std::move(prepared.draft.bill), std::move(prepared.draft.line));
-    };
-    AsyncRun::run(
-        this,
-        [product = *state_.given(), store = &services_.store, suppliers = sources_.suppliers]() -> Prepared {
-            Prepared prepared;
-            try {
-                const std::vector<Json> bills =
-                    product.id ? PurchaseOrderService::replenishmentBills(*store, *product.id) : std::vector<Json>{};
-                prepared.draft = ReplenishmentDraft::prepare(
-                    product, bills, suppliers ? suppliers() : std::vector<Json>{},
-                    PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),
-                    Time::nowLocalIso());
-            } catch (const std::exception& e) {
-                prepared.error = PosError::messageOf(e);
-            }
-            return prepared;
-        },
-        open);
-}
-
-void ProductTemplateFormScreen::printLabels()
-{
-    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforePrintingLabels())) return;
-    const std::optional<QString>& barcode = state_.given()->barcode;
-    if (!barcode || barcode->isEmpty()) {
-        SnackBar::showColored(this, L::in(this).productMustHaveBarcodeToPrintLabels(), kWarning);
-        return;
-    }
-    openProductScreen(ProductScreens::kLabelPreview, {}, {}, false);
-}
-
-void ProductTemplateFormScreen::navigateToRecipes()
-{
-    const bool stored = state_.savedId().has_value();
-    openProductScreen(
-        ProductScreens::kRecipes, [](const QObject* c) { return L::in(c).menuRecipes(); },
-        [this, stored] {
-            if (stored) refreshProductData();
-        });
-}
-
-void ProductTemplateFormScreen::openVariants()
-{
-    if (refuseUnsaved(L::in(this).pleaseSaveProductToViewVariants())) return;
-    openProductScreen(
-        ProductScreens::kVariantList,
-        [name = state_.given()->name](const QObject* c) { return L::in(c).productVariantsTitle(name); },
-        [this] {
-            loadExistingVariants();
-            refreshProductData();
-        });
-}
-
 void ProductTemplateFormScreen::loadExistingVariants()
 {
     const std::optional<long long> id = state_.savedId();
     if (!id || state_.isLoading(Loader::variants)) return;
-    state_.beginLoading(Loader::variants);
+    start(ProductTemplateFormLoads::storedVariants(sources_, *id));
     updateButtons();
-    runLoader<std::vector<Json>>([id = *id, variants = sources_.variants] { return variants(id); },
-                                 [this](std::optional<std::vector<Json>> rows, const QString& error) {
-                                     std::optional<QString> failure;
-                                     if (rows) {
-                                         failure = state_.applyStoredVariants(*rows);
-                                     } else {
-                                         Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
-                                         failure = error;
-                                     }
-                                     state_.finishLoading(Loader::variants, failure);
-                                 });
 }
+
+QLineEdit* ProductTemplateFormScreen::nameField() const { return header_->nameField(); }
+QLabel* ProductTemplateFormScreen::nameError() const { return header_->nameError(); }
+QCheckBox* ProductTemplateFormScreen::canBeSoldBox() const { return header_->canBeSoldBox(); }
+QCheckBox* ProductTemplateFormScreen::canBePurchasedBox() const { return header_->canBePurchasedBox(); }
+ProductImageBox* ProductTemplateFormScreen::imageBox() const { return header_->imageBox(); }

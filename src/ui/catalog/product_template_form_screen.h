@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog/product_template.h"
+#include "core/catalog/product_template_form_loads.h"
 #include "core/catalog/product_template_form_state.h"
 #include "core/catalog/product_template_saver.h"
 #include "ui/catalog/product_form_sources.h"
@@ -17,7 +18,9 @@
 
 class AccessDeniedPanel;
 class CurrencyFormat;
-class ProductActionRow;
+class ProductFormTabs;
+class ProductTemplateActions;
+class ProductTemplateHeader;
 class ProductImageBox;
 class DatabaseService;
 class ImageStorageService;
@@ -89,24 +92,24 @@ public:
     // Every tab, in the tab bar's order; a tab not made yet is made now
     // (the form makes a tab when it is first shown).
     QList<ProductFormTab*> formTabs();
-    QTabWidget* tabWidget() const { return tabWidget_; }
+    QTabWidget* tabWidget() const;
 
     QPushButton* saveButton() const { return save_; }
     QPushButton* discardButton() const { return discard_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QLineEdit* nameField() const { return name_; }
-    QLabel* nameError() const { return nameError_; }
-    QCheckBox* canBeSoldBox() const { return canBeSold_; }
-    QCheckBox* canBePurchasedBox() const { return canBePurchased_; }
+    QLineEdit* nameField() const;
+    QLabel* nameError() const;
+    QCheckBox* canBeSoldBox() const;
+    QCheckBox* canBePurchasedBox() const;
     QLabel* deniedText() const;
-    ProductImageBox* imageBox() const { return imageBox_; }
-    QPushButton* viewAllProductsLink() const { return viewAll_; }
+    ProductImageBox* imageBox() const;
+    QPushButton* viewAllProductsLink() const;
     // The product actions, each shown only while its screen is registered.
-    QPushButton* updateQuantityButton() const { return updateQuantity_; }
-    QPushButton* replenishButton() const { return replenish_; }
-    QPushButton* printLabelsButton() const { return printLabels_; }
-    QPushButton* addIngredientButton() const { return addIngredient_; }
-    QPushButton* variantsButton() const { return variants_; }
+    QPushButton* updateQuantityButton() const;
+    QPushButton* replenishButton() const;
+    QPushButton* printLabelsButton() const;
+    QPushButton* addIngredientButton() const;
+    QPushButton* variantsButton() const;
 
     // SAVE and Ctrl+S / Alt+S: nothing while the form loads or saves.
     void save();
@@ -115,13 +118,8 @@ public:
     // Reads the stored variants again (after the variant list closes).
     void loadExistingVariants();
 
-    // The product actions.
-    void openProductTemplates();
-    void updateQuantity();
+    // The product action that prepares a draft bill for this product.
     void replenishProduct();
-    void printLabels();
-    void navigateToRecipes();
-    void openVariants();
 
 Q_SIGNALS:
     // Every loader has finished (after opening or a refresh).
@@ -141,44 +139,24 @@ private:
 
     void build();
     QWidget* buildForm();
+    QWidget* buildActions(QWidget* parent);
+    QTabWidget* buildTabs(QWidget* parent);
     void retranslate();
     void updateAccess();
     void showState();
     void updateButtons();
-    void startLoaders();
-    // Runs work on a worker; apply gets its result, or the error text.
-    template <typename T>
-    void runLoader(std::function<T()> work, std::function<void(std::optional<T>, const QString&)> apply);
-    void loaderDone();
+    // Begins the load's loaders and reads on a worker; its rows land in the state.
+    void start(ProductTemplateFormLoads::Load load);
+    // A load has landed: the form shows the state, and tells how a refresh
+    // went and, once every loader has finished, a load that failed.
+    void landed(const ProductTemplateFormLoads::Report& report);
     void finishSave(const SaveResult& result);
     void showSavedMessage(const ProductTemplateSaver::Outcome& outcome);
-    QWidget* buildLinkRow(QWidget* parent);
-    QWidget* buildActionRow(QWidget* parent);
-    void showActions();
-    // Opens a screen of another area for this product; afterClose runs when
-    // its page has gone (and this form still exists).
-    void openProductScreen(const char* name, MenuItem::TitleBuilder title, std::function<void()> afterClose,
-                           bool framed = true, std::optional<Json> draftBill = std::nullopt, Json initialLine = Json());
-    // A refusal for an action that needs a stored template; false when stored.
-    bool refuseUnsaved(const QString& message);
 
     Services services_;
     ProductFormSources sources_;
     ProductTemplateFormState state_;
     ProductFormContext context_;
-    // A tab of the bar: made, or how it is titled and made when first shown.
-    struct TabSlot {
-        ProductFormTab* tab = nullptr;
-        QString (*title)(const QObject*) = nullptr;
-        std::function<ProductFormTab*()> make;
-    };
-    void addLaterTab(QString (*title)(const QObject*), std::function<ProductFormTab*()> make);
-    ProductFormTab* tabAt(int index);
-    // A made tab joins the others: it shows what they edit, and they what it edits.
-    void adopt(ProductFormTab* tab);
-    std::vector<TabSlot> tabSlots_;
-    QList<ProductFormTab*> tabs_;  // the tabs made so far
-    bool loadErrorShown_ = false;
 
     QStackedLayout* pages_ = nullptr;
     AccessDeniedPanel* denied_ = nullptr;
@@ -186,18 +164,7 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* discard_ = nullptr;
     QToolButton* refresh_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLabel* nameError_ = nullptr;
-    QCheckBox* canBeSold_ = nullptr;
-    QCheckBox* canBePurchased_ = nullptr;
-    ProductImageBox* imageBox_ = nullptr;
-    QLabel* linkLabel_ = nullptr;
-    QPushButton* viewAll_ = nullptr;
-    QPushButton* updateQuantity_ = nullptr;
-    QPushButton* replenish_ = nullptr;
-    QPushButton* printLabels_ = nullptr;
-    QPushButton* addIngredient_ = nullptr;
-    QPushButton* variants_ = nullptr;
-    ProductActionRow* actionRow_ = nullptr;
-    QTabWidget* tabWidget_ = nullptr;
+    ProductTemplateHeader* header_ = nullptr;
+    ProductTemplateActions* actions_ = nullptr;
+    ProductFormTabs* tabs_ = nullptr;
 };

@@ -1,46 +1,34 @@
 #include "ui/catalog/product_variant_edit_screen.h"
 
 #include "core/catalog/product_sync_service.h"
-#include "core/catalog/replenishment_draft.h"
 #include "core/common/async_run.h"
-#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/time.h"
 #include "core/data/database_service.h"
-#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
-#include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
-#include "ui/catalog/flow_layout.h"
-#include "ui/catalog/prefixed_line_edit.h"
-#include "ui/catalog/product_action_row.h"
 #include "ui/catalog/product_form_widgets.h"
-#include "ui/catalog/product_screens.h"
-#include "ui/catalog/product_template_form_screen.h"
+#include "ui/catalog/product_variant_fields.h"
+#include "ui/catalog/product_variant_links.h"
 #include "ui/catalog/variant_vendor_card.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,72 +37,17 @@ namespace {
 using L = AppLocalizations;
 
 constexpr int kVariantMessageMs = 4000;
-const QColor kVariantsPurple(0xFF9C27B0);
-
-// A field's label above it and its check's message under it.
-QLabel* variantFieldError(QWidget* parent)
-{
-    QLabel* error = ProductFormWidgets::label(parent, "error");
-    error->hide();
-    return error;
-}
-
-void addVariantField(QVBoxLayout* body, QWidget* parent, const QString& label, QWidget* field, QLabel* error = nullptr)
-{
-    QLabel* title = ProductFormWidgets::label(parent);
-    title->setText(label);
-    body->addWidget(title);
-    body->addWidget(field);
-    if (error) body->addWidget(error);
-}
-
-// A one-line italic note under a field.
-QLabel* variantNote(QWidget* parent, const QString& text)
-{
-    QLabel* note = ProductFormWidgets::label(parent, "secondary");
-    note->setText(text);
-    QFont font = note->font();
-    font.setItalic(true);
-    note->setFont(font);
-    return note;
-}
-
-QLineEdit* variantTextField(QWidget* parent, const char* objectName, const QString& hint, const QString& text)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(objectName));
-    field->setPlaceholderText(hint);
-    field->setText(text);
-    return field;
-}
-
-// A tappable line with a tinted background: an icon, an underlined text and a trailing arrow.
-QPushButton* variantBanner(QWidget* parent, const char* objectName, const char* icon, const QColor& color)
-{
-    auto* banner = new QPushButton(parent);
-    banner->setObjectName(QString::fromLatin1(objectName));
-    banner->setCursor(Qt::PointingHandCursor);
-    banner->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 18, color));
-    banner->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                         " border-radius: 6px; padding: 8px 12px; text-align: left;"
-                                         " text-decoration: underline; }")
-                              .arg(CatalogLook::css(color, 0.10), color.name(), CatalogLook::css(color, 0.35)));
-    banner->hide();
-    return banner;
-}
 
 }  // namespace
 
 ProductVariantEditScreen::ProductVariantEditScreen(ProductVariant variant, Services services,
                                                    std::optional<ProductFormSources> sources, QWidget* parent)
     : QWidget(parent),
-      variant_(std::move(variant)),
+      state_(std::move(variant)),
       services_(std::move(services)),
       sources_(sources ? std::move(*sources)
                        : ProductFormSources::standard(services_.form.store, services_.form.products,
-                                                      services_.form.legacy, services_.form.settings)),
-      salesUnitId_(variant_.uomId),
-      costUnitId_(variant_.uomPoId)
+                                                      services_.form.legacy, services_.form.settings))
 {
     build();
     retranslate();
@@ -131,19 +64,25 @@ ProductVariantEditScreen::~ProductVariantEditScreen() = default;
 
 void ProductVariantEditScreen::build()
 {
+    links_ = new ProductVariantLinks(
+        state_, services_, sources_.suppliers, [this] { return fields_->nameField()->text(); }, this);
+    connect(links_, &ProductVariantLinks::pageClosed, this, [this] {
+        if (isVisible()) reloadAfterPage();
+    });
     CatalogLook::followTheme(this, QStringLiteral("productVariantEdit"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildBanners(this));
+    column->addWidget(links_->buildBanners(this));
     column->addWidget(buildActionBar(this));
-    column->addWidget(buildButtonRow(this));
+    column->addWidget(links_->buildButtonRow(this));
     auto* scroll = new QScrollArea(this);
     scroll->setProperty("plain", true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildForm(scroll));
+    fields_ = new ProductVariantFields(state_, sources_.suppliers, services_.currency, scroll);
+    scroll->setWidget(fields_);
     column->addWidget(scroll, 1);
 
     for (const char* keys : {"Ctrl+S", "Alt+S"}) {
@@ -151,21 +90,6 @@ void ProductVariantEditScreen::build()
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &ProductVariantEditScreen::saveVariant);
     }
-}
-
-QWidget* ProductVariantEditScreen::buildBanners(QWidget* parent)
-{
-    auto* host = new QWidget(parent);
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(16, 8, 16, 0);
-    layout->setSpacing(6);
-    productBanner_ = variantBanner(host, "productBanner", "inventory_2", CatalogLook::kBlue);
-    variantsBanner_ = variantBanner(host, "variantsBanner", "list", kVariantsPurple);
-    layout->addWidget(productBanner_);
-    layout->addWidget(variantsBanner_);
-    connect(productBanner_, &QPushButton::clicked, this, &ProductVariantEditScreen::navigateToParentTemplate);
-    connect(variantsBanner_, &QPushButton::clicked, this, &ProductVariantEditScreen::openVariantList);
-    return host;
 }
 
 QWidget* ProductVariantEditScreen::buildActionBar(QWidget* parent)
@@ -187,215 +111,24 @@ QWidget* ProductVariantEditScreen::buildActionBar(QWidget* parent)
     return bar.frame;
 }
 
-QWidget* ProductVariantEditScreen::buildButtonRow(QWidget* parent)
-{
-    buttonRow_ = new ProductActionRow(parent);
-    buttonRow_->setObjectName(QStringLiteral("variantButtonRow"));
-    // Light grey under the white action bar.
-    buttonRow_->widget()->setObjectName(QStringLiteral("variantButtonRowHost"));
-    buttonRow_->widget()->setStyleSheet(QStringLiteral("QWidget#variantButtonRowHost { background: %1; }")
-                                            .arg(CatalogLook::css(CatalogLook::kGrey, 0.12)));
-    const auto action = [this](const char* name, const char* icon, const char* screen,
-                               void (ProductVariantEditScreen::*slot)()) {
-        QPushButton* button = buttonRow_->add(name, icon, screen);
-        connect(button, &QPushButton::clicked, this, slot);
-        return button;
-    };
-    updateQuantity_ = action("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment,
-                             &ProductVariantEditScreen::navigateToStockAdjustment);
-    replenish_ = action("replenishButton", "shopping_cart", ProductScreens::kVendorBill,
-                        &ProductVariantEditScreen::replenishVariant);
-    printLabels_ =
-        action("printLabelsButton", "print", ProductScreens::kLabelPreview, &ProductVariantEditScreen::printLabels);
-    addIngredient_ = action("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes,
-                            &ProductVariantEditScreen::navigateToRecipes);
-    return buttonRow_;
-}
-
-QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
-{
-    const ProductVariantEdit::Fields opened = ProductVariantEdit::fieldsOf(variant_);
-    auto* form = new QWidget(parent);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
-    const auto card = [&](const char* objectName, const QString& title) {
-        ProductFormWidgets::Card c = ProductFormWidgets::card(form);
-        c.frame->setObjectName(QString::fromLatin1(objectName));
-        c.title->setText(title);
-        column->addWidget(c.frame);
-        return c;
-    };
-    const auto checked = [this](QLineEdit* field, QWidget* host) {
-        QLabel* error = variantFieldError(host);
-        errors_.emplace_back(field, error);
-        connect(field, &QLineEdit::textEdited, error, &QLabel::hide);
-        return error;
-    };
-
-    // Basic information.
-    ProductFormWidgets::Card basic = card("basicInformationCard", L::in(this).variantEditBasicInformation());
-    name_ = variantTextField(basic.frame, "variantNameField", L::in(this).variantEditNameHint(), opened.name);
-    addVariantField(basic.body, basic.frame, L::in(this).variantEditName(), name_, checked(name_, basic.frame));
-    minSalePrice_ = ProductFormWidgets::moneyField(basic.frame, "minSalePriceField");
-    minSalePrice_->setPlaceholderText(L::in(this).variantEditMinSalePriceHint());
-    minSalePrice_->setText(opened.minSalePrice);
-    addVariantField(basic.body, basic.frame, L::in(this).productFormMinSalePrice(), minSalePrice_,
-                    checked(minSalePrice_, basic.frame));
-    defaultCode_ =
-        variantTextField(basic.frame, "defaultCodeField", L::in(this).variantEditCodeHint(), opened.defaultCode);
-    addVariantField(basic.body, basic.frame, L::in(this).productFormInternalReference(), defaultCode_);
-    barcode_ = variantTextField(basic.frame, "barcodeField", L::in(this).variantEditBarcodeHint(), opened.barcode);
-    addVariantField(basic.body, basic.frame, L::in(this).barcode(), barcode_);
-
-    // Pricing.
-    ProductFormWidgets::Card pricing = card("pricingCard", L::in(this).productFormPricing());
-    listPrice_ = ProductFormWidgets::moneyField(pricing.frame, "listPriceField");
-    listPrice_->setPlaceholderText(L::in(this).variantEditSalesPriceHint());
-    listPrice_->setText(opened.listPrice);
-    addVariantField(pricing.body, pricing.frame, L::in(this).variantEditSalesPrice(), listPrice_,
-                    checked(listPrice_, pricing.frame));
-    salesUnit_ = new QComboBox(pricing.frame);
-    salesUnit_->setObjectName(QStringLiteral("salesUnitBox"));
-    addVariantField(pricing.body, pricing.frame, L::in(this).variantEditSalesUnit(), salesUnit_);
-    costItem_ = new QWidget(pricing.frame);
-    auto* costColumn = new QVBoxLayout(costItem_);
-    costColumn->setContentsMargins(0, 0, 0, 0);
-    costColumn->setSpacing(8);
-    cost_ = ProductFormWidgets::moneyField(costItem_, "costPriceField");
-    cost_->setPlaceholderText(L::in(this).variantEditCostPriceHint());
-    cost_->setText(opened.standardPrice);
-    addVariantField(costColumn, costItem_, L::in(this).productFormCostPrice(), cost_, checked(cost_, costItem_));
-    costNote_ = variantNote(costItem_, QString());
-    costNote_->setObjectName(QStringLiteral("costNote"));
-    costColumn->addWidget(costNote_);
-    pricing.body->addWidget(costItem_);
-    costUnit_ = new QComboBox(pricing.frame);
-    costUnit_->setObjectName(QStringLiteral("costUnitBox"));
-    addVariantField(pricing.body, pricing.frame, L::in(this).variantEditCostUnit(), costUnit_);
-    for (QComboBox* box : {salesUnit_, costUnit_}) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(12);
-    }
-    connect(salesUnit_, &QComboBox::activated, this,
-            [this](int index) { salesUnitId_ = salesUnit_->itemData(index).toLongLong(); });
-    connect(costUnit_, &QComboBox::activated, this,
-            [this](int index) { costUnitId_ = costUnit_->itemData(index).toLongLong(); });
-
-    // Inventory.
-    ProductFormWidgets::Card inventory = card("inventoryCard", L::in(this).menuInventory());
-    minQty_ = ProductFormWidgets::numberField(inventory.frame, "minQtyField");
-    minQty_->setPlaceholderText(L::in(this).variantEditMinQtyHint());
-    minQty_->setText(opened.minQty);
-    addVariantField(inventory.body, inventory.frame, L::in(this).dashboardMinQty(), minQty_,
-                    checked(minQty_, inventory.frame));
-    auto* onHandRow = new QWidget(inventory.frame);
-    auto* onHandLayout = new QHBoxLayout(onHandRow);
-    onHandLayout->setContentsMargins(0, 0, 0, 0);
-    onHand_ = variantTextField(onHandRow, "onHandField", L::in(this).variantEditOnHandHint(),
-                               ProductVariantEdit::storedNumberText(Json(variant_.qtyAvailable)));
-    onHand_->setReadOnly(true);
-    onHand_->setEnabled(false);
-    QLabel* units = ProductFormWidgets::label(onHandRow, "secondary");
-    units->setText(QStringLiteral("units"));
-    onHandLayout->addWidget(onHand_, 1);
-    onHandLayout->addWidget(units);
-    addVariantField(inventory.body, inventory.frame, L::in(this).onHandQuantity(), onHandRow);
-    inventory.body->addWidget(
-        variantNote(inventory.frame, QStringLiteral("Use \"Update Quantity\" button above to adjust stock")));
-
-    // Tracking.
-    ProductFormWidgets::Card tracking = card("trackingCard", L::in(this).variantEditTracking());
-    ProductFormWidgets::SwitchTile track = ProductFormWidgets::switchTile(tracking.frame, "expirationTrackingSwitch");
-    trackTitle_ = track.title;
-    track.subtitle->setText(L::in(this).variantEditTrackExpiry());
-    expiration_ = track.toggle;
-    expiration_->setChecked(opened.expirationTracking);
-    tracking.body->addWidget(track.row);
-
-    // Purchase: the template's vendors.
-    vendorCard_ = new VariantVendorCard(sources_.suppliers, services_.currency, form);
-    column->addWidget(vendorCard_);
-
-    // Attributes, shown only.
-    if (variant_.attributeValues && !variant_.attributeValues->empty()) {
-        ProductFormWidgets::Card attributes = card("attributesCard", L::in(this).menuAttributes());
-        attributesCard_ = attributes.frame;
-        auto* chips = new QWidget(attributes.frame);
-        auto* flow = new FlowLayout(chips, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const auto& [attribute, value] : *variant_.attributeValues)
-            flow->addWidget(CatalogLook::badge(attribute + QStringLiteral(": ") + value, CatalogLook::kBlue, chips));
-        attributes.body->addWidget(chips);
-        attributes.body->addWidget(variantNote(attributes.frame, L::in(this).variantEditAttributesLocked()));
-    }
-    column->addStretch(1);
-    return form;
-}
-
 void ProductVariantEditScreen::retranslate()
 {
     save_->setText(L::in(this).paymentMethodFormSave());
     discard_->setText(L::in(this).discard());
     refresh_->setToolTip(L::in(this).refresh());
-    updateQuantity_->setText(L::in(this).productFormUpdateQuantity());
-    replenish_->setText(L::in(this).productFormReplenish());
-    printLabels_->setText(L::in(this).productFormPrintLabels());
-    addIngredient_->setText(L::in(this).productFormAddIngredient());
-    trackTitle_->setText(L::in(this).trackExpirationDate());
-    const QString symbol = services_.currency.symbol();
-    for (PrefixedLineEdit* money : {minSalePrice_, listPrice_, cost_})
-        money->setPrefix(symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '));
-    showActions();
-    showBanners();
-    showCost();
+    links_->retranslate();
+    fields_->retranslate(services_.currency.symbol());
+    links_->showOffered();
+    links_->showBanners();
+    fields_->showCost(mayViewCost());
     LeadingAlignment::apply(this);
-}
-
-void ProductVariantEditScreen::showActions() { buttonRow_->showOffered(); }
-
-void ProductVariantEditScreen::showBanners()
-{
-    productBanner_->setVisible(parent_.has_value());
-    variantsBanner_->setVisible(parent_.has_value());
-    if (!parent_) return;
-    // The small arrow points forward in the reading direction.
-    const QString arrow = layoutDirection() == Qt::RightToLeft ? QStringLiteral("  ←") : QStringLiteral("  →");
-    productBanner_->setText(L::in(this).variantEditProductBanner(parent_->name) + arrow);
-    variantsBanner_->setText(L::in(this).variantEditVariantsBanner(parent_->name) + arrow);
-}
-
-void ProductVariantEditScreen::showUnits()
-{
-    for (auto [box, selected] : {std::pair{salesUnit_, salesUnitId_}, std::pair{costUnit_, costUnitId_}}) {
-        box->clear();
-        int current = -1;
-        for (const Json& unit : units_) {
-            const Json& id = JsonFields::valueOf(unit, "id");
-            if (!id.is_number_integer()) continue;
-            if (selected == id.get<long long>()) current = box->count();
-            box->addItem(JsonFields::textOr(unit, "name", QString()), QVariant::fromValue(id.get<long long>()));
-        }
-        box->setCurrentIndex(current);
-    }
-}
-
-void ProductVariantEditScreen::showCost()
-{
-    costItem_->setVisible(mayViewCost());
-    cost_->setEnabled(!hasRecipe_);
-    QFont font = cost_->font();
-    font.setBold(hasRecipe_);
-    cost_->setFont(font);
-    costNote_->setText(hasRecipe_ ? L::in(this).productFormCostCalculated()
-                                  : L::in(this).productFormEnterManuallyNoRecipe());
 }
 
 void ProductVariantEditScreen::updateButtons()
 {
-    save_->setVisible(!saving_);
-    saveSpinner_->setVisible(saving_);
-    save_->setEnabled(vendorsLoaded_);
+    save_->setVisible(!state_.saving());
+    saveSpinner_->setVisible(state_.saving());
+    save_->setEnabled(state_.vendorsLoaded());
 }
 
 bool ProductVariantEditScreen::mayViewCost() const
@@ -404,50 +137,23 @@ bool ProductVariantEditScreen::mayViewCost() const
     return CatalogRights::mayViewCost(user ? &*user : nullptr);
 }
 
-QLineEdit* ProductVariantEditScreen::minSalePriceField() const { return minSalePrice_; }
-QLineEdit* ProductVariantEditScreen::listPriceField() const { return listPrice_; }
-QLineEdit* ProductVariantEditScreen::costField() const { return cost_; }
-
-QLabel* ProductVariantEditScreen::errorOf(QLineEdit* field) const
-{
-    for (const auto& [f, error] : errors_)
-        if (f == field) return error;
-    return nullptr;
-}
-
-ProductVariantEdit::Fields ProductVariantEditScreen::fields() const
-{
-    ProductVariantEdit::Fields f;
-    f.name = name_->text();
-    f.defaultCode = defaultCode_->text();
-    f.barcode = barcode_->text();
-    f.listPrice = listPrice_->text();
-    f.standardPrice = cost_->text();
-    f.minSalePrice = minSalePrice_->text();
-    f.minQty = minQty_->text();
-    f.uomId = salesUnitId_;
-    f.uomPoId = costUnitId_;
-    f.expirationTracking = expiration_->isChecked();
-    return f;
-}
-
 // Loading.
 
 template <typename T>
 void ProductVariantEditScreen::load(std::function<T()> work, std::function<void(const T&)> done,
                                     std::function<void(const QString&)> failed)
 {
-    ++pending_;
+    state_.beginLoad();
     // What finishes after the screen has gone is dropped.
     AsyncRun::run(
         this, std::move(work),
         [this, done](const T& value) {
-            --pending_;
+            state_.finishLoad();
             done(value);
             Q_EMIT loaded();
         },
         [this, failed](const QString& message) {
-            --pending_;
+            state_.finishLoad();
             failed(message);
             Q_EMIT loaded();
         });
@@ -455,20 +161,20 @@ void ProductVariantEditScreen::load(std::function<T()> work, std::function<void(
 
 void ProductVariantEditScreen::checkForRecipe()
 {
-    if (!variant_.id || !sources_.variantHasRecipe) {
-        hasRecipe_ = false;
-        showCost();
+    if (!state_.variant().id || !sources_.variantHasRecipe) {
+        state_.setHasRecipe(false);
+        fields_->showCost(mayViewCost());
         return;
     }
-    load<bool>([id = *variant_.id, check = sources_.variantHasRecipe] { return check(id); },
+    load<bool>([id = *state_.variant().id, check = sources_.variantHasRecipe] { return check(id); },
                [this](const bool& has) {
-                   hasRecipe_ = has;
-                   showCost();
+                   state_.setHasRecipe(has);
+                   fields_->showCost(mayViewCost());
                },
                [this](const QString& error) {
                    Log::error(QStringLiteral("Error checking for recipe: ") + PosError::displayOfMessage(error));
-                   hasRecipe_ = false;
-                   showCost();
+                   state_.setHasRecipe(false);
+                   fields_->showCost(mayViewCost());
                });
 }
 
@@ -477,8 +183,8 @@ void ProductVariantEditScreen::loadUoms()
     load<std::vector<Json>>(
         sources_.units,
         [this](const std::vector<Json>& rows) {
-            units_ = rows;
-            showUnits();
+            state_.applyUnits(rows);
+            fields_->showUnits();
         },
         [](const QString& error) {
             Log::error(QStringLiteral("Error loading UOMs: ") + PosError::displayOfMessage(error));
@@ -489,16 +195,10 @@ void ProductVariantEditScreen::loadParentTemplate()
 {
     // The template by its id: only for the banners and the links.
     load<std::optional<Json>>(
-        [id = variant_.productTmplId, row = sources_.productRow] { return row(id); },
+        [id = state_.variant().productTmplId, row = sources_.productRow] { return row(id); },
         [this](const std::optional<Json>& row) {
-            if (row) {
-                try {
-                    parent_ = ProductTemplate::fromMap(*row);
-                } catch (const std::exception& e) {
-                    Log::error(QStringLiteral("Error loading parent template: ") + PosError::displayOf(e));
-                }
-            }
-            showBanners();
+            state_.applyParentRow(row);
+            links_->showBanners();
         },
         [](const QString& error) {
             Log::error(QStringLiteral("Error loading parent template: ") + PosError::displayOfMessage(error));
@@ -507,34 +207,32 @@ void ProductVariantEditScreen::loadParentTemplate()
 
 void ProductVariantEditScreen::loadVendors()
 {
-    if (!variant_.id) {
-        vendorsLoaded_ = true;
+    if (!state_.needsVendors()) {
         updateButtons();
         return;
     }
     load<std::vector<Json>>(
-        [id = variant_.productTmplId, vendors = sources_.vendors] { return vendors(id); },
+        [id = state_.variant().productTmplId, vendors = sources_.vendors] { return vendors(id); },
         [this](const std::vector<Json>& rows) {
-            vendorCard_->setVendors(rows);
-            vendorsLoaded_ = true;
+            fields_->vendorCard()->setVendors(rows);
+            state_.setVendorsLoaded();
             updateButtons();
         },
         [this](const QString& error) {
             Log::error(QStringLiteral("Error loading vendors: ") + PosError::displayOfMessage(error));
             // A list that was never read is not written back: no save until it is.
-            if (!vendorsLoaded_) vendorCard_->setLoadError(error);
+            if (!state_.vendorsLoaded()) fields_->vendorCard()->setLoadError(error);
         });
 }
 
 void ProductVariantEditScreen::refreshVariantData()
 {
-    if (!variant_.id || !sources_.variantRow) return;
+    if (!state_.variant().id || !sources_.variantRow) return;
     load<std::optional<Json>>(
-        [id = *variant_.id, row = sources_.variantRow] { return row(id); },
+        [id = *state_.variant().id, row = sources_.variantRow] { return row(id); },
         [this](const std::optional<Json>& row) {
             if (!row) return;
-            cost_->setText(ProductVariantEdit::storedNumberText(JsonFields::valueOf(*row, "standard_price")));
-            onHand_->setText(ProductVariantEdit::storedNumberText(JsonFields::valueOf(*row, "qty_available")));
+            fields_->showStored(*row);
             checkForRecipe();
         },
         [](const QString& error) {
@@ -548,29 +246,15 @@ void ProductVariantEditScreen::reloadAfterPage()
     refreshVariantData();
     // The template form and the sibling variants share the vendor list; what
     // the user changed here is kept until it is saved.
-    if (!vendorCard_->edited()) loadVendors();
-    showActions();
+    if (!fields_->vendorCard()->edited()) loadVendors();
+    links_->showOffered();
 }
 
 // Saving.
 
-void ProductVariantEditScreen::showErrors(const ProductVariantEdit::Errors& errors)
-{
-    const std::pair<QLineEdit*, const QString*> messages[] = {{name_, &errors.name},
-                                                              {minSalePrice_, &errors.minSalePrice},
-                                                              {listPrice_, &errors.listPrice},
-                                                              {cost_, &errors.standardPrice},
-                                                              {minQty_, &errors.minQty}};
-    for (const auto& [field, message] : messages) {
-        QLabel* error = errorOf(field);
-        error->setText(*message);
-        error->setVisible(!message->isEmpty());
-    }
-}
-
 void ProductVariantEditScreen::saveVariant()
 {
-    if (saving_ || !vendorsLoaded_) return;
+    if (!state_.canSave()) return;
     // The right is asked now, not only when the screen was opened.
     const std::optional<User> user = services_.form.users.currentUser();
     if (!CatalogRights::mayUseProductForm(user ? &*user : nullptr, true)) {
@@ -578,24 +262,22 @@ void ProductVariantEditScreen::saveVariant()
                               kVariantMessageMs);
         return;
     }
-    // The cost is written only by whoever may see it, and not while a recipe computes it.
-    const bool withCost = CatalogRights::mayViewCost(user ? &*user : nullptr) && !hasRecipe_;
-    const ProductVariantEdit::Fields typed = fields();
-    const ProductVariantEdit::Errors errors = ProductVariantEdit::check(typed, withCost);
-    showErrors(errors);
-    if (errors.any()) return;
+    const ProductVariantEditState::SavePlan plan =
+        state_.planSave(fields_->typed(), CatalogRights::mayViewCost(user ? &*user : nullptr));
+    fields_->showErrors(plan.errors);
+    if (plan.errors.any()) return;
 
-    saving_ = true;
+    state_.setSaving(true);
     updateButtons();
-    const Json changes = ProductVariantEdit::changesOf(variant_, typed, withCost);
+    const Json changes = plan.changes;
     AsyncRun::run(
         this,
-        [products = &services_.form.products, legacy = &services_.form.legacy, variant = variant_, changes,
-         vendors = vendorCard_->vendors()] {
+        [products = &services_.form.products, legacy = &services_.form.legacy, variant = state_.variant(), changes,
+         vendors = fields_->vendorCard()->vendors()] {
             return ProductVariantEdit::save(*products, *legacy, variant, changes, vendors);
         },
         [this](const ProductVariantEdit::SaveResult& result) {
-            saving_ = false;
+            state_.setSaving(false);
             updateButtons();
             if (result.vendorError.isEmpty()) {
                 SnackBar::showColored(this, L::in(this).variantEditUpdated(), CatalogLook::kGreen, kVariantMessageMs);
@@ -610,7 +292,7 @@ void ProductVariantEditScreen::saveVariant()
             Q_EMIT saveFinished(true);
         },
         [this](const QString& message) {
-            saving_ = false;
+            state_.setSaving(false);
             updateButtons();
             SnackBar::showColored(this, L::in(this).variantEditUpdateFailed(message), CatalogLook::kRed,
                                   kVariantMessageMs);
@@ -620,109 +302,33 @@ void ProductVariantEditScreen::saveVariant()
 
 // The links.
 
-void ProductVariantEditScreen::pushPage(QWidget* screen, MenuItem::TitleBuilder title, bool framed)
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator || !screen) {
-        delete screen;
-        return;
-    }
-    QWidget* page = framed ? new OdooScaffold(std::move(title),
-                                              OdooScaffold::applicationOf(
-                                                  this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)),
-                                              screen, services_.form.frame())
-                           : screen;
-    // What the page changed shows once it has gone, while this screen is
-    // shown again (not when the whole navigator goes, with the services).
-    connect(page, &QObject::destroyed, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible()) reloadAfterPage();
-        });
-    });
-    navigator->push(page);
-}
-
-void ProductVariantEditScreen::openProductScreen(const char* name, MenuItem::TitleBuilder title,
-                                                 std::optional<Json> draftBill, Json initialLine, bool framed)
-{
-    const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(name));
-    if (!builder) return;
-    ProductScreens::Request request;
-    request.product = parent_;
-    request.templateId = variant_.productTmplId;
-    request.productName = name_->text();
-    request.draftBill = std::move(draftBill);
-    request.initialLine = std::move(initialLine);
-    request.variantId = variant_.id;
-    request.variant = variant_;
-    pushPage(builder(request), std::move(title), framed);
-}
-
-void ProductVariantEditScreen::navigateToParentTemplate()
-{
-    if (!parent_) return;
-    pushPage(new ProductTemplateFormScreen(*parent_, services_.form),
-             [name = parent_->name](const QObject*) { return name; });
-}
-
-void ProductVariantEditScreen::openVariantList()
-{
-    if (!parent_) return;
-    pushPage(new ProductVariantListScreen(variant_.productTmplId, services_),
-             [name = parent_->name](const QObject* at) { return L::in(at).variantEditListTitle(name); });
-}
-
-void ProductVariantEditScreen::navigateToStockAdjustment()
-{
-    openProductScreen(ProductScreens::kStockAdjustment,
-                      [](const QObject* c) { return L::in(c).menuStockAdjustment(); });
-}
-
-void ProductVariantEditScreen::navigateToRecipes()
-{
-    openProductScreen(ProductScreens::kRecipes, [](const QObject* c) { return L::in(c).menuRecipes(); });
-}
-
-void ProductVariantEditScreen::printLabels()
-{
-    if (!variant_.barcode || variant_.barcode->isEmpty()) {
-        SnackBar::showColored(this, L::in(this).productMustHaveBarcodeToPrintLabels(), CatalogLook::kOrange,
-                              kVariantMessageMs);
-        return;
-    }
-    openProductScreen(ProductScreens::kLabelPreview, {}, std::nullopt, Json(), false);
-}
-
-void ProductVariantEditScreen::replenishVariant()
-{
-    if (!variant_.id) {
-        SnackBar::showColored(this, L::in(this).variantEditNoIdToReplenish(), CatalogLook::kRed, kVariantMessageMs);
-        return;
-    }
-    // The variant as opened; the bills and suppliers are read off the UI thread.
-    AsyncRun::run(
-        this,
-        [variant = variant_, store = &services_.form.store, suppliers = sources_.suppliers] {
-            const std::vector<Json> bills =
-                PurchaseOrderService::replenishmentBills(*store, variant.productTmplId, variant.id);
-            return ReplenishmentDraft::prepare(
-                variant, bills, suppliers ? suppliers() : std::vector<Json>{},
-                PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),
-                Time::nowLocalIso());
-        },
-        [this](ReplenishmentDraft draft) {
-            openProductScreen(
-                ProductScreens::kVendorBill, [](const QObject* c) { return L::in(c).menuPurchaseOrders(); },
-                std::move(draft.bill), std::move(draft.line));
-        },
-        [this](const QString& message) {
-            Log::error(QStringLiteral("Error replenishing variant: ") + PosError::displayOfMessage(message));
-            SnackBar::showColored(this, L::in(this).variantEditReplenishFailed(message), CatalogLook::kRed);
-        });
-}
-
 void ProductVariantEditScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
     QWidget::changeEvent(event);
 }
+
+QPushButton* ProductVariantEditScreen::productBanner() const { return links_->productBanner(); }
+QPushButton* ProductVariantEditScreen::variantsBanner() const { return links_->variantsBanner(); }
+QPushButton* ProductVariantEditScreen::updateQuantityButton() const { return links_->updateQuantityButton(); }
+QPushButton* ProductVariantEditScreen::replenishButton() const { return links_->replenishButton(); }
+QPushButton* ProductVariantEditScreen::printLabelsButton() const { return links_->printLabelsButton(); }
+QPushButton* ProductVariantEditScreen::addIngredientButton() const { return links_->addIngredientButton(); }
+
+ProductVariantEdit::Fields ProductVariantEditScreen::fields() const { return fields_->typed(); }
+QLabel* ProductVariantEditScreen::errorOf(QLineEdit* field) const { return fields_->errorOf(field); }
+QLineEdit* ProductVariantEditScreen::nameField() const { return fields_->nameField(); }
+QLineEdit* ProductVariantEditScreen::minSalePriceField() const { return fields_->minSalePriceField(); }
+QLineEdit* ProductVariantEditScreen::defaultCodeField() const { return fields_->defaultCodeField(); }
+QLineEdit* ProductVariantEditScreen::barcodeField() const { return fields_->barcodeField(); }
+QLineEdit* ProductVariantEditScreen::listPriceField() const { return fields_->listPriceField(); }
+QLineEdit* ProductVariantEditScreen::costField() const { return fields_->costField(); }
+QLineEdit* ProductVariantEditScreen::minQtyField() const { return fields_->minQtyField(); }
+QLineEdit* ProductVariantEditScreen::onHandField() const { return fields_->onHandField(); }
+QComboBox* ProductVariantEditScreen::salesUnitBox() const { return fields_->salesUnitBox(); }
+QComboBox* ProductVariantEditScreen::costUnitBox() const { return fields_->costUnitBox(); }
+QCheckBox* ProductVariantEditScreen::expirationSwitch() const { return fields_->expirationSwitch(); }
+QLabel* ProductVariantEditScreen::costNote() const { return fields_->costNote(); }
+QWidget* ProductVariantEditScreen::costItem() const { return fields_->costItem(); }
+QWidget* ProductVariantEditScreen::attributesCard() const { return fields_->attributesCard(); }
+VariantVendorCard* ProductVariantEditScreen::vendorCard() const { return fields_->vendorCard(); }

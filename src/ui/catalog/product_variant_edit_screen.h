@@ -3,6 +3,7 @@
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant.h"
 #include "core/catalog/product_variant_edit.h"
+#include "core/catalog/product_variant_edit_state.h"
 #include "ui/catalog/product_form_sources.h"
 #include "ui/catalog/product_variant_list_screen.h"
 #include "ui/shell/menu_item.h"
@@ -14,7 +15,8 @@
 
 class BusyRing;
 class PrefixedLineEdit;
-class ProductActionRow;
+class ProductVariantFields;
+class ProductVariantLinks;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -46,39 +48,40 @@ public:
                              std::optional<ProductFormSources> sources = std::nullopt, QWidget* parent = nullptr);
     ~ProductVariantEditScreen() override;
 
-    const ProductVariant& variant() const { return variant_; }
-    const std::optional<ProductTemplate>& parentTemplate() const { return parent_; }
-    bool hasRecipe() const { return hasRecipe_; }
-    bool saving() const { return saving_; }
+    const ProductVariantEditState& state() const { return state_; }
+    const ProductVariant& variant() const { return state_.variant(); }
+    const std::optional<ProductTemplate>& parentTemplate() const { return state_.parentTemplate(); }
+    bool hasRecipe() const { return state_.hasRecipe(); }
+    bool saving() const { return state_.saving(); }
     // Whether any of the loads (units, template, vendors, recipe, refresh) still runs.
-    bool loading() const { return pending_ > 0; }
+    bool loading() const { return state_.loading(); }
     // The fields as typed now.
     ProductVariantEdit::Fields fields() const;
 
-    QPushButton* productBanner() const { return productBanner_; }
-    QPushButton* variantsBanner() const { return variantsBanner_; }
+    QPushButton* productBanner() const;
+    QPushButton* variantsBanner() const;
     QPushButton* saveButton() const { return save_; }
     QPushButton* discardButton() const { return discard_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QPushButton* updateQuantityButton() const { return updateQuantity_; }
-    QPushButton* replenishButton() const { return replenish_; }
-    QPushButton* printLabelsButton() const { return printLabels_; }
-    QPushButton* addIngredientButton() const { return addIngredient_; }
-    QLineEdit* nameField() const { return name_; }
+    QPushButton* updateQuantityButton() const;
+    QPushButton* replenishButton() const;
+    QPushButton* printLabelsButton() const;
+    QPushButton* addIngredientButton() const;
+    QLineEdit* nameField() const;
     QLineEdit* minSalePriceField() const;
-    QLineEdit* defaultCodeField() const { return defaultCode_; }
-    QLineEdit* barcodeField() const { return barcode_; }
+    QLineEdit* defaultCodeField() const;
+    QLineEdit* barcodeField() const;
     QLineEdit* listPriceField() const;
     QLineEdit* costField() const;
-    QLineEdit* minQtyField() const { return minQty_; }
-    QLineEdit* onHandField() const { return onHand_; }
-    QComboBox* salesUnitBox() const { return salesUnit_; }
-    QComboBox* costUnitBox() const { return costUnit_; }
-    QCheckBox* expirationSwitch() const { return expiration_; }
-    QLabel* costNote() const { return costNote_; }
-    QWidget* costItem() const { return costItem_; }
-    QWidget* attributesCard() const { return attributesCard_; }
-    VariantVendorCard* vendorCard() const { return vendorCard_; }
+    QLineEdit* minQtyField() const;
+    QLineEdit* onHandField() const;
+    QComboBox* salesUnitBox() const;
+    QComboBox* costUnitBox() const;
+    QCheckBox* expirationSwitch() const;
+    QLabel* costNote() const;
+    QWidget* costItem() const;
+    QWidget* attributesCard() const;
+    VariantVendorCard* vendorCard() const;
     // The message under a field (hidden when its check passed).
     QLabel* errorOf(QLineEdit* field) const;
 
@@ -86,13 +89,6 @@ public:
     void saveVariant();
     // The refresh icon: the stored cost and on-hand quantity, and the recipe flag.
     void refreshVariantData();
-
-    void navigateToParentTemplate();
-    void openVariantList();
-    void navigateToStockAdjustment();
-    void replenishVariant();
-    void printLabels();
-    void navigateToRecipes();
 
 Q_SIGNALS:
     // A load has ended (the screen may still wait for others).
@@ -106,16 +102,8 @@ protected:
 private:
     void build();
     QWidget* buildActionBar(QWidget* parent);
-    QWidget* buildButtonRow(QWidget* parent);
-    QWidget* buildForm(QWidget* parent);
-    QWidget* buildBanners(QWidget* parent);
     void retranslate();
-    void showActions();
-    void showBanners();
-    void showUnits();
-    void showCost();
     void updateButtons();
-    void showErrors(const ProductVariantEdit::Errors& errors);
 
     void checkForRecipe();
     void loadUoms();
@@ -128,50 +116,16 @@ private:
     template <typename T>
     void load(std::function<T()> work, std::function<void(const T&)> done, std::function<void(const QString&)> failed);
 
-    // Opens a screen of another area for this variant; the screen reloads once its page has gone.
-    void openProductScreen(const char* name, MenuItem::TitleBuilder title, std::optional<Json> draftBill = std::nullopt,
-                           Json initialLine = Json(), bool framed = true);
-    void pushPage(QWidget* screen, MenuItem::TitleBuilder title, bool framed = true);
     bool mayViewCost() const;
 
-    const ProductVariant variant_;
+    ProductVariantEditState state_;
     Services services_;
     ProductFormSources sources_;
-    std::optional<ProductTemplate> parent_;
-    std::vector<Json> units_;
-    std::optional<long long> salesUnitId_;
-    std::optional<long long> costUnitId_;
-    bool hasRecipe_ = false;
-    bool vendorsLoaded_ = false;
-    bool saving_ = false;
-    int pending_ = 0;
 
-    QPushButton* productBanner_ = nullptr;
-    QPushButton* variantsBanner_ = nullptr;
+    ProductVariantLinks* links_ = nullptr;
+    ProductVariantFields* fields_ = nullptr;
     QPushButton* save_ = nullptr;
     BusyRing* saveSpinner_ = nullptr;
     QPushButton* discard_ = nullptr;
     QToolButton* refresh_ = nullptr;
-    ProductActionRow* buttonRow_ = nullptr;
-    QPushButton* updateQuantity_ = nullptr;
-    QPushButton* replenish_ = nullptr;
-    QPushButton* printLabels_ = nullptr;
-    QPushButton* addIngredient_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    PrefixedLineEdit* minSalePrice_ = nullptr;
-    QLineEdit* defaultCode_ = nullptr;
-    QLineEdit* barcode_ = nullptr;
-    PrefixedLineEdit* listPrice_ = nullptr;
-    PrefixedLineEdit* cost_ = nullptr;
-    QLineEdit* minQty_ = nullptr;
-    QLineEdit* onHand_ = nullptr;
-    QComboBox* salesUnit_ = nullptr;
-    QComboBox* costUnit_ = nullptr;
-    QCheckBox* expiration_ = nullptr;
-    QLabel* costNote_ = nullptr;
-    QWidget* costItem_ = nullptr;
-    QLabel* trackTitle_ = nullptr;
-    QWidget* attributesCard_ = nullptr;
-    VariantVendorCard* vendorCard_ = nullptr;
-    std::vector<std::pair<QLineEdit*, QLabel*>> errors_;
 };

@@ -5,6 +5,7 @@
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/shell/menu_item.h"
 
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,6 @@ class CurrencyFormat;
 class ProductThumbnails;
 class ProductVariantListModel;
 class ProductVariantRowDelegate;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QListView;

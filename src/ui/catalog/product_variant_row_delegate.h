@@ -5,6 +5,7 @@
 #include <functional>
 
 class ProductThumbnails;
+struct ProductVariant;
 class ProductVariantListModel;
 class ProductVariantListing;
 
@@ -40,6 +41,12 @@ public:
     static QString variantCount(std::size_t count);
 
 private:
+    struct Box;
+    void paintHeader(QPainter* painter, const QStyleOptionViewItem& option, const Box& box, int rowIndex) const;
+    void paintVariant(QPainter* painter, const QStyleOptionViewItem& option, const Box& box,
+                      const ProductVariant& v) const;
+    void paintAttributeChips(QPainter* painter, const QFont& font, const Box& box, const QRect& chips,
+                             const ProductVariant& v) const;
     void paintPicture(QPainter* painter, const QRect& box, const std::optional<QString>& image,
                       const QString& icon) const;
     void paintPriceAndStock(QPainter* painter, const QRect& area, const QFont& font, double price, double qty) const;

@@ -5,6 +5,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/product_form_widgets.h"
+#include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -40,30 +41,29 @@ QString SalesTab::titleIn(const QObject* context) { return L::in(context).produc
 
 void SalesTab::build()
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
-    auto& state = context_.state;
+    using namespace LayoutBuilder;
+    Column{buildPricing(), buildBarcodes(), buildInventory(), buildOperations(), Stretch{1}}
+        .margins(16)
+        .spacing(16)
+        .attachTo(this);
+}
 
-    // Pricing.
+// A caption over a number field with its currency after it.
+QVBoxLayout* SalesTab::moneyColumn(QWidget* parent, QLabel*& label, QLineEdit*& field, const char* name)
+{
+    label = W::label(parent);
+    field = W::numberField(parent, name);
+    QLabel* suffix = W::label(parent, "secondary");
+    suffix->setWordWrap(false);
+    suffixes_ << suffix;
+    using namespace LayoutBuilder;
+    return static_cast<QVBoxLayout*>(Column{label, Row{Stretched{field, 1}, suffix}}.make());
+}
+
+QWidget* SalesTab::buildPricing()
+{
     W::Card pricing = W::card(this);
     pricingTitle_ = pricing.title;
-    auto* prices = new QHBoxLayout;
-    prices->setSpacing(16);
-    const auto moneyColumn = [&](QWidget* parent, QLabel*& label, QLineEdit*& field, const char* name) {
-        auto* item = new QVBoxLayout;
-        label = W::label(parent);
-        field = W::numberField(parent, name);
-        auto* row = new QHBoxLayout;
-        row->addWidget(field, 1);
-        QLabel* suffix = W::label(parent, "secondary");
-        suffix->setWordWrap(false);
-        suffixes_ << suffix;
-        row->addWidget(suffix);
-        item->addWidget(label);
-        item->addLayout(row);
-        return item;
-    };
     auto* priceItem = new QWidget(pricing.frame);
     auto* priceColumn = moneyColumn(priceItem, priceLabel_, listPrice_, "salesListPriceField");
     priceColumn->setContentsMargins(0, 0, 0, 0);
@@ -80,21 +80,24 @@ void SalesTab::build()
     costColumn->addWidget(costNote_);
     costColumn->addStretch(1);
     costItem_->setLayout(costColumn);
-    prices->addWidget(priceItem, 1, Qt::AlignTop);
-    prices->addWidget(costItem_, 1, Qt::AlignTop);
-    pricing.body->addLayout(prices);
-    column->addWidget(pricing.frame);
-    connect(listPrice_, &QLineEdit::textEdited, this, [this, &state](const QString& text) {
-        state.fields().listPrice = text;
+    using namespace LayoutBuilder;
+    pricing.body->addLayout(
+        Row{Stretched{priceItem, 1, Qt::AlignTop}, Stretched{costItem_, 1, Qt::AlignTop}}.spacing(16).make());
+    connect(listPrice_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        context_.state.fields().listPrice = text;
         priceError_->hide();
         Q_EMIT edited();
     });
-    connect(cost_, &QLineEdit::textEdited, this, [this, &state](const QString& text) {
-        state.fields().standardPrice = text;
+    connect(cost_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        context_.state.fields().standardPrice = text;
         Q_EMIT edited();
     });
+    return pricing.frame;
+}
 
-    // The barcodes per unit.
+// The barcodes per unit.
+QWidget* SalesTab::buildBarcodes()
+{
     W::Card barcodes = W::card(this);
     barcodesCard_ = barcodes.frame;
     barcodesCard_->setObjectName(QStringLiteral("uomBarcodesCard"));
@@ -103,38 +106,36 @@ void SalesTab::build()
     barcodes.body->addWidget(barcodesHelp_);
     barcodeRows_ = new QVBoxLayout;
     barcodes.body->addLayout(barcodeRows_);
-    column->addWidget(barcodesCard_);
+    return barcodesCard_;
+}
 
-    // Inventory.
+QWidget* SalesTab::buildInventory()
+{
     W::Card inventory = W::card(this);
     inventoryTitle_ = inventory.title;
     variantsQuantity_ = new QWidget(inventory.frame);
-    auto* variantsColumn = new QVBoxLayout(variantsQuantity_);
-    variantsColumn->setContentsMargins(0, 0, 0, 0);
     total_ = W::label(variantsQuantity_);
     total_->setObjectName(QStringLiteral("totalQuantityLine"));
     totalNote_ = W::label(variantsQuantity_, "note");
-    variantsColumn->addWidget(total_);
-    variantsColumn->addWidget(totalNote_);
+    using namespace LayoutBuilder;
+    Column{total_, totalNote_}.noMargins().attachTo(variantsQuantity_);
     onHandItem_ = new QWidget(inventory.frame);
-    auto* onHandColumn = new QVBoxLayout(onHandItem_);
-    onHandColumn->setContentsMargins(0, 0, 0, 0);
     onHandLabel_ = W::label(onHandItem_);
     onHand_ = W::numberField(onHandItem_, "salesOnHandField");
     onHand_->setReadOnly(true);
     onHand_->setEnabled(false);
     onHandSuffix_ = W::label(onHandItem_, "secondary");
-    auto* onHandRow = new QHBoxLayout;
-    onHandRow->addWidget(onHand_, 1);
-    onHandRow->addWidget(onHandSuffix_);
-    onHandColumn->addWidget(onHandLabel_);
-    onHandColumn->addLayout(onHandRow);
-    onHandColumn->addWidget(W::infoLine(onHandItem_, readOnlyNote_));
+    Column{onHandLabel_, Row{Stretched{onHand_, 1}, onHandSuffix_}, W::infoLine(onHandItem_, readOnlyNote_)}
+        .noMargins()
+        .attachTo(onHandItem_);
     inventory.body->addWidget(variantsQuantity_);
     inventory.body->addWidget(onHandItem_);
-    column->addWidget(inventory.frame);
+    return inventory.frame;
+}
 
-    // Operations.
+// The five operation switches.
+QWidget* SalesTab::buildOperations()
+{
     W::Card operations = W::card(this);
     operationsTitle_ = operations.title;
     const char* names[] = {"canBeSoldSwitch", "canBePurchasedSwitch", "negativeStockSwitch", "expirationSwitch",
@@ -145,13 +146,12 @@ void SalesTab::build()
         switches_ << tile.toggle;
         switchTitles_ << tile.title;
         switchSubtitles_ << tile.subtitle;
-        connect(tile.toggle, &QCheckBox::clicked, this, [this, &state, flag = kFlags[i]](bool on) {
-            state.fields().*flag = on;
+        connect(tile.toggle, &QCheckBox::clicked, this, [this, flag = kFlags[i]](bool on) {
+            context_.state.fields().*flag = on;
             Q_EMIT edited();
         });
     }
-    column->addWidget(operations.frame);
-    column->addStretch(1);
+    return operations.frame;
 }
 
 void SalesTab::retranslate()

@@ -43,6 +43,11 @@ protected:
 
 private:
     void build();
+    QWidget* buildPricing();
+    QWidget* buildBarcodes();
+    QWidget* buildInventory();
+    QWidget* buildOperations();
+    QVBoxLayout* moneyColumn(QWidget* parent, QLabel*& label, QLineEdit*& field, const char* name);
     void retranslate();
     void showBarcodes();
 

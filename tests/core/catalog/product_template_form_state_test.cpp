@@ -1,27 +1,12 @@
 #include "core/catalog/product_template_form_state.h"
 #include "core/catalog/barcode_generator.h"
+#include "form_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using Loader = ProductTemplateFormState::Loader;
-
-ProductTemplate storedShirt()
-{
-    ProductTemplate t;
-    t.id = 5;
-    t.name = QStringLiteral("Shirt");
-    t.listPrice = 12.0;
-    t.standardPrice = 0.5;
-    t.categId = 2;
-    t.categName = QStringLiteral("Shirts");
-    t.uomId = 11;
-    t.uomCategoryId = 1;
-    t.qtyAvailable = 3.0;
-    t.type = QStringLiteral("consu");
-    return t;
-}
 
 std::vector<Json> units()
 {
@@ -91,6 +76,21 @@ TEST(ProductTemplateFormState, SavingWaitsForEveryLoader)
         EXPECT_EQ(failed.canSave(), !c.blocks) << static_cast<int>(c.loader);
         EXPECT_EQ(failed.loadError().has_value(), c.blocks);
     }
+}
+
+// A failed load is told once, when every loader has finished.
+TEST(ProductTemplateFormState, ALoadErrorIsToldOnce)
+{
+    ProductTemplateFormState state(storedShirt());
+    EXPECT_FALSE(state.takeLoadErrorToShow().has_value());
+    state.beginLoading(Loader::units);
+    state.beginLoading(Loader::vendors);
+    state.finishLoading(Loader::units, QStringLiteral("disk gone"));
+    EXPECT_FALSE(state.takeLoadErrorToShow().has_value());  // the vendors still load
+    state.finishLoading(Loader::vendors);
+    EXPECT_EQ(state.takeLoadErrorToShow(), QStringLiteral("disk gone"));
+    EXPECT_FALSE(state.takeLoadErrorToShow().has_value());
+    EXPECT_FALSE(state.canSave());
 }
 
 TEST(ProductTemplateFormState, PopulateFillsTheFields)
@@ -299,6 +299,40 @@ TEST(ProductTemplateFormState, TheTemplateRow)
     EXPECT_FALSE(withoutCost.contains("qty_available"));   // stock moves own it
     EXPECT_EQ(withoutCost["scale_code"], "50010");
     EXPECT_EQ(edited.templateRow(true)["standard_price"], 0.5);
+}
+
+// A save stores the form as it stands: a generated variant takes the name
+// typed last, and the picture goes by where it came from.
+TEST(ProductTemplateFormState, ASaveRequestCarriesTheForm)
+{
+    struct Case {
+        const char* what;
+        std::optional<ProductTemplate> given;
+        bool picked;
+        std::optional<long long> templateId;
+    };
+    for (const Case& c : std::vector<Case>{{"new, picture picked", std::nullopt, true, std::nullopt},
+                                           {"stored, picture of the row", storedShirt(), false, 5}}) {
+        SCOPED_TRACE(c.what);
+        ProductTemplateFormState state(c.given);
+        if (c.given) state.populate(*c.given);
+        BarcodeGenerator barcodes(1734264000123LL);
+        state.fields().name = QStringLiteral("Shirt");
+        state.setPicked(QStringLiteral("Size"), QStringLiteral("L"), true, barcodes);
+        state.fields().name = QStringLiteral("Tee");
+        state.fields().selectedImage = QStringLiteral("/pics/tee.png");
+        state.fields().imagePicked = c.picked;
+        state.applyVendors({Json{{"id", 7}}});
+
+        const ProductTemplateSaver::Request request = state.saveRequest(true);
+        EXPECT_EQ(request.templateId, c.templateId);
+        EXPECT_EQ(request.row["name"], "Tee");
+        ASSERT_EQ(request.variants.size(), 1u);
+        EXPECT_EQ(request.variants[0].name, QStringLiteral("Tee - L"));
+        EXPECT_EQ(request.pickedImage.has_value(), c.picked);
+        EXPECT_EQ(request.storedImage.has_value(), !c.picked);
+        EXPECT_EQ(request.vendors.size(), 1u);
+    }
 }
 
 namespace {
