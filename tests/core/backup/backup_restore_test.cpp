@@ -450,6 +450,9 @@ TEST_F(RestoreTest, BackupsOfMirrorsInOneFileAndByPagesRestoreTheSameRecords)
     for (const Case& c : {Case{"one file", TableMirror::kPagedFrom / 2, false},
                           Case{"by pages", TableMirror::kPagedFrom + 100, true}}) {
         SCOPED_TRACE(c.name);
+        // What the case before wrote is mirrored on its own day: a mirror
+        // written late would take this day's snapshot in its place.
+        store.flushMirrors();
         // A snapshot is due, even after the ones a restore unpacked with the
         // time of their unpacking.
         now = QDateTime::currentDateTime().addDays(++day);
