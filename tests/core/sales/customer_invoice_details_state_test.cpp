@@ -89,6 +89,11 @@ TEST_F(InvoiceDetailsStateTest, AConfirmedInvoiceIsPaidAndThePaymentUndone)
     ASSERT_EQ(state.details().reconciliations.size(), 1u);
     EXPECT_TRUE(state.offersUnreconcile(0));
     EXPECT_FALSE(state.offersUnreconcile(1));
+    // What the shared part of the page reads, whatever the document.
+    const PaidDocumentState& shared = state;
+    EXPECT_EQ(&shared.paymentData(), static_cast<const DocumentPayment::Data*>(&state.details()));
+    EXPECT_EQ(shared.settlement(0), &state.details().reconciliations[0]);
+    EXPECT_EQ(shared.settlement(1), nullptr);
 
     const long long row = state.details().reconciliations[0].id.value_or(0);
     EXPECT_TRUE(stepped(state, [&](auto ended) { state.unreconcile(row, ended); }).ok());
