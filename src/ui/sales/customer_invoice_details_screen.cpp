@@ -229,8 +229,7 @@ void CustomerInvoiceDetailsScreen::showPaymentDialog()
 {
     if (isBusy() || !invoice().id) return;
     // Read here, on the UI thread, where the cashier signs in and out.
-    const std::optional<QString> cashier =
-        services_.cashier.email && !services_.cashier.email->isEmpty() ? services_.cashier.email : std::nullopt;
+    const std::optional<QString> cashier = CustomerInvoiceDetailsState::cashierOf(services_.cashier.email);
     PaymentAsk ask{{invoice().amountTotal, invoice().amountPaid},
                    {L::in(this).registerPayment(), L::in(this).confirmPayment(), L::in(this).invalidAmount(), {}},
                    state_.details().methods,

@@ -70,6 +70,21 @@ TEST_F(InvoiceDetailsStateTest, TheButtonsFollowTheInvoice)
     }
 }
 
+TEST(InvoiceDetailsCashierTest, APaymentNamesTheCashierSignedInWithAnEmail)
+{
+    const struct {
+        std::optional<QString> signedIn;
+        std::optional<QString> named;
+    } cases[] = {
+        {std::nullopt, std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("mona@shop.example"), QStringLiteral("mona@shop.example")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CustomerInvoiceDetailsState::cashierOf(c.signedIn), c.named)
+            << c.signedIn.value_or(QStringLiteral("-")).toStdString();
+}
+
 TEST_F(InvoiceDetailsStateTest, AConfirmedInvoiceIsPaidAndThePaymentUndone)
 {
     CustomerInvoiceDetailsState state(storedDraft({line(kWrap, "Falafel wrap", 2, 10)}), services());
