@@ -2,11 +2,32 @@
 
 #include "core/common/log.h"
 #include "core/document_screens/document_screen_state.h"
+#include "core/payments/document_payment.h"
 #include "core/payments/payment_reconciliation.h"
 
 #include <QString>
 #include <optional>
 #include <utility>
+
+// What a paid document's details offer whatever the document is: its
+// payment data as last read, that data read again, and a settlement row
+// undone. The screen's shared part (its settlements and payment history)
+// works through this.
+class PaidDocumentState : public DocumentScreenState {
+public:
+    virtual const DocumentPayment::Data& paymentData() const = 0;
+    // The settlement row at index, or null past the last one.
+    const PaymentReconciliation* settlement(std::size_t index) const
+    {
+        const auto& rows = paymentData().reconciliations;
+        return index < rows.size() ? &rows[index] : nullptr;
+    }
+    virtual void load() = 0;
+    virtual void unreconcile(long long reconciliationId, Ended ended) = 0;
+
+protected:
+    using DocumentScreenState::DocumentScreenState;
+};
 
 // The details of a document that is paid by payments settled against it (a
 // customer invoice through CustomerInvoiceActions, a vendor bill through
@@ -26,12 +47,13 @@
 // A step other than a payment starts only while no other runs and the
 // document has an id.
 template <typename Actions, typename Document>
-class DocumentPaymentsDetails : public DocumentScreenState {
+class DocumentPaymentsDetails : public PaidDocumentState {
 public:
     using Details = typename Actions::Details;
 
     const Document& document() const { return document_; }
     const Details& details() const { return details_; }
+    const DocumentPayment::Data& paymentData() const override { return details_; }
     bool hasPaymentMethods() const { return !details_.methods.empty(); }
     // Whether the settlement row can be undone: a reconciled one.
     bool offersUnreconcile(std::size_t index) const
@@ -40,7 +62,7 @@ public:
                details_.reconciliations[index].state == QLatin1String(PaymentReconciliation::kReconciled);
     }
 
-    void load()
+    void load() override
     {
         setLoading(true);
         Actions* actions = &actions_;
@@ -62,7 +84,7 @@ public:
 
     // Undoes the settlement row of that id: refused when the store found
     // nothing to undo.
-    void unreconcile(long long reconciliationId, Ended ended)
+    void unreconcile(long long reconciliationId, Ended ended) override
     {
         if (isBusy()) return;
         setBusy(true);
@@ -82,7 +104,7 @@ public:
 protected:
     // member: where Details keeps the document.
     DocumentPaymentsDetails(Document shown, Actions& actions, Document Details::*member, QObject* parent)
-        : DocumentScreenState(parent),
+        : PaidDocumentState(parent),
           actions_(actions),
           document_(std::move(shown)),
           member_(member)

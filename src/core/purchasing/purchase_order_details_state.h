@@ -56,6 +56,8 @@ public:
     // The rules of the buttons.
     bool offersEdit() const { return isDraft(); }
     bool canReceive() const { return isDraft() && !isBusy(); }
+    // A step runs on a draft: Mark as Received shows that it waits.
+    bool receiveWaits() const { return isDraft() && isBusy(); }
     bool canPay() const { return isReceived() && !isPaid() && !isBusy(); }
     bool offersCancel() const;
     bool offersShare() const { return static_cast<bool>(services_.makePdf); }

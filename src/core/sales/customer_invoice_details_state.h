@@ -50,6 +50,13 @@ public:
 
     void confirm(Ended ended);
     void cancel(Ended ended);
+    // The cashier a payment names: the one signed in (their e-mail), none
+    // when nobody is or the e-mail is empty.
+    static std::optional<QString> cashierOf(const std::optional<QString>& signedInEmail)
+    {
+        return signedInEmail && !signedInEmail->isEmpty() ? signedInEmail : std::nullopt;
+    }
+
     // The cashier signed in, if any, is named on the payment.
     void registerPayment(const PaymentMethod& method, double amount, const std::optional<QString>& cashier,
                          Ended ended);

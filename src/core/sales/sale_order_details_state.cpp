@@ -107,6 +107,21 @@ void SaleOrderDetailsState::replaceProduct(std::size_t index, const ProductItem&
     saveLines(std::move(saved));
 }
 
+bool SaleOrderDetailsState::offers(Move move) const
+{
+    switch (move) {
+        case Move::confirm:
+            return offersConfirm();
+        case Move::createInvoice:
+            return offersCreateInvoice();
+        case Move::cancel:
+            return offersCancel();
+        case Move::resetToDraft:
+            return offersReset();
+    }
+    return false;
+}
+
 void SaleOrderDetailsState::move(Move move, Ended ended)
 {
     if (isBusy() || !order_.id) return;

@@ -68,6 +68,16 @@ public:
     bool linesEditable() const { return isQuotation(); }
     bool isInvoiced() const { return order_.is(SaleOrder::kInvoiceCreated); }
     bool offersPrint() const { return static_cast<bool>(services_.makePdf); }
+    // Whether the stage button of move shows; each is enabled while no step runs.
+    bool offers(Move move) const;
+    bool canMove() const { return !isBusy(); }
+    // A move is asked first, all but Reset to Draft.
+    static bool asksFirst(Move move) { return move != Move::resetToDraft; }
+    // A confirm's or an invoice's failure is shown with its error; a cancel
+    // or a reset ends quietly.
+    static bool showsFailure(Move move) { return move == Move::confirm || move == Move::createInvoice; }
+    // Create Invoice on an order already invoiced is refused before it is asked.
+    bool refusedBeforeAsking(Move move) const { return move == Move::createInvoice && isInvoiced(); }
 
     // Reads the units, the taxes and the invoice the order names (one that
     // cannot be read is left out, as a missing one); loaded() then.

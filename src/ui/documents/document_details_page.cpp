@@ -39,6 +39,13 @@ QVBoxLayout* DocumentDetailsPage::frame(const LayoutBuilder::Item& bar, int spac
     return DocumentLook::scrolledBody(this, outer, spacing);
 }
 
+void DocumentDetailsPage::follow(DocumentScreenState& state)
+{
+    state_ = &state;
+    connect(&state, &DocumentScreenState::changed, this, &DocumentDetailsPage::showDocument);
+    connect(&state, &DocumentScreenState::busyChanged, this, &DocumentDetailsPage::showButtons);
+}
+
 QToolButton* DocumentDetailsPage::makeBack(QWidget* host)
 {
     back_ = new QToolButton(host);
@@ -133,4 +140,15 @@ void DocumentDetailsPage::unreconciled(const Outcome& outcome)
             finishAction(false, L::in(this).errorMessage(outcome.message), DocumentLook::kRed);
             break;
     }
+}
+
+void DocumentDetailsPage::ask(const char* name, const QString& title, const QString& question, const QString& yes,
+                              bool danger, std::function<void()> answer)
+{
+    if (isBusy()) return;
+    auto* dialog = new ConfirmationDialog(this, title, question, L::in(this).cancel(), yes, danger);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, std::move(answer));
+    dialog->open();
 }

@@ -30,6 +30,9 @@ class Item;
 // busyChanged()), and draw them again in retranslate() when the language
 // changes.
 //
+// A page follows its state: it draws the document again on every changed()
+// and its buttons on every busyChanged().
+//
 // What the documents that are paid do alike is here too: the payment's
 // dialog (or, while the shop has no payment method, where one is made) and
 // the question before a settlement is undone, with what their ends show.
@@ -39,6 +42,10 @@ public:
     using Outcome = DocumentScreenState::Outcome;
 
     QToolButton* backButton() const { return back_; }
+    // A step of the state runs.
+    bool isBusy() const { return state_ && state_->isBusy(); }
+    // What the page opens with is being read.
+    bool isLoading() const { return state_ && state_->isLoading(); }
     // The payment's dialog while it is open, else null.
     RegisterPaymentDialog* paymentDialog() const { return paymentDialog_; }
 
@@ -64,6 +71,13 @@ protected:
     // the page under it.
     void leaveDeleted(const QString& message, const QColor& color);
 
+    // Draws the page from state from now on: showDocument() on its
+    // changed(), showButtons() on its busyChanged().
+    void follow(DocumentScreenState& state);
+    // The document as the state holds it, and then its buttons.
+    virtual void showDocument() = 0;
+    // Which buttons are shown and enabled.
+    virtual void showButtons() = 0;
     // The texts and everything they show, drawn again.
     virtual void retranslate() = 0;
     void changeEvent(QEvent* event) override;
@@ -88,8 +102,13 @@ protected:
                         std::function<void(long long id)> undo);
     // What the end of an unreconcile shows.
     void unreconciled(const Outcome& outcome);
+    // The question (a dialog named name, its Cancel beside yes) while no
+    // step runs; yes runs answer.
+    void ask(const char* name, const QString& title, const QString& question, const QString& yes, bool danger,
+             std::function<void()> answer);
 
 private:
+    DocumentScreenState* state_ = nullptr;
     bool reloadOnBack_;
     QToolButton* back_ = nullptr;
     QPointer<RegisterPaymentDialog> paymentDialog_;

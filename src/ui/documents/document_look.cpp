@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
@@ -61,6 +62,28 @@ QLabel* text(QWidget* parent, const QString& text, const char* role)
     label->setTextFormat(Qt::PlainText);
     if (role) label->setProperty("role", QString::fromLatin1(role));
     return label;
+}
+
+QToolButton* barIcon(QWidget* parent, const char* name, const char* icon, const QColor& color)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 20, color));
+    return button;
+}
+
+QPushButton* filledButton(QWidget* parent, const char* name, const QColor& color, int padding, const char* disabled)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                                         " padding: %2px 14px; font-weight: 600; }"
+                                         "QPushButton:disabled { %3 }")
+                              .arg(color.name())
+                              .arg(padding)
+                              .arg(QString::fromLatin1(disabled)));
+    return button;
 }
 
 QFrame* card(QWidget* parent, const char* name)

@@ -16,6 +16,7 @@ class QLabel;
 class QLayout;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QObject;
 class QVBoxLayout;
 class QWidget;
@@ -44,6 +45,12 @@ QString itemsText(const QObject* context, std::size_t count);
 QLabel* badge(QWidget* parent, const QString& text, const QColor& color);
 // A plain-text label; with a role the theme colours it ("secondary").
 QLabel* text(QWidget* parent, const QString& text, const char* role = nullptr);
+// A bar's flat icon button (named name) of the icon in the colour.
+QToolButton* barIcon(QWidget* parent, const char* name, const char* icon, const QColor& color = kGrey);
+// A step's button (named name) filled with the colour, its text white and
+// bold; padding: above and below the text, in pixels; disabled: the style
+// sheet's rules while it is disabled.
+QPushButton* filledButton(QWidget* parent, const char* name, const QColor& color, int padding, const char* disabled);
 // A card of the theme's card surface, named when a name is given.
 QFrame* card(QWidget* parent, const char* name = nullptr);
 // One line of a document's details: a card (named name) with the product in
@@ -65,6 +72,13 @@ struct FormBar {
     QPushButton* discard;
 };
 FormBar formBar(QWidget* form, const char* saveName, const char* discardName);
+// A value with its caption, as a details card shows it; host, when there is
+// one, holds both and is shown or hidden with them.
+struct Captioned {
+    QLabel* caption = nullptr;
+    QLabel* value = nullptr;
+    QWidget* host = nullptr;
+};
 // Takes every item out of rows: their widgets are hidden at once and
 // deleted later.
 void clearRows(QLayout* rows);

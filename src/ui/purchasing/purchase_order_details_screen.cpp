@@ -32,22 +32,7 @@ constexpr const char* kPurchasesApp = "purchases_app";
 
 QPushButton* workflowButton(QWidget* parent, const char* name, const QColor& color)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                    " padding: 8px 14px; font-weight: 600; }"
-                                    "QPushButton:disabled { background: #BDBDBD; color: #F5F5F5; }")
-                         .arg(color.name()));
-    return b;
-}
-
-QToolButton* barButton(QWidget* parent, const char* name, const char* icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoRaise(true);
-    b->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 20, kGrey));
-    return b;
+    return filledButton(parent, name, color, 8, "background: #BDBDBD; color: #F5F5F5;");
 }
 
 QLabel* sectionHeading(QWidget* parent, int size)
@@ -68,23 +53,23 @@ QFrame* divider(QWidget* parent)
 }
 
 // A row of the information card: the caption in its column, then the value.
-Row infoRow(QWidget* card, QLabel*& caption, QLabel*& value, const char* name)
+Row infoRow(QWidget* card, Captioned& field, const char* name)
 {
-    caption = text(card, {});
-    caption->setFixedWidth(120);
-    caption->setStyleSheet(QStringLiteral("font-weight: 500;"));
-    value = text(card, {});
-    value->setObjectName(QString::fromLatin1(name));
-    return Row{caption, Stretched{value, 1}};
+    field.caption = text(card, {});
+    field.caption->setFixedWidth(120);
+    field.caption->setStyleSheet(QStringLiteral("font-weight: 500;"));
+    field.value = text(card, {});
+    field.value->setObjectName(QString::fromLatin1(name));
+    return Row{field.caption, Stretched{field.value, 1}};
 }
 
 // A row of the totals: the caption, then the value at the end.
-Row totalRow(QWidget* host, QLabel*& caption, QLabel*& value, const char* name)
+Row totalRow(QWidget* host, Captioned& field, const char* name)
 {
-    caption = text(host, {});
-    value = text(host, {});
-    value->setObjectName(QString::fromLatin1(name));
-    return Row{caption, Stretch{}, value};
+    field.caption = text(host, {});
+    field.value = text(host, {});
+    field.value->setObjectName(QString::fromLatin1(name));
+    return Row{field.caption, Stretch{}, field.value};
 }
 
 QWidget* hostOf(QWidget* parent, int spacing = -1)
@@ -115,15 +100,13 @@ DocumentPaymentsPart::Look billPayments()
 
 PurchaseOrderDetailsScreen::PurchaseOrderDetailsScreen(PurchaseOrder bill, PurchasingScreenServices services,
                                                        QWidget* parent)
-    : DocumentDetailsPage("purchaseOrderDetailsScreen", true, parent),
+    : PaidDocumentPage("purchaseOrderDetailsScreen", parent),
       services_(std::move(services)),
       state_(std::move(bill), {services_.actions, services_.form.bills, services_.form.partners, services_.makePdf})
 {
     build();
-    connect(&state_, &DocumentScreenState::changed, this, &PurchaseOrderDetailsScreen::showBill);
-    connect(&state_, &DocumentScreenState::busyChanged, this, &PurchaseOrderDetailsScreen::showButtons);
-    connect(&state_, &DocumentScreenState::loaded, this, &PurchaseOrderDetailsScreen::paymentDataLoaded);
-    showBill();
+    follow(state_);
+    showDocument();
     loadPaymentData();
 }
 
@@ -144,7 +127,7 @@ void PurchaseOrderDetailsScreen::build()
          {Entry(chipsHost_), Entry(buildWorkflow(page)), Entry(buildInfo(page)),
           Entry(Row{productsTitle_, Stretch{}, count_}), Entry(linesHost), Entry(buildTotals(page))})
         part.addTo(body);
-    payments_ = std::make_unique<DocumentPaymentsPart>(this, body, services_.form.currency, billPayments());
+    addPayments(body, services_.form.currency, billPayments());
     body->addStretch(1);
 }
 
@@ -154,9 +137,9 @@ QWidget* PurchaseOrderDetailsScreen::buildBar()
     QToolButton* back = makeBack(bar);
     edit_ = workflowButton(bar, "editBill", kBlue);
     edit_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 16, Qt::white));
-    share_ = barButton(bar, "shareBill", "share");
+    share_ = barIcon(bar, "shareBill", "share");
     share_->setVisible(state_.offersShare());
-    refresh_ = barButton(bar, "refreshBill", "refresh");
+    refresh_ = barIcon(bar, "refreshBill", "refresh");
     connect(edit_, &QPushButton::clicked, this, &PurchaseOrderDetailsScreen::editBill);
     connect(share_, &QToolButton::clicked, this, &PurchaseOrderDetailsScreen::shareBill);
     connect(refresh_, &QToolButton::clicked, this, &PurchaseOrderDetailsScreen::loadPaymentData);
@@ -193,10 +176,8 @@ QWidget* PurchaseOrderDetailsScreen::buildInfo(QWidget* page)
     number_->setObjectName(QStringLiteral("billNumber"));
     number_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     numberChipHost_ = hostOf(info);
-    Column{Row{Stretched{number_, 1}, numberChipHost_}, divider(info),
-           infoRow(info, supplierCaption_, supplier_, "billSupplier"),
-           infoRow(info, dateCaption_, date_, "billOrderDate"),
-           infoRow(info, expectedCaption_, expected_, "billExpectedDate")}
+    Column{Row{Stretched{number_, 1}, numberChipHost_}, divider(info), infoRow(info, supplier_, "billSupplier"),
+           infoRow(info, date_, "billOrderDate"), infoRow(info, expected_, "billExpectedDate")}
         .margins(16, 12, 16, 12)
         .attachTo(info);
     return info;
@@ -209,17 +190,14 @@ QWidget* PurchaseOrderDetailsScreen::buildTotals(QWidget* page)
     totals->setStyleSheet(
         QStringLiteral("QFrame#billTotalsCard { background: rgba(25, 118, 210, 28);"
                        " border: 1px solid rgba(25, 118, 210, 70); border-radius: 8px; }"));
-    const Row total = totalRow(totals, totalCaption_, total_, "billTotal");
+    const Row total = totalRow(totals, total_, "billTotal");
     paidRows_ = new QWidget(totals);
-    Column{divider(paidRows_), totalRow(paidRows_, paidCaption_, paid_, "billPaid"),
-           totalRow(paidRows_, remainingCaption_, remaining_, "billRemaining")}
+    Column{divider(paidRows_), totalRow(paidRows_, paid_, "billPaid"), totalRow(paidRows_, remaining_, "billRemaining")}
         .noMargins()
         .attachTo(paidRows_);
     Column{total, paidRows_}.margins(16, 10, 16, 10).attachTo(totals);
     return totals;
 }
-
-void PurchaseOrderDetailsScreen::retranslate() { showBill(); }
 
 QString PurchaseOrderDetailsScreen::stateChipText() const
 {
@@ -232,7 +210,7 @@ QString PurchaseOrderDetailsScreen::paymentChipText() const
     return PurchaseOrderLook::paymentLook(this, bill().paymentState).text;
 }
 
-void PurchaseOrderDetailsScreen::showBill()
+void PurchaseOrderDetailsScreen::showDocument()
 {
     showBackArrow();
     const auto code = [this](const QString& t) { return BidiText::leftToRightIn(this, t); };
@@ -247,19 +225,19 @@ void PurchaseOrderDetailsScreen::showBill()
     pay_->setIcon(MaterialIcons::icon(QStringLiteral("payment"), 18, Qt::white));
     cancel_->setText(L::in(this).poCancelOrder());
     number_->setText(code(b.name));
-    supplierCaption_->setText(L::in(this).supplier());
-    supplier_->setText(b.partnerName);
-    dateCaption_->setText(L::in(this).orderDate());
-    date_->setText(code(day(b.orderDate)));
-    expectedCaption_->setText(L::in(this).expectedDate());
-    expectedCaption_->setVisible(b.expectedDate.has_value());
-    expected_->setVisible(b.expectedDate.has_value());
-    if (b.expectedDate) expected_->setText(code(day(*b.expectedDate)));
+    supplier_.caption->setText(L::in(this).supplier());
+    supplier_.value->setText(b.partnerName);
+    date_.caption->setText(L::in(this).orderDate());
+    date_.value->setText(code(day(b.orderDate)));
+    expected_.caption->setText(L::in(this).expectedDate());
+    expected_.caption->setVisible(b.expectedDate.has_value());
+    expected_.value->setVisible(b.expectedDate.has_value());
+    if (b.expectedDate) expected_.value->setText(code(day(*b.expectedDate)));
     productsTitle_->setText(L::in(this).menuProducts());
     count_->setText(code(itemsText(this, b.lines.size())));
     showLines();
     showTotals();
-    payments_->show(state_.details(), [this](std::size_t i) { askUnreconcile(i); });
+    showPayments();
     LeadingAlignment::apply(this);
     showButtons();
 }
@@ -301,16 +279,16 @@ void PurchaseOrderDetailsScreen::showTotals()
 {
     const auto money = [this](double v) { return BidiText::leftToRightIn(this, services_.form.currency.format(v)); };
     const PurchaseOrder& b = bill();
-    totalCaption_->setText(L::in(this).total());
-    total_->setText(money(b.amountTotal));
-    total_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(kGreen.name()));
+    total_.caption->setText(L::in(this).total());
+    total_.value->setText(money(b.amountTotal));
+    total_.value->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(kGreen.name()));
     paidRows_->setVisible(state_.showsPaidRows());
-    paidCaption_->setText(L::in(this).posOrdersFilterPaid());
-    paid_->setText(money(b.amountPaid));
-    paid_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(kGreen.name()));
-    remainingCaption_->setText(L::in(this).remaining());
-    remaining_->setText(money(state_.remaining()));
-    remaining_->setStyleSheet(
+    paid_.caption->setText(L::in(this).posOrdersFilterPaid());
+    paid_.value->setText(money(b.amountPaid));
+    paid_.value->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(kGreen.name()));
+    remaining_.caption->setText(L::in(this).remaining());
+    remaining_.value->setText(money(state_.remaining()));
+    remaining_.value->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 700;").arg((state_.isPaid() ? kGrey : kDarkOrange).name()));
 }
 
@@ -321,14 +299,12 @@ void PurchaseOrderDetailsScreen::showButtons()
     edit_->setEnabled(!busy);
     receive_->setEnabled(state_.canReceive());
     receive_->setIcon(MaterialIcons::icon(
-        busy && state_.isDraft() ? QStringLiteral("hourglass_top") : QStringLiteral("local_shipping"), 18, Qt::white));
+        state_.receiveWaits() ? QStringLiteral("hourglass_top") : QStringLiteral("local_shipping"), 18, Qt::white));
     pay_->setEnabled(state_.canPay());
     cancel_->setVisible(state_.offersCancel());
     cancel_->setEnabled(!busy);
-    payments_->setEnabled(!busy);
+    enablePayments(!busy);
 }
-
-void PurchaseOrderDetailsScreen::loadPaymentData() { state_.load(); }
 
 void PurchaseOrderDetailsScreen::markAsReceived()
 {
@@ -406,29 +382,12 @@ void PurchaseOrderDetailsScreen::viewPayments()
                                      services_.form.frame));
 }
 
-void PurchaseOrderDetailsScreen::askUnreconcile(std::size_t index)
-{
-    if (isBusy() || index >= details().reconciliations.size()) return;
-    DocumentDetailsPage::askUnreconcile(details().reconciliations[index], services_.form.currency,
-                                        [this](long long id) { unreconcile(id); });
-}
-
-void PurchaseOrderDetailsScreen::unreconcile(long long reconciliationId)
-{
-    state_.unreconcile(reconciliationId, [this](const Outcome& outcome) { unreconciled(outcome); });
-}
-
 void PurchaseOrderDetailsScreen::shareBill()
 {
     if (!state_.offersShare()) return;
     SnackBar::showColored(this, L::in(this).generatingPdf(), QColor(0xFF323232), 2000);
     state_.makePdf([this, name = bill().name](const Outcome& outcome) {
-        if (!outcome.ok()) {
-            finishAction(false, L::in(this).errorGeneratingPdf() + QStringLiteral(": ") + outcome.message, kRed);
-            return;
-        }
-        if (services_.share) services_.share(this, outcome.message, QStringLiteral("Purchase Order ") + name);
-        Q_EMIT actionFinished(true, outcome.message);
+        pdfMade(outcome, services_.share, QStringLiteral("Purchase Order ") + name);
     });
 }
 

@@ -30,13 +30,7 @@ using namespace LayoutBuilder;
 
 QPushButton* actionButton(QWidget* parent, const char* name, const QColor& color)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                    " padding: 6px 14px; font-weight: 600; }"
-                                    "QPushButton:disabled { background: palette(mid); }")
-                         .arg(color.name()));
-    return b;
+    return filledButton(parent, name, color, 6, "background: palette(mid);");
 }
 
 QLabel* heading(QWidget* parent)
@@ -47,13 +41,13 @@ QLabel* heading(QWidget* parent)
 }
 
 // A row of the totals: the caption, then the value in bold at the end.
-Row totalRow(QWidget* card, QLabel*& caption, QLabel*& value, const char* name)
+Row totalRow(QWidget* card, Captioned& field, const char* name)
 {
-    caption = text(card, {});
-    value = text(card, {});
-    value->setObjectName(QString::fromLatin1(name));
-    value->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    return Row{caption, Stretch{}, value};
+    field.caption = text(card, {});
+    field.value = text(card, {});
+    field.value->setObjectName(QString::fromLatin1(name));
+    field.value->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    return Row{field.caption, Stretch{}, field.value};
 }
 
 DocumentPaymentsPart::Look invoicePayments()
@@ -68,15 +62,13 @@ DocumentPaymentsPart::Look invoicePayments()
 
 CustomerInvoiceDetailsScreen::CustomerInvoiceDetailsScreen(CustomerInvoice invoice, InvoiceScreenServices services,
                                                            QWidget* parent)
-    : DocumentDetailsPage("customerInvoiceDetailsScreen", true, parent),
+    : PaidDocumentPage("customerInvoiceDetailsScreen", parent),
       services_(std::move(services)),
       state_(std::move(invoice), {services_.actions, services_.invoices, services_.partners, services_.makePdf})
 {
     build();
-    connect(&state_, &DocumentScreenState::changed, this, &CustomerInvoiceDetailsScreen::showInvoice);
-    connect(&state_, &DocumentScreenState::busyChanged, this, &CustomerInvoiceDetailsScreen::showButtons);
-    connect(&state_, &DocumentScreenState::loaded, this, &CustomerInvoiceDetailsScreen::paymentDataLoaded);
-    showInvoice();
+    follow(state_);
+    showDocument();
     loadPaymentData();
 }
 
@@ -95,7 +87,7 @@ void CustomerInvoiceDetailsScreen::build()
     for (const Entry& part : {Entry(actions), Entry(header), Entry(Row{productsTitle_, Stretch{}, count_}),
                               Entry(linesHost), Entry(buildTotals(page))})
         part.addTo(body);
-    payments_ = std::make_unique<DocumentPaymentsPart>(this, body, services_.currency, invoicePayments());
+    addPayments(body, services_.currency, invoicePayments());
     body->addStretch(1);
 }
 
@@ -104,10 +96,7 @@ QLayout* CustomerInvoiceDetailsScreen::buildBar()
     QToolButton* back = makeBack(this);
     title_ = text(this, {});
     title_->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
-    print_ = new QToolButton(this);
-    print_->setObjectName(QStringLiteral("printInvoice"));
-    print_->setAutoRaise(true);
-    print_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 20, kGrey));
+    print_ = barIcon(this, "printInvoice", "print");
     print_->setVisible(state_.offersPrint());
     connect(print_, &QToolButton::clicked, this, &CustomerInvoiceDetailsScreen::printInvoice);
     edit_ = new QPushButton(this);
@@ -148,17 +137,14 @@ QWidget* CustomerInvoiceDetailsScreen::buildHeader(QWidget* page)
 QWidget* CustomerInvoiceDetailsScreen::buildTotals(QWidget* page)
 {
     QFrame* totals = card(page);
-    Column{totalRow(totals, totalCaption_, total_, "invoiceTotal"),
-           totalRow(totals, paidCaption_, paid_, "invoicePaid"),
-           totalRow(totals, remainingCaption_, remaining_, "invoiceRemaining")}
+    Column{totalRow(totals, total_, "invoiceTotal"), totalRow(totals, paid_, "invoicePaid"),
+           totalRow(totals, remaining_, "invoiceRemaining")}
         .margins(16, 10, 16, 10)
         .attachTo(totals);
     return totals;
 }
 
-void CustomerInvoiceDetailsScreen::retranslate() { showInvoice(); }
-
-void CustomerInvoiceDetailsScreen::showInvoice()
+void CustomerInvoiceDetailsScreen::showDocument()
 {
     showBackArrow();
     const auto money = [this](double v) { return BidiText::leftToRightIn(this, services_.currency.format(v)); };
@@ -182,13 +168,13 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     productsTitle_->setText(L::in(this).menuProducts());
     count_->setText(itemsText(this, i.lines.size()));
     showLines();
-    totalCaption_->setText(L::in(this).total());
-    paidCaption_->setText(L::in(this).orderDetailsPaidLabel());
-    remainingCaption_->setText(L::in(this).remaining());
-    total_->setText(money(i.amountTotal));
-    paid_->setText(money(i.amountPaid));
-    remaining_->setText(money(i.residual()));
-    payments_->show(state_.details(), [this](std::size_t index) { askUnreconcile(index); });
+    total_.caption->setText(L::in(this).total());
+    paid_.caption->setText(L::in(this).orderDetailsPaidLabel());
+    remaining_.caption->setText(L::in(this).remaining());
+    total_.value->setText(money(i.amountTotal));
+    paid_.value->setText(money(i.amountPaid));
+    remaining_.value->setText(money(i.residual()));
+    showPayments();
     LeadingAlignment::apply(this);
     showButtons();
 }
@@ -215,10 +201,8 @@ void CustomerInvoiceDetailsScreen::showButtons()
     for (QWidget* w : {static_cast<QWidget*>(confirm_), static_cast<QWidget*>(pay_), static_cast<QWidget*>(cancel_),
                        static_cast<QWidget*>(edit_), static_cast<QWidget*>(print_)})
         w->setEnabled(idle);
-    payments_->setEnabled(idle);
+    enablePayments(idle);
 }
-
-void CustomerInvoiceDetailsScreen::loadPaymentData() { state_.load(); }
 
 DocumentScreenState::Ended CustomerInvoiceDetailsScreen::ending(const QString& success, const QString& failurePrefix)
 {
@@ -245,8 +229,7 @@ void CustomerInvoiceDetailsScreen::showPaymentDialog()
 {
     if (isBusy() || !invoice().id) return;
     // Read here, on the UI thread, where the cashier signs in and out.
-    const std::optional<QString> cashier =
-        services_.cashier.email && !services_.cashier.email->isEmpty() ? services_.cashier.email : std::nullopt;
+    const std::optional<QString> cashier = CustomerInvoiceDetailsState::cashierOf(services_.cashier.email);
     PaymentAsk ask{{invoice().amountTotal, invoice().amountPaid},
                    {L::in(this).registerPayment(), L::in(this).confirmPayment(), L::in(this).invalidAmount(), {}},
                    state_.details().methods,
@@ -257,30 +240,12 @@ void CustomerInvoiceDetailsScreen::showPaymentDialog()
     askPayment(std::move(ask), services_.currency, services_.frame, [this] { loadPaymentData(); });
 }
 
-void CustomerInvoiceDetailsScreen::askUnreconcile(std::size_t index)
-{
-    if (isBusy() || index >= details().reconciliations.size()) return;
-    DocumentDetailsPage::askUnreconcile(details().reconciliations[index], services_.currency,
-                                        [this](long long id) { unreconcile(id); });
-}
-
-void CustomerInvoiceDetailsScreen::unreconcile(long long reconciliationId)
-{
-    state_.unreconcile(reconciliationId, [this](const Outcome& outcome) { unreconciled(outcome); });
-}
-
 void CustomerInvoiceDetailsScreen::printInvoice()
 {
     if (isBusy() || !state_.offersPrint()) return;
     SnackBar::showMessage(this, L::in(this).generatingPdf());
     state_.makePdf([this](const Outcome& outcome) {
-        if (!outcome.ok()) {
-            finishAction(false, L::in(this).errorGeneratingPdf() + QStringLiteral(": ") + outcome.message, kRed);
-            return;
-        }
-        if (services_.share)
-            services_.share(this, outcome.message, L::in(this).invoice() + QLatin1Char(' ') + invoice().name);
-        Q_EMIT actionFinished(true, outcome.message);
+        pdfMade(outcome, services_.share, L::in(this).invoice() + QLatin1Char(' ') + invoice().name);
     });
 }
 

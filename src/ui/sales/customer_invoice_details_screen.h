@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/sales/customer_invoice_details_state.h"
-#include "ui/documents/document_details_page.h"
-#include "ui/documents/document_payments_part.h"
+#include "ui/documents/document_look.h"
+#include "ui/documents/paid_document_page.h"
 #include "ui/sales/invoice_screen_services.h"
 
 #include <QString>
-#include <memory>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -21,7 +19,7 @@ class QVBoxLayout;
 // form), Print (its PDF, offered to share). The invoice shows at once as it
 // was handed in while its payment data loads. The back arrow takes the page
 // away with closed(true).
-class CustomerInvoiceDetailsScreen : public DocumentDetailsPage {
+class CustomerInvoiceDetailsScreen : public PaidDocumentPage {
     Q_OBJECT
 public:
     CustomerInvoiceDetailsScreen(CustomerInvoice invoice, InvoiceScreenServices services, QWidget* parent = nullptr);
@@ -30,8 +28,6 @@ public:
     const CustomerInvoiceDetailsState& state() const { return state_; }
     const CustomerInvoice& invoice() const { return state_.invoice(); }
     const CustomerInvoiceActions::Details& details() const { return state_.details(); }
-    bool isBusy() const { return state_.isBusy(); }
-    bool isLoading() const { return state_.isLoading(); }
 
     QToolButton* printButton() const { return print_; }
     QPushButton* editButton() const { return edit_; }
@@ -39,27 +35,14 @@ public:
     QPushButton* registerPaymentButton() const { return pay_; }
     QPushButton* cancelButton() const { return cancel_; }
     QLabel* stateLabel() const { return stateBadge_; }
-    QLabel* paidLabel() const { return paid_; }
-    QLabel* remainingLabel() const { return remaining_; }
-    // The unreconcile buttons of the settlement cards, in their order.
-    const std::vector<QPushButton*>& unreconcileButtons() const { return payments_->unreconcileButtons(); }
+    QLabel* paidLabel() const { return paid_.value; }
+    QLabel* remainingLabel() const { return remaining_.value; }
 
     void confirmInvoice();
     void cancelInvoice();
     void showPaymentDialog();
-    // After the question, as "Unreconcile" answers it.
-    void unreconcile(long long reconciliationId);
-    void askUnreconcile(std::size_t index);
     void printInvoice();
     void editInvoice();
-    void loadPaymentData();
-
-Q_SIGNALS:
-    // The payment data arrived (or failed soft) and is shown.
-    void paymentDataLoaded();
-
-protected:
-    void retranslate() override;
 
 private:
     void build();
@@ -67,16 +50,15 @@ private:
     QWidget* buildActions(QWidget* page);
     QWidget* buildHeader(QWidget* page);
     QWidget* buildTotals(QWidget* page);
-    void showInvoice();
+    void showDocument() override;
     void showLines();
-    void showButtons();
+    void showButtons() override;
     // What the end of a step shows: the green message when done, else the
     // error after its prefix.
     DocumentScreenState::Ended ending(const QString& success, const QString& failurePrefix);
 
     InvoiceScreenServices services_;
     CustomerInvoiceDetailsState state_;
-    std::unique_ptr<DocumentPaymentsPart> payments_;
 
     QLabel* title_ = nullptr;
     QToolButton* print_ = nullptr;
@@ -93,10 +75,7 @@ private:
     QLabel* productsTitle_ = nullptr;
     QLabel* count_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
-    QLabel* totalCaption_ = nullptr;
-    QLabel* total_ = nullptr;
-    QLabel* paidCaption_ = nullptr;
-    QLabel* paid_ = nullptr;
-    QLabel* remainingCaption_ = nullptr;
-    QLabel* remaining_ = nullptr;
+    DocumentLook::Captioned total_;
+    DocumentLook::Captioned paid_;
+    DocumentLook::Captioned remaining_;
 };

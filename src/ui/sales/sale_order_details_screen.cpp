@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -34,39 +35,25 @@ QString detailsDate(const QDateTime& t) { return Time::localDay(t.date()); }
 
 QPushButton* stageButton(QWidget* parent, const char* name, const QColor& color)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                         " border-radius: 4px; padding: 6px 14px; font-weight: 600; }"
-                                         "QPushButton:disabled { background: #BDBDBD; }")
-                              .arg(color.name()));
-    return button;
-}
-
-QToolButton* barIcon(QWidget* parent, const char* name, const char* icon, const QColor& color)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 20, color));
-    return button;
+    return filledButton(parent, name, color, 6, "background: #BDBDBD;");
 }
 
 // One small information row: the icon, the label in small grey letters and
 // under it the value in bold on one line, cut with an ellipsis.
-QWidget* infoRow(QWidget* parent, const char* icon, QLabel*& caption, QLabel*& value, const char* valueName)
+QWidget* infoRow(QWidget* parent, const char* icon, Captioned& field, const char* valueName)
 {
     auto* host = new QWidget(parent);
-    caption = text(host, {}, "secondary");
-    caption->setStyleSheet(QStringLiteral("font-size: 11px;"));
-    value = text(host, {});
-    value->setObjectName(QString::fromLatin1(valueName));
-    value->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    field.host = host;
+    field.caption = text(host, {}, "secondary");
+    field.caption->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    field.value = text(host, {});
+    field.value->setObjectName(QString::fromLatin1(valueName));
+    field.value->setStyleSheet(QStringLiteral("font-weight: 600;"));
     // One line that the column's width cuts.
-    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    field.value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     host->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QLabel* mark = MaterialIcons::label(host, QString::fromLatin1(icon), 18, kGrey);
-    Row{Aligned{mark, Qt::AlignTop}, Stretched{Column{caption, value}.spacing(0), 1}}
+    Row{Aligned{mark, Qt::AlignTop}, Stretched{Column{field.caption, field.value}.spacing(0), 1}}
         .margins(0, 2, 0, 2)
         .attachTo(host);
     return host;
@@ -87,6 +74,73 @@ QVBoxLayout* columnOn(QWidget* host, int spacing = -1)
     return static_cast<QVBoxLayout*>(column.attachTo(host));
 }
 
+QWidget* buildNotes(QWidget* page, Captioned& notes)
+{
+    notes.host = new QWidget(page);
+    notes.caption = caption(notes.host, "font-size: 15px; font-weight: 600;");
+    QFrame* notesCard = card(notes.host);
+    notes.value = text(notesCard, {});
+    notes.value->setObjectName(QStringLiteral("orderNotes"));
+    notes.value->setWordWrap(true);
+    Column{notes.value}.margins(16, 10, 16, 10).attachTo(notesCard);
+    Column{notes.caption, notesCard}.noMargins().attachTo(notes.host);
+    return notes.host;
+}
+
+QWidget* buildTotal(QWidget* page, Captioned& total)
+{
+    QFrame* totalCard = card(page);
+    total.caption = caption(totalCard, "font-weight: 600;");
+    total.value = caption(totalCard, "font-size: 16px; font-weight: 700;");
+    total.value->setObjectName(QStringLiteral("orderTotal"));
+    Row{total.caption, Stretch{}, total.value}.margins(16, 10, 16, 10).attachTo(totalCard);
+    return totalCard;
+}
+
+QWidget* buildPayment(QWidget* page, Captioned& payment)
+{
+    QFrame* paymentCard = card(page);
+    payment.host = paymentCard;
+    payment.caption = text(paymentCard, {}, "secondary");
+    payment.value = caption(paymentCard, "font-weight: 600;");
+    payment.value->setObjectName(QStringLiteral("orderPaymentMethod"));
+    Row{payment.caption, Stretch{}, payment.value}.margins(16, 10, 16, 10).attachTo(paymentCard);
+    return paymentCard;
+}
+
+// What a stage move's button, question and end say.
+struct MoveWords {
+    const char* button;    // the button's name
+    const char* question;  // the question's name; none for a move not asked
+    QColor color;
+    QString (L::*label)() const;
+    QString (L::*title)() const;
+    QString (L::*ask)() const;
+    QString (L::*yes)() const;
+    bool danger;
+    QString (L::*done)() const;
+    QColor doneColor;
+};
+
+// In the order of SaleOrderDetailsState::Move.
+const std::array<MoveWords, 4>& moveWords()
+{
+    static const std::array<MoveWords, 4> words{{
+        {"confirmOrder", "confirmOrderQuestion", kPurple, &L::confirmOrder, &L::confirm, &L::confirmOrderMessage,
+         &L::confirm, false, &L::orderConfirmed, kGreen},
+        {"createInvoice", "createInvoiceQuestion", kGreen, &L::createInvoice, &L::createInvoice,
+         &L::createInvoiceMessage, &L::create, false, &L::invoiceCreatedSuccessfully, kGreen},
+        {"cancelOrder", "cancelOrderQuestion", kRed, &L::cancel, &L::cancel, &L::cancelThisOrder, &L::cancelOrder, true,
+         &L::orderCancelled, kOrange},
+        {"resetToDraft", nullptr, kBlue, &L::resetToDraft, nullptr, nullptr, nullptr, false, &L::resetToDraft, kGreen},
+    }};
+    return words;
+}
+
+const MoveWords& wordsOf(Move move) { return moveWords()[static_cast<std::size_t>(move)]; }
+
+constexpr Move kMoves[] = {Move::confirm, Move::createInvoice, Move::cancel, Move::resetToDraft};
+
 }  // namespace
 
 SaleOrderDetailsScreen::SaleOrderDetailsScreen(SaleOrder order, SaleOrderScreenServices services, QWidget* parent)
@@ -96,14 +150,14 @@ SaleOrderDetailsScreen::SaleOrderDetailsScreen(SaleOrder order, SaleOrderScreenS
 {
     build();
     showTexts();
-    showOrder();
-    connect(&state_, &DocumentScreenState::changed, this, &SaleOrderDetailsScreen::showOrder);
-    connect(&state_, &DocumentScreenState::busyChanged, this, &SaleOrderDetailsScreen::showButtons);
+    showDocument();
+    follow(state_);
     connect(&state_, &SaleOrderDetailsState::linesChanged, this, &SaleOrderDetailsScreen::showLines);
     connect(&state_, &SaleOrderDetailsState::totalChanged, this, &SaleOrderDetailsScreen::showTotal);
     connect(&state_, &DocumentScreenState::loaded, this, [this] {
-        dropRows();
-        showOrder();
+        // The rows are made anew with the units and taxes read.
+        rows_.clear();
+        showDocument();
         Q_EMIT loaded();
     });
     state_.start();
@@ -116,38 +170,35 @@ void SaleOrderDetailsScreen::build()
     QVBoxLayout* body = frame(buildBar(), 10);
     QWidget* page = body->parentWidget();
     QWidget* header = buildHeader(page);
-    productsTitle_ = caption(page, "font-size: 15px; font-weight: 600;");
-    count_ = text(page, {}, "secondary");
-    count_->setObjectName(QStringLiteral("lineCount"));
+    products_.caption = caption(page, "font-size: 15px; font-weight: 600;");
+    products_.value = text(page, {}, "secondary");
+    products_.value->setObjectName(QStringLiteral("lineCount"));
     auto* lineHeaderHost = new QWidget(page);
     lineHeader_ = columnOn(lineHeaderHost);
     auto* lineRowsHost = new QWidget(page);
     lineRows_ = columnOn(lineRowsHost, 6);
-    for (const Entry& part :
-         {Entry(header), Entry(Row{productsTitle_, Stretch{}, count_}), Entry(lineHeaderHost), Entry(lineRowsHost),
-          Entry(buildNotes(page)), Entry(buildTotal(page)), Entry(buildPayment(page)), Entry(Stretch{})})
+    for (const Entry& part : {Entry(header), Entry(Row{products_.caption, Stretch{}, products_.value}),
+                              Entry(lineHeaderHost), Entry(lineRowsHost), Entry(buildNotes(page, notes_)),
+                              Entry(buildTotal(page, total_)), Entry(buildPayment(page, payment_)), Entry(Stretch{})})
         part.addTo(body);
 }
 
 QLayout* SaleOrderDetailsScreen::buildBar()
 {
     QToolButton* back = makeBack(this);
-    confirm_ = stageButton(this, "confirmOrder", kPurple);
-    invoiceButton_ = stageButton(this, "createInvoice", kGreen);
-    cancel_ = stageButton(this, "cancelOrder", kRed);
-    reset_ = stageButton(this, "resetToDraft", kBlue);
-    connect(confirm_, &QPushButton::clicked, this, &SaleOrderDetailsScreen::askConfirm);
-    connect(invoiceButton_, &QPushButton::clicked, this, &SaleOrderDetailsScreen::askCreateInvoice);
-    connect(cancel_, &QPushButton::clicked, this, &SaleOrderDetailsScreen::askCancel);
-    connect(reset_, &QPushButton::clicked, this, &SaleOrderDetailsScreen::resetToDraft);
-    print_ = barIcon(this, "printOrder", "print", kGrey);
+    for (const Move move : kMoves) {
+        QPushButton* button = stageButton(this, wordsOf(move).button, wordsOf(move).color);
+        connect(button, &QPushButton::clicked, this, [this, move] { askMove(move); });
+        moves_[static_cast<std::size_t>(move)] = button;
+    }
+    print_ = barIcon(this, "printOrder", "print");
     print_->setVisible(state_.offersPrint());
     connect(print_, &QToolButton::clicked, this, &SaleOrderDetailsScreen::printOrder);
     save_ = barIcon(this, "saveEdits", "save", kPurple);
     connect(save_, &QToolButton::clicked, this, &SaleOrderDetailsScreen::saveOrder);
     delete_ = barIcon(this, "deleteOrder", "delete", kRed);
     connect(delete_, &QToolButton::clicked, this, &SaleOrderDetailsScreen::askDelete);
-    return Row{back, confirm_, invoiceButton_, cancel_, reset_, Stretch{}, print_, save_, delete_}
+    return Row{back, moves_[0], moves_[1], moves_[2], moves_[3], Stretch{}, print_, save_, delete_}
         .margins(12, 8, 16, 6)
         .make();
 }
@@ -160,82 +211,45 @@ QWidget* SaleOrderDetailsScreen::buildHeader(QWidget* page)
     number_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     stage_ = badge(header, {}, kGrey);
     stage_->setObjectName(QStringLiteral("orderStage"));
-    QWidget* customerRow = infoRow(header, "person", customerCaption_, customer_, "orderCustomer");
-    QWidget* dateRow = infoRow(header, "calendar_today", dateCaption_, date_, "orderDate");
-    deliveryRow_ = infoRow(header, "local_shipping", deliveryCaption_, delivery_, "orderDeliveryDate");
-    invoiceRow_ = infoRow(header, "receipt_long", invoiceCaption_, invoiceValue_, "orderInvoice");
+    QWidget* customerRow = infoRow(header, "person", customer_, "orderCustomer");
+    QWidget* dateRow = infoRow(header, "calendar_today", date_, "orderDate");
+    QWidget* deliveryRow = infoRow(header, "local_shipping", delivery_, "orderDeliveryDate");
+    QWidget* invoiceRow = infoRow(header, "receipt_long", invoice_, "orderInvoice");
     Column{Row{Stretched{number_, 1}, Aligned{stage_, Qt::AlignTop}},
            Row{Stretched{Column{customerRow, dateRow, Stretch{}}, 1},
-               Stretched{Column{deliveryRow_, invoiceRow_, Stretch{}}, 1}}
+               Stretched{Column{deliveryRow, invoiceRow, Stretch{}}, 1}}
                .spacing(24)}
         .margins(16, 12, 16, 12)
         .attachTo(header);
     return header;
 }
 
-QWidget* SaleOrderDetailsScreen::buildNotes(QWidget* page)
-{
-    notesHost_ = new QWidget(page);
-    notesCaption_ = caption(notesHost_, "font-size: 15px; font-weight: 600;");
-    QFrame* notesCard = card(notesHost_);
-    notes_ = text(notesCard, {});
-    notes_->setObjectName(QStringLiteral("orderNotes"));
-    notes_->setWordWrap(true);
-    Column{notes_}.margins(16, 10, 16, 10).attachTo(notesCard);
-    Column{notesCaption_, notesCard}.noMargins().attachTo(notesHost_);
-    return notesHost_;
-}
-
-QWidget* SaleOrderDetailsScreen::buildTotal(QWidget* page)
-{
-    QFrame* totalCard = card(page);
-    totalCaption_ = caption(totalCard, "font-weight: 600;");
-    total_ = caption(totalCard, "font-size: 16px; font-weight: 700;");
-    total_->setObjectName(QStringLiteral("orderTotal"));
-    Row{totalCaption_, Stretch{}, total_}.margins(16, 10, 16, 10).attachTo(totalCard);
-    return totalCard;
-}
-
-QWidget* SaleOrderDetailsScreen::buildPayment(QWidget* page)
-{
-    QFrame* paymentCard = card(page);
-    paymentHost_ = paymentCard;
-    paymentCaption_ = text(paymentCard, {}, "secondary");
-    payment_ = caption(paymentCard, "font-weight: 600;");
-    payment_->setObjectName(QStringLiteral("orderPaymentMethod"));
-    Row{paymentCaption_, Stretch{}, payment_}.margins(16, 10, 16, 10).attachTo(paymentCard);
-    return paymentCard;
-}
-
 void SaleOrderDetailsScreen::showTexts()
 {
-    confirm_->setText(L::in(this).confirmOrder());
-    invoiceButton_->setText(L::in(this).createInvoice());
-    cancel_->setText(L::in(this).cancel());
-    reset_->setText(L::in(this).resetToDraft());
+    for (const Move move : kMoves) moveButton(move)->setText((L::in(this).*wordsOf(move).label)());
     backButton()->setToolTip(L::in(this).back());
     print_->setToolTip(L::in(this).print());
     save_->setToolTip(L::in(this).saveEdits());
     delete_->setToolTip(L::in(this).productTemplatesDelete());
-    customerCaption_->setText(L::in(this).customer());
-    dateCaption_->setText(L::in(this).orderDate());
-    deliveryCaption_->setText(L::in(this).deliveryDate());
-    invoiceCaption_->setText(L::in(this).invoice());
-    productsTitle_->setText(L::in(this).menuProducts());
-    notesCaption_->setText(L::in(this).notes());
-    totalCaption_->setText(L::in(this).total());
-    paymentCaption_->setText(L::in(this).paymentMethod());
+    customer_.caption->setText(L::in(this).customer());
+    date_.caption->setText(L::in(this).orderDate());
+    delivery_.caption->setText(L::in(this).deliveryDate());
+    invoice_.caption->setText(L::in(this).invoice());
+    products_.caption->setText(L::in(this).menuProducts());
+    notes_.caption->setText(L::in(this).notes());
+    total_.caption->setText(L::in(this).total());
+    payment_.caption->setText(L::in(this).paymentMethod());
     showBackArrow();
 }
 
 void SaleOrderDetailsScreen::retranslate()
 {
     showTexts();
-    dropRows();
-    showOrder();
+    rows_.clear();
+    showDocument();
 }
 
-void SaleOrderDetailsScreen::showOrder()
+void SaleOrderDetailsScreen::showDocument()
 {
     const SaleOrder& o = order();
     showButtons();
@@ -249,44 +263,41 @@ void SaleOrderDetailsScreen::showOrder()
                               .arg(color.red())
                               .arg(color.green())
                               .arg(color.blue()));
-    customer_->setText(o.partnerName);
-    date_->setText(BidiText::leftToRightIn(this, detailsDate(o.orderDate)));
-    deliveryRow_->setVisible(o.deliveryDate.has_value());
-    if (o.deliveryDate) delivery_->setText(BidiText::leftToRightIn(this, detailsDate(*o.deliveryDate)));
-    invoiceRow_->setVisible(state_.invoice().has_value());
-    if (state_.invoice()) invoiceValue_->setText(BidiText::leftToRightIn(this, state_.invoice()->name));
+    customer_.value->setText(o.partnerName);
+    date_.value->setText(BidiText::leftToRightIn(this, detailsDate(o.orderDate)));
+    delivery_.host->setVisible(o.deliveryDate.has_value());
+    if (o.deliveryDate) delivery_.value->setText(BidiText::leftToRightIn(this, detailsDate(*o.deliveryDate)));
+    invoice_.host->setVisible(state_.invoice().has_value());
+    if (state_.invoice()) invoice_.value->setText(BidiText::leftToRightIn(this, state_.invoice()->name));
     const QString notes = o.notes.value_or(QString());
-    notesHost_->setVisible(!notes.trimmed().isEmpty());
-    notes_->setText(notes);
+    notes_.host->setVisible(!notes.trimmed().isEmpty());
+    notes_.value->setText(notes);
     showTotal();
     const QString method = o.paymentMethodName.value_or(QString());
-    paymentHost_->setVisible(!method.isEmpty());
-    payment_->setText(method);
+    payment_.host->setVisible(!method.isEmpty());
+    payment_.value->setText(method);
     showLines();
     LeadingAlignment::apply(this);
 }
 
 void SaleOrderDetailsScreen::showTotal()
 {
-    total_->setText(BidiText::leftToRightIn(this, services_.currency.format(order().amountTotal)));
+    total_.value->setText(BidiText::leftToRightIn(this, services_.currency.format(order().amountTotal)));
 }
 
 void SaleOrderDetailsScreen::showButtons()
 {
-    confirm_->setVisible(state_.offersConfirm());
-    invoiceButton_->setVisible(state_.offersCreateInvoice());
-    cancel_->setVisible(state_.offersCancel());
-    reset_->setVisible(state_.offersReset());
+    for (const Move move : kMoves) {
+        moveButton(move)->setVisible(state_.offers(move));
+        moveButton(move)->setEnabled(state_.canMove());
+    }
     save_->setVisible(state_.linesEditable());
-    for (QPushButton* b : {confirm_, invoiceButton_, cancel_, reset_}) b->setEnabled(!state_.isBusy());
 }
-
-void SaleOrderDetailsScreen::dropRows() { rows_.clear(); }
 
 void SaleOrderDetailsScreen::showLines()
 {
     const auto& lines = state_.lines();
-    count_->setText(BidiText::ownDirectionIn(this, itemsText(this, lines.size())));
+    products_.value->setText(BidiText::ownDirectionIn(this, itemsText(this, lines.size())));
     const bool editable = state_.linesEditable();
     bool same = rows_.size() == lines.size() &&
                 std::none_of(rows_.begin(), rows_.end(),
@@ -303,10 +314,11 @@ void SaleOrderDetailsScreen::showLines()
     const SaleOrderLines::Choices& choices = state_.choices();
     for (const auto& line : lines) {
         auto* row = new SaleOrderLineRow(line, choices.units, choices.taxRates, editable, lineRows_->parentWidget());
-        SaleOrderLineRow::connectTo(row, this, &state_.lines(),
-                                    {[this] { saveOrder(); }, [this](std::size_t j) { removeLine(j); },
-                                     [this](std::size_t j) { pickProductFor(j); },
-                                     [this](std::size_t j, long long unitId) { changeUnit(j, unitId); }});
+        SaleOrderLineRow::connectTo(
+            row, this, &state_.lines(),
+            {[this] { saveOrder(); }, [this](std::size_t j) { state_.removeLine(j, savedEnding()); },
+             [this](std::size_t j) { pickProductFor(j); },
+             [this](std::size_t j, long long unitId) { state_.changeUnit(j, unitId, savedEnding()); }});
         lineRows_->addWidget(row);
         rows_.push_back(row);
     }
@@ -322,18 +334,6 @@ DocumentScreenState::Ended SaleOrderDetailsScreen::savedEnding()
 
 void SaleOrderDetailsScreen::saveOrder() { state_.saveLines(savedEnding()); }
 
-void SaleOrderDetailsScreen::removeLine(std::size_t index) { state_.removeLine(index, savedEnding()); }
-
-void SaleOrderDetailsScreen::changeUnit(std::size_t index, long long unitId)
-{
-    state_.changeUnit(index, unitId, savedEnding());
-}
-
-void SaleOrderDetailsScreen::replaceProduct(std::size_t index, const ProductItem& item)
-{
-    state_.replaceProduct(index, item, savedEnding());
-}
-
 void SaleOrderDetailsScreen::pickProductFor(std::size_t index)
 {
     if (!state_.linesEditable() || index >= state_.lines().size()) return;
@@ -345,72 +345,47 @@ void SaleOrderDetailsScreen::pickProductFor(std::size_t index)
         if (!chosen || picker->chosen().empty()) return;
         const auto& lines = state_.lines();
         const auto at = std::find(lines.begin(), lines.end(), chosen);
-        if (at != lines.end()) replaceProduct(static_cast<std::size_t>(at - lines.begin()), picker->chosen().front());
+        if (at != lines.end())
+            state_.replaceProduct(static_cast<std::size_t>(at - lines.begin()), picker->chosen().front(),
+                                  savedEnding());
     });
     picker->open();
 }
 
-void SaleOrderDetailsScreen::runMove(Move move, const QString& success, const QColor& color, bool showErrors)
+void SaleOrderDetailsScreen::askMove(Move move)
 {
-    state_.move(move, [this, success, color, showErrors](const Outcome& outcome) {
+    if (isBusy()) return;
+    if (state_.refusedBeforeAsking(move)) {
+        SnackBar::showMessage(this, L::in(this).invoiceAlreadyCreated());
+        return;
+    }
+    if (!SaleOrderDetailsState::asksFirst(move)) {
+        runMove(move);
+        return;
+    }
+    const MoveWords& words = wordsOf(move);
+    const L& texts = L::in(this);
+    ask(words.question, (texts.*words.title)(), (texts.*words.ask)(), (texts.*words.yes)(), words.danger,
+        [this, move] { runMove(move); });
+}
+
+void SaleOrderDetailsScreen::runMove(Move move)
+{
+    const MoveWords& words = wordsOf(move);
+    state_.move(move, [this, &words, move](const Outcome& outcome) {
         if (outcome.ok())
-            finishAction(true, success, color);
-        else if (outcome.kind == Outcome::Kind::failed && showErrors)
+            finishAction(true, (L::in(this).*words.done)(), words.doneColor);
+        else if (outcome.kind == Outcome::Kind::failed && SaleOrderDetailsState::showsFailure(move))
             finishAction(false, L::in(this).errorPrefix() + outcome.message, kRed);
         else
             Q_EMIT actionFinished(false, outcome.message);
     });
 }
 
-void SaleOrderDetailsScreen::ask(const char* name, const QString& title, const QString& question, const QString& yes,
-                                 bool danger, void (SaleOrderDetailsScreen::*answer)())
-{
-    if (isBusy()) return;
-    auto* dialog = new ConfirmationDialog(this, title, question, L::in(this).cancel(), yes, danger);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, answer);
-    dialog->open();
-}
-
-void SaleOrderDetailsScreen::askConfirm()
-{
-    ask("confirmOrderQuestion", L::in(this).confirm(), L::in(this).confirmOrderMessage(), L::in(this).confirm(), false,
-        &SaleOrderDetailsScreen::confirmOrder);
-}
-
-void SaleOrderDetailsScreen::confirmOrder() { runMove(Move::confirm, L::in(this).orderConfirmed(), kGreen, true); }
-
-void SaleOrderDetailsScreen::askCreateInvoice()
-{
-    if (isBusy()) return;
-    if (state_.isInvoiced()) {
-        SnackBar::showMessage(this, L::in(this).invoiceAlreadyCreated());
-        return;
-    }
-    ask("createInvoiceQuestion", L::in(this).createInvoice(), L::in(this).createInvoiceMessage(), L::in(this).create(),
-        false, &SaleOrderDetailsScreen::createInvoice);
-}
-
-void SaleOrderDetailsScreen::createInvoice()
-{
-    runMove(Move::createInvoice, L::in(this).invoiceCreatedSuccessfully(), kGreen, true);
-}
-
-void SaleOrderDetailsScreen::askCancel()
-{
-    ask("cancelOrderQuestion", L::in(this).cancel(), L::in(this).cancelThisOrder(), L::in(this).cancelOrder(), true,
-        &SaleOrderDetailsScreen::cancelOrder);
-}
-
-void SaleOrderDetailsScreen::cancelOrder() { runMove(Move::cancel, L::in(this).orderCancelled(), kOrange, false); }
-
-void SaleOrderDetailsScreen::resetToDraft() { runMove(Move::resetToDraft, L::in(this).resetToDraft(), kGreen, false); }
-
 void SaleOrderDetailsScreen::askDelete()
 {
     ask("deleteOrderQuestion", L::in(this).confirm(), L::in(this).deleteOrderMessage(),
-        L::in(this).productTemplatesDelete(), true, &SaleOrderDetailsScreen::deleteOrder);
+        L::in(this).productTemplatesDelete(), true, [this] { deleteOrder(); });
 }
 
 void SaleOrderDetailsScreen::deleteOrder()

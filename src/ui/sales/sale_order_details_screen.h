@@ -2,9 +2,11 @@
 
 #include "core/sales/sale_order_details_state.h"
 #include "ui/documents/document_details_page.h"
+#include "ui/documents/document_look.h"
 #include "ui/sales/sale_order_screen_services.h"
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -25,47 +27,37 @@ class SaleOrderLineRow;
 class SaleOrderDetailsScreen : public DocumentDetailsPage {
     Q_OBJECT
 public:
+    using Move = SaleOrderDetailsState::Move;
+
     SaleOrderDetailsScreen(SaleOrder order, SaleOrderScreenServices services, QWidget* parent = nullptr);
     ~SaleOrderDetailsScreen() override;
 
     const SaleOrderDetailsState& state() const { return state_; }
     const SaleOrder& order() const { return state_.order(); }
     const std::vector<std::shared_ptr<SaleOrderLine>>& lines() const { return state_.lines(); }
-    bool isBusy() const { return state_.isBusy(); }
-    // Until the units, taxes and the linked invoice are read.
-    bool isLoading() const { return state_.isLoading(); }
     // Saves queued or running.
     int pendingSaves() const { return state_.pendingSaves(); }
 
-    QPushButton* confirmButton() const { return confirm_; }
-    QPushButton* createInvoiceButton() const { return invoiceButton_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* resetButton() const { return reset_; }
+    QPushButton* confirmButton() const { return moveButton(Move::confirm); }
+    QPushButton* createInvoiceButton() const { return moveButton(Move::createInvoice); }
+    QPushButton* cancelButton() const { return moveButton(Move::cancel); }
+    QPushButton* resetButton() const { return moveButton(Move::resetToDraft); }
     QToolButton* printButton() const { return print_; }
     QToolButton* saveButton() const { return save_; }
     QToolButton* deleteButton() const { return delete_; }
     QLabel* stageLabel() const { return stage_; }
-    QLabel* totalLabel() const { return total_; }
-    QLabel* invoiceLabel() const { return invoiceValue_; }
+    QLabel* totalLabel() const { return total_.value; }
+    QLabel* invoiceLabel() const { return invoice_.value; }
     const std::vector<SaleOrderLineRow*>& rows() const { return rows_; }
 
-    // The questions' answers as the dialogs give them.
-    void confirmOrder();
-    void createInvoice();
-    void cancelOrder();
-    void resetToDraft();
-    void deleteOrder();
-    // Asks first, as the buttons do.
-    void askConfirm();
-    void askCreateInvoice();
-    void askCancel();
+    // Asks first where the move does, as its button does; the answer runs it.
+    void askMove(Move move);
+    void runMove(Move move);
     void askDelete();
+    void deleteOrder();
     void printOrder();
     // Stores the working lines and their sums.
     void saveOrder();
-    void replaceProduct(std::size_t index, const ProductItem& item);
-    void changeUnit(std::size_t index, long long unitId);
-    void removeLine(std::size_t index);
 
 Q_SIGNALS:
     // The units, taxes and the linked invoice were read.
@@ -77,59 +69,37 @@ protected:
     void retranslate() override;
 
 private:
+    QPushButton* moveButton(Move move) const { return moves_[static_cast<std::size_t>(move)]; }
     void build();
     QLayout* buildBar();
     QWidget* buildHeader(QWidget* page);
-    QWidget* buildNotes(QWidget* page);
-    QWidget* buildTotal(QWidget* page);
-    QWidget* buildPayment(QWidget* page);
     void showTexts();
-    void showOrder();
+    void showDocument() override;
     void showLines();
     void showTotal();
-    void showButtons();
-    // The rows are made anew at the next drawing (the units or the language changed).
-    void dropRows();
+    void showButtons() override;
     void pickProductFor(std::size_t index);
     DocumentScreenState::Ended savedEnding();
-    // Asks the question; yes runs answer.
-    void ask(const char* name, const QString& title, const QString& question, const QString& yes, bool danger,
-             void (SaleOrderDetailsScreen::*answer)());
-    void runMove(SaleOrderDetailsState::Move move, const QString& success, const QColor& color, bool showErrors);
 
     SaleOrderScreenServices services_;
     SaleOrderDetailsState state_;
 
-    QPushButton* confirm_ = nullptr;
-    QPushButton* invoiceButton_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* reset_ = nullptr;
+    // The stage buttons, in the order of Move.
+    std::array<QPushButton*, 4> moves_{};
     QToolButton* print_ = nullptr;
     QToolButton* save_ = nullptr;
     QToolButton* delete_ = nullptr;
     QLabel* number_ = nullptr;
     QLabel* stage_ = nullptr;
-    QLabel* customerCaption_ = nullptr;
-    QLabel* customer_ = nullptr;
-    QLabel* dateCaption_ = nullptr;
-    QLabel* date_ = nullptr;
-    QWidget* deliveryRow_ = nullptr;
-    QLabel* deliveryCaption_ = nullptr;
-    QLabel* delivery_ = nullptr;
-    QWidget* invoiceRow_ = nullptr;
-    QLabel* invoiceCaption_ = nullptr;
-    QLabel* invoiceValue_ = nullptr;
-    QLabel* productsTitle_ = nullptr;
-    QLabel* count_ = nullptr;
+    DocumentLook::Captioned customer_;
+    DocumentLook::Captioned date_;
+    DocumentLook::Captioned delivery_;
+    DocumentLook::Captioned invoice_;
+    DocumentLook::Captioned products_;  // the title, and the count of lines
     QVBoxLayout* lineHeader_ = nullptr;
     QVBoxLayout* lineRows_ = nullptr;
     std::vector<SaleOrderLineRow*> rows_;
-    QWidget* notesHost_ = nullptr;
-    QLabel* notesCaption_ = nullptr;
-    QLabel* notes_ = nullptr;
-    QLabel* totalCaption_ = nullptr;
-    QLabel* total_ = nullptr;
-    QWidget* paymentHost_ = nullptr;
-    QLabel* paymentCaption_ = nullptr;
-    QLabel* payment_ = nullptr;
+    DocumentLook::Captioned notes_;
+    DocumentLook::Captioned total_;
+    DocumentLook::Captioned payment_;
 };

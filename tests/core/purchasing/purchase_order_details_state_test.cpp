@@ -4,6 +4,7 @@
 #include "support/step_end.h"
 
 #include <QSignalSpy>
+#include <optional>
 
 namespace {
 
@@ -97,6 +98,25 @@ TEST_F(BillDetailsStateTest, ADraftIsReceivedAndPaidAndThenNoLongerCancelled)
     EXPECT_EQ(posted->why, Why::postedPayments);
     EXPECT_EQ(posted->count, 1u);
     EXPECT_DOUBLE_EQ(posted->sum, 5);
+}
+
+TEST_F(BillDetailsStateTest, WhileADraftsStepRunsReceiveWaitsAndNothingElseStarts)
+{
+    PurchaseOrderDetailsState state(storedDraft({line(kOil, "Olive oil", 2, 10)}), services());
+    loaded(state);
+    EXPECT_FALSE(state.receiveWaits());
+    QSignalSpy done(&state, &DocumentScreenState::loaded);
+    std::optional<Outcome> received;
+    state.receive([&](const Outcome& outcome) { received = outcome; });
+    EXPECT_TRUE(state.receiveWaits());
+    EXPECT_FALSE(state.canReceive());
+    int second = 0;
+    state.cancel([&](const Outcome&) { ++second; });  // refused while the first runs
+    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(received && received->ok());
+    EXPECT_EQ(second, 0);
+    EXPECT_FALSE(state.receiveWaits());  // received: no longer a draft
+    EXPECT_TRUE(state.canPay());
 }
 
 TEST_F(BillDetailsStateTest, ADraftIsCancelledAndAFailedCancelReadsThePaymentsAgain)

@@ -70,6 +70,21 @@ TEST_F(InvoiceDetailsStateTest, TheButtonsFollowTheInvoice)
     }
 }
 
+TEST(InvoiceDetailsCashierTest, APaymentNamesTheCashierSignedInWithAnEmail)
+{
+    const struct {
+        std::optional<QString> signedIn;
+        std::optional<QString> named;
+    } cases[] = {
+        {std::nullopt, std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("mona@shop.example"), QStringLiteral("mona@shop.example")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CustomerInvoiceDetailsState::cashierOf(c.signedIn), c.named)
+            << c.signedIn.value_or(QStringLiteral("-")).toStdString();
+}
+
 TEST_F(InvoiceDetailsStateTest, AConfirmedInvoiceIsPaidAndThePaymentUndone)
 {
     CustomerInvoiceDetailsState state(storedDraft({line(kWrap, "Falafel wrap", 2, 10)}), services());
@@ -89,6 +104,11 @@ TEST_F(InvoiceDetailsStateTest, AConfirmedInvoiceIsPaidAndThePaymentUndone)
     ASSERT_EQ(state.details().reconciliations.size(), 1u);
     EXPECT_TRUE(state.offersUnreconcile(0));
     EXPECT_FALSE(state.offersUnreconcile(1));
+    // What the shared part of the page reads, whatever the document.
+    const PaidDocumentState& shared = state;
+    EXPECT_EQ(&shared.paymentData(), static_cast<const DocumentPayment::Data*>(&state.details()));
+    EXPECT_EQ(shared.settlement(0), &state.details().reconciliations[0]);
+    EXPECT_EQ(shared.settlement(1), nullptr);
 
     const long long row = state.details().reconciliations[0].id.value_or(0);
     EXPECT_TRUE(stepped(state, [&](auto ended) { state.unreconcile(row, ended); }).ok());

@@ -4,6 +4,8 @@
 #include "support/step_end.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <optional>
 
 namespace {
 
@@ -83,6 +85,60 @@ TEST_F(SaleOrderDetailsStateTest, TheButtonsFollowTheStage)
         EXPECT_FALSE(state.offersPrint());
     }
     EXPECT_TRUE(SaleOrderDetailsState({}, services([](const SaleOrder&) { return QString(); })).offersPrint());
+}
+
+TEST_F(SaleOrderDetailsStateTest, EachMoveIsOfferedAskedAndEndedByItsOwnRule)
+{
+    struct Case {
+        Move move;
+        bool asked, failureShown;
+        const char* offeredIn;  // a stage that offers it
+    };
+    const Case cases[] = {
+        {Move::confirm, true, true, SaleOrder::kQuotation},
+        {Move::createInvoice, true, true, SaleOrder::kOrder},
+        {Move::cancel, true, false, SaleOrder::kOrder},
+        {Move::resetToDraft, false, false, SaleOrder::kCancelled},
+    };
+    for (const Case& c : cases) {
+        const auto at = static_cast<int>(c.move);
+        EXPECT_EQ(SaleOrderDetailsState::asksFirst(c.move), c.asked) << at;
+        EXPECT_EQ(SaleOrderDetailsState::showsFailure(c.move), c.failureShown) << at;
+        for (const char* stage :
+             {SaleOrder::kQuotation, SaleOrder::kOrder, SaleOrder::kCancelled, SaleOrder::kInvoiceCreated}) {
+            SaleOrder order;
+            order.stage = QString::fromLatin1(stage);
+            const SaleOrderDetailsState state(order, services());
+            const bool offered = c.move == Move::confirm         ? state.offersConfirm()
+                                 : c.move == Move::createInvoice ? state.offersCreateInvoice()
+                                 : c.move == Move::cancel        ? state.offersCancel()
+                                                                 : state.offersReset();
+            EXPECT_EQ(state.offers(c.move), offered) << at << " " << stage;
+            EXPECT_EQ(state.refusedBeforeAsking(c.move),
+                      c.move == Move::createInvoice && order.is(SaleOrder::kInvoiceCreated))
+                << at << " " << stage;
+            EXPECT_TRUE(state.canMove());
+        }
+        SaleOrder offering;
+        offering.stage = QString::fromLatin1(c.offeredIn);
+        EXPECT_TRUE(SaleOrderDetailsState(offering, services()).offers(c.move)) << at;
+    }
+}
+
+TEST_F(SaleOrderDetailsStateTest, NoMoveStartsWhileOneRuns)
+{
+    SaleOrderDetailsState state(storedOrder({orderLine(2, 5)}), services());
+    started(state);
+    std::optional<Outcome> first;
+    state.move(Move::confirm, [&](const Outcome& outcome) { first = outcome; });
+    EXPECT_FALSE(state.canMove());
+    int second = 0;
+    state.move(Move::cancel, [&](const Outcome&) { ++second; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 5000));
+    EXPECT_TRUE(first->ok());
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(state.canMove());
+    EXPECT_TRUE(state.order().is(SaleOrder::kOrder));
 }
 
 TEST_F(SaleOrderDetailsStateTest, AQuotationIsConfirmedThenInvoicedAndShowsTheOrderAsStored)
