@@ -105,8 +105,11 @@ Fixture& benchFixture(long long size)
 
 // The process's resident memory in MB: now, and its peak since the last
 // resetPeak (Linux: /proc/self/status).
+// Megabytes of the process: resident now, its peak, and the part of now that
+// is its own memory (RssAnon: heap and stacks), not pages of mapped files
+// such as the database, which the kernel takes back when memory runs short.
 struct Resident {
-    double now = 0, peak = 0;
+    double now = 0, peak = 0, own = 0;
 };
 
 inline Resident resident()
@@ -118,6 +121,7 @@ inline Resident resident()
         const auto kb = [&line] { return line.simplified().split(' ').value(1).toDouble() / 1024.0; };
         if (line.startsWith("VmRSS:")) r.now = kb();
         if (line.startsWith("VmHWM:")) r.peak = kb();
+        if (line.startsWith("RssAnon:")) r.own = kb();
     }
     return r;
 }

@@ -6,8 +6,10 @@
 // asks for); then the program is started on it as the program wires itself,
 // the administrator signs in, the till is opened and then the list, each
 // until its reads are done. Prints what the process holds once both are
-// shown and its peak from the start on (Linux: VmRSS and VmHWM of
-// /proc/self/status, the peak restarted before the start).
+// shown, the part of it that is the process's own memory rather than pages
+// of the database it mapped, and its peak from the start on (Linux: VmRSS,
+// RssAnon and VmHWM of /proc/self/status, the peak restarted before the
+// start).
 #include "app_wiring.h"
 #include "bench_fixtures.h"
 #include "composition_root.h"
@@ -99,8 +101,8 @@ void measure(long long orders)
         std::printf("At %lld orders the till and the list could not be shown\n", orders);
         return;
     }
-    std::printf("Till and orders list open at %8lld orders: %6.0f MB held, %6.0f MB at the peak\n", orders,
-                opened.held.now, resident().peak);
+    std::printf("Till and orders list open at %8lld orders: %6.0f MB held (%6.0f MB its own), %6.0f MB at the peak\n",
+                orders, opened.held.now, opened.held.own, resident().peak);
 }
 
 }  // namespace
