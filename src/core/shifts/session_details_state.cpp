@@ -62,19 +62,19 @@ SessionDetailsState::Status SessionDetailsState::status() const
     return Status::other;
 }
 
-QString SessionDetailsState::count(const char* key) const
+QString ShiftStatistics::count(const std::optional<Json>& statistics, const char* key)
 {
-    if (!statistics_) return QStringLiteral("0");
-    const Json& value = JsonFields::valueOf(*statistics_, key);
+    if (!statistics) return QStringLiteral("0");
+    const Json& value = JsonFields::valueOf(*statistics, key);
     if (value.is_number_integer()) return QString::number(value.get<long long>());
     if (value.is_number()) return QString::number(value.get<double>());
     return QStringLiteral("0");
 }
 
-double SessionDetailsState::amount(const char* key) const
+double ShiftStatistics::amount(const std::optional<Json>& statistics, const char* key)
 {
-    if (!statistics_) return 0;
-    const Json& value = JsonFields::valueOf(*statistics_, key);
+    if (!statistics) return 0;
+    const Json& value = JsonFields::valueOf(*statistics, key);
     return value.is_number() ? value.get<double>() : 0;
 }
 

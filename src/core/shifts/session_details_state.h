@@ -14,6 +14,14 @@
 class PosSessionService;
 class UserService;
 
+// A figure of a shift's order statistics (ShiftFigures::
+// getSessionOrderStatistics), none when there are none: a count as shown
+// ("0" when missing), an amount (0 when missing).
+struct ShiftStatistics {
+    static QString count(const std::optional<Json>& statistics, const char* key);
+    static double amount(const std::optional<Json>& statistics, const char* key);
+};
+
 // What the page of one shift shows, without widgets: the shift as it was
 // handed in (never read again), the figures of its orders and its cash once
 // read, and the rules of its actions. A close and a report each run one at a
@@ -72,8 +80,8 @@ public:
     Status status() const;
     // A figure of the orders' statistics: a count as shown, an amount (0
     // when missing).
-    QString count(const char* key) const;
-    double amount(const char* key) const;
+    QString count(const char* key) const { return ShiftStatistics::count(statistics_, key); }
+    double amount(const char* key) const { return ShiftStatistics::amount(statistics_, key); }
     // The refund rows show only for a shift with refunds; the difference
     // and closing cash only once the cash was counted.
     bool showsRefunds() const { return amount("refund_orders") > 0; }

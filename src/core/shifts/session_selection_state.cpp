@@ -1,25 +1,12 @@
 #include "core/shifts/session_selection_state.h"
 
-#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/session_details_state.h"
 #include "core/shifts/shift_figures.h"
 #include "core/users/user_service.h"
 
 #include <exception>
-
-namespace {
-
-QString countIn(const std::optional<Json>& statistics, const char* key)
-{
-    if (!statistics) return QStringLiteral("0");
-    const Json& value = JsonFields::valueOf(*statistics, key);
-    if (value.is_number_integer()) return QString::number(value.get<long long>());
-    if (value.is_number()) return QString::number(value.get<double>());
-    return QStringLiteral("0");
-}
-
-}  // namespace
 
 SessionSelectionState::Reading SessionSelectionState::read(PosSessionService& sessions, ShiftFigures& figures)
 {
@@ -65,16 +52,11 @@ bool SessionSelectionState::apply(int generation, const Reading& reading)
     return true;
 }
 
-QString SessionSelectionState::orderCount() const { return countIn(statistics_, "total_orders"); }
+QString SessionSelectionState::orderCount() const { return ShiftStatistics::count(statistics_, "total_orders"); }
 
-double SessionSelectionState::amount() const
-{
-    if (!statistics_) return 0;
-    const Json& value = JsonFields::valueOf(*statistics_, "total_amount");
-    return value.is_number() ? value.get<double>() : 0;
-}
+double SessionSelectionState::amount() const { return ShiftStatistics::amount(statistics_, "total_amount"); }
 
-QString SessionSelectionState::draftCount() const { return countIn(statistics_, "draft_orders"); }
+QString SessionSelectionState::draftCount() const { return ShiftStatistics::count(statistics_, "draft_orders"); }
 
 bool SessionSelectionState::mayOpen(const UserService& users)
 {
