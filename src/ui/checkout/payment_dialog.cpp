@@ -47,13 +47,13 @@ struct Loaded {
     std::optional<QString> error;
 };
 
-struct PrinterInfo {
-    bool enabled = false;
-    bool network = false;
-    bool hasPrinters = false;
-    std::optional<NetworkPrinter> printer;
-    std::optional<QString> error;
-};
+void refusal(QWidget* dialog, const QString& message) { SnackBar::showColored(dialog, message, CheckoutLook::kRed); }
+
+// "Error updating order: " and the error, in the language of the texts.
+QString updateFailure(const QWidget* dialog, const QString& error)
+{
+    return AppLocalizations::in(dialog).errorUpdatingOrderDetails(error);
+}
 
 // The page shown while the methods load: a ring in the middle.
 QWidget* loadingPage(QWidget* parent)
@@ -94,9 +94,8 @@ QFrame* orderCard(QWidget* parent, const CheckoutSale& sale, const QString& amou
 
 PaymentDialog::PaymentDialog(CheckoutSale sale, Services services, QWidget* parent)
     : QDialog(parent),
-      sale_(std::move(sale)),
       services_(std::move(services)),
-      payment_(sale_.total, sale_.customer.has_value(), services_.currency.scale()),
+      state_(std::move(sale), services_.currency.scale()),
       pages_(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("paymentDialog"));
@@ -116,7 +115,8 @@ PaymentDialog::PaymentDialog(CheckoutSale sale, Services services, QWidget* pare
     outer->addWidget(pages_);
 
     loadPaymentMethods();
-    loadPrinterInfo();
+    loads_.push_back(
+        printer_->load(services_.printer, services_.networkPrinters, [this] { Q_EMIT printerInfoLoaded(); }));
     amount_->setFocus();
 }
 
@@ -149,7 +149,7 @@ QWidget* PaymentDialog::buildPaymentView()
     summaryChange_->setObjectName(QStringLiteral("changeValue"));
     Column{
         CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountDue(), 14),
-                          CheckoutLook::text(summary, services_.currency.format(sale_.total), 14)),
+                          CheckoutLook::text(summary, services_.currency.format(sale().total), 14)),
         CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountPaid(), 14), summaryPaid_),
         CheckoutLook::divider(summary),
         CheckoutLook::row(CheckoutLook::text(summary, L::in(this).orderDetailsChangeLabel(), 18, true), summaryChange_),
@@ -159,17 +159,7 @@ QWidget* PaymentDialog::buildPaymentView()
         .attachTo(summary);
 
     // The printer and the footer.
-    printerRow_ = new QWidget(view);
-    printerBar_ = CheckoutLook::text(printerRow_, {}, 13);
-    printerBar_->setObjectName(QStringLiteral("printerBar"));
-    Row{
-        CheckoutLook::icon(printerRow_, QStringLiteral("print"), 18, CheckoutLook::kGrey),
-        Stretched{printerBar_, 1},
-        CheckoutLook::icon(printerRow_, QStringLiteral("check_circle"), 18, CheckoutLook::kGreen),
-    }
-        .margins(20, 4, 20, 4)
-        .attachTo(printerRow_);
-    printerRow_->hide();
+    printer_ = new PaymentPrinterRow(view);
 
     cancel_ = new QPushButton(L::in(this).cancel(), view);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
@@ -184,7 +174,7 @@ QWidget* PaymentDialog::buildPaymentView()
         header,
         Stretched{body_, 1},
         Row{summary}.margins(20, 8, 20, 4),
-        printerRow_,
+        printer_,
         Row{Stretched{cancel_, 1}, Stretched{complete_, 2}}.spacing(12).margins(20, 8, 20, 16),
     }
         .spacing(0)
@@ -192,7 +182,7 @@ QWidget* PaymentDialog::buildPaymentView()
         .attachTo(view);
 
     refreshAmounts();
-    refreshSplit();
+    split_->redraw(payment().split());
     LeadingAlignment::apply(view);
     return view;
 }
@@ -201,33 +191,14 @@ QWidget* PaymentDialog::buildPaymentContent(QWidget* parent)
 {
     using namespace LayoutBuilder;
     auto* content = new QWidget(parent);
-    QFrame* order = orderCard(content, sale_, services_.currency.format(sale_.total));
-
-    // The methods.
-    tileGrid_ = new QGridLayout;
-    tileGrid_->setSpacing(12);
-    noMethods_ = CheckoutLook::text(content, L::in(this).noActivePaymentMethods(), 14);
-    noMethods_->setObjectName(QStringLiteral("noPaymentMethods"));
-    noMethods_->setAlignment(Qt::AlignCenter);
-    noMethods_->setWordWrap(true);
-    noMethods_->setMinimumHeight(60);
-    noMethods_->setStyleSheet(QStringLiteral("border: 1px dashed #B0BEC5; border-radius: 8px; color: #757575;"));
-    noMethods_->hide();
-    openMethods_ = new QPushButton(L::in(this).openPaymentMethods(), content);
-    openMethods_->setObjectName(QStringLiteral("openPaymentMethodsButton"));
-    openMethods_->setAutoDefault(false);
-    openMethods_->hide();
-    connect(openMethods_, &QPushButton::clicked, this, [this] {
-        const std::function<void()> open = noMethodsHelp_.open;
-        reject();
-        if (open) open();
-    });
+    QFrame* order = orderCard(content, sale(), services_.currency.format(sale().total));
+    tiles_ = new PaymentMethodTiles([this](int index) { selectMethod(index); }, [this] { reject(); }, content);
 
     // The amount, and beside it the split: both in sight without scrolling
     // at the till's smallest window.
     const QString symbol = services_.currency.symbol();
-    amountPrefix_ = CheckoutLook::text(content, symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '), 16, true);
-    amountPrefix_->setVisible(!symbol.isEmpty());
+    auto* prefix = CheckoutLook::text(content, symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '), 16, true);
+    prefix->setVisible(!symbol.isEmpty());
     amount_ = new QLineEdit(content);
     amount_->setObjectName(QStringLiteral("amountField"));
     amount_->setMinimumHeight(44);
@@ -236,7 +207,7 @@ QWidget* PaymentDialog::buildPaymentContent(QWidget* parent)
     big.setPixelSize(18);
     amount_->setFont(big);
     connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        payment_.setAmountText(text);
+        state_.payment().setAmountText(text);
         refreshAmounts();
     });
     calculator_ = new QPushButton(content);
@@ -249,19 +220,19 @@ QWidget* PaymentDialog::buildPaymentContent(QWidget* parent)
     Column{
         order,
         CheckoutLook::text(content, L::in(this).paymentSelectMethod(), 16, true),
-        tileGrid_,
-        noMethods_,
-        Aligned{openMethods_, Qt::AlignHCenter},
+        tiles_,
         Row{
             Stretched{Column{
                           CheckoutLook::text(content, L::in(this).paymentEnterAmount(), 16, true),
                           CheckoutLook::text(content, L::in(this).paymentAmountPaid(), 13),
-                          Row{amountPrefix_, Stretched{amount_, 1}, calculator_},
+                          Row{prefix, Stretched{amount_, 1}, calculator_},
                           Stretch{},
                       }
                           .spacing(4),
                       1},
-            Stretched{buildSplitCard(content), 1, Qt::AlignTop},
+            Stretched{split_ = new PaymentSplitCard(
+                          services_.currency, [this] { openSplitPaymentDialog(); }, content),
+                      1, Qt::AlignTop},
         }
             .spacing(16),
         Stretch{},
@@ -272,28 +243,8 @@ QWidget* PaymentDialog::buildPaymentContent(QWidget* parent)
     return content;
 }
 
-QFrame* PaymentDialog::buildSplitCard(QWidget* parent)
-{
-    using namespace LayoutBuilder;
-    auto* card = CheckoutLook::card(parent, QStringLiteral("splitCard"));
-    auto* icon = CheckoutLook::icon(card, QStringLiteral("call_split"), 22, CheckoutLook::kBlue);
-    auto* title = CheckoutLook::text(card, L::in(this).paymentSplit(), 15, true);
-    split_ = new QPushButton(card);
-    split_->setObjectName(QStringLiteral("splitButton"));
-    CheckoutLook::secondary(split_);
-    connect(split_, &QPushButton::clicked, this, &PaymentDialog::openSplitPaymentDialog);
-    splitHint_ = CheckoutLook::text(card, L::in(this).paymentSplitHint(), 13);
-    splitHint_->setObjectName(QStringLiteral("splitHint"));
-    CheckoutLook::setColor(splitHint_, CheckoutLook::kGrey);
-    splitHint_->setWordWrap(true);
-    splitLines_ = new QVBoxLayout;
-    Column{Row{icon, Stretched{title, 1}, split_}, splitHint_, splitLines_}.margins(16, 12, 16, 12).attachTo(card);
-    return card;
-}
-
 void PaymentDialog::loadPaymentMethods()
 {
-    isLoading_ = true;
     body_->setCurrentIndex(0);
     loads_.push_back(AsyncRun::run(
         this,
@@ -309,15 +260,15 @@ void PaymentDialog::loadPaymentMethods()
             }
         },
         [this](const Loaded& loaded) {
-            isLoading_ = false;
             body_->setCurrentIndex(1);
             if (loaded.error) {
+                state_.methodsFailed();
                 Log::fail(QStringLiteral("Error loading payment methods: ") + *loaded.error);
                 SnackBar::showMessage(this, L::in(this).paymentErrorLoadingMethods(*loaded.error));
             } else {
-                payment_.setMethods(loaded.methods);
+                state_.methodsLoaded(loaded.methods);
             }
-            rebuildTiles();
+            tiles_->redraw(payment(), sale().customer.has_value());
             refreshAmounts();
             // The amount field was hidden behind the loading page when the dialog opened, so the
             // focus went elsewhere: the tendered amount takes it now, for the keys that follow.
@@ -326,193 +277,46 @@ void PaymentDialog::loadPaymentMethods()
         }));
 }
 
-void PaymentDialog::loadPrinterInfo()
-{
-    loads_.push_back(AsyncRun::run(
-        this,
-        [printer = &services_.printer, network = &services_.networkPrinters]() -> PrinterInfo {
-            PrinterInfo info;
-            try {
-                const Json settings = printer->getLocalPrinterSettings();
-                const auto on = [&settings](const char* key) {
-                    const auto it = settings.find(key);
-                    return it != settings.end() && it->is_boolean() && it->get<bool>();
-                };
-                info.enabled = on("enabled");
-                info.network = on("use_network_printer");
-                info.hasPrinters = !network->getAllPrinters().empty();
-                const auto id = settings.find("network_printer_id");
-                if (info.network && id != settings.end() && id->is_number_integer()) {
-                    info.printer = network->getPrinterById(id->get<int>());
-                }
-            } catch (const std::exception& e) {
-                info.error = PosError::messageOf(e);
-            }
-            return info;
-        },
-        [this](const PrinterInfo& info) {
-            printerEnabled_ = info.enabled;
-            useNetworkPrinter_ = info.network;
-            hasNetworkPrinters_ = info.hasPrinters;
-            selectedNetworkPrinter_ = info.printer;
-            if (info.error) Log::fail(QStringLiteral("Error loading printer info: ") + *info.error);
-            printerInfoLoaded_ = true;
-            refreshPrinterBar();
-            Q_EMIT printerInfoLoaded();
-        }));
-}
-
-void PaymentDialog::refreshPrinterBar()
-{
-    printerRow_->setVisible(printerEnabled_);
-    const AppLocalizations* texts = &AppLocalizations::in(this);
-    if (useNetworkPrinter_ && selectedNetworkPrinter_) {
-        const QString& name = selectedNetworkPrinter_->name;
-        const QString& address = selectedNetworkPrinter_->ipAddress;
-        printerBar_->setText(texts->paymentReceiptPrinterNetwork(name, address));
-    } else {
-        printerBar_->setText(L::in(this).paymentReceiptPrinterSystem());
-    }
-}
-
 void PaymentDialog::setNoMethodsHelp(NoMethodsHelp help)
 {
-    noMethodsHelp_ = std::move(help);
-    if (!noMethodsHelp_.text.isEmpty()) noMethods_->setText(noMethodsHelp_.text);
-    openMethods_->setVisible(payment_.methods().empty() && !isLoading_ && noMethodsHelp_.open);
-}
-
-void PaymentDialog::rebuildTiles()
-{
-    for (QPushButton* tile : tiles_) tile->deleteLater();
-    tiles_.clear();
-    const auto& methods = payment_.methods();
-    noMethods_->setVisible(methods.empty());
-    openMethods_->setVisible(methods.empty() && noMethodsHelp_.open);
-    constexpr int kColumns = 3;
-    for (std::size_t i = 0; i < methods.size(); ++i) {
-        const PaymentMethod& method = methods[i];
-        const bool selected = payment_.selectedMethod() && payment_.selectedMethod()->id == method.id;
-        auto* tile = new QPushButton(tileGrid_->parentWidget());
-        tile->setObjectName(QStringLiteral("methodTile"));
-        tile->setAutoDefault(false);
-        tile->setCheckable(true);
-        tile->setChecked(selected);
-        tile->setMinimumSize(150, method.requiresCustomer ? 96 : 80);
-        // A tint of the accent over the card, so that the name reads in either theme.
-        tile->setStyleSheet(
-            QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 8px; background: %3; }")
-                .arg(selected ? 3 : 1)
-                .arg(selected ? CheckoutLook::kBlue.name() : QStringLiteral("#B0BEC5"),
-                     selected ? QStringLiteral("rgba(25, 118, 210, 0.18)") : QStringLiteral("palette(base)")));
-        auto* inside = new QVBoxLayout(tile);
-        inside->setContentsMargins(10, 8, 10, 8);
-        inside->setSpacing(4);
-        auto* top = new QHBoxLayout;
-        top->addStretch(1);
-        top->addWidget(CheckoutLook::icon(tile, paymentIconName(method.type), 28,
-                                          selected ? CheckoutLook::kBlue : CheckoutLook::kGrey));
-        top->addStretch(1);
-        if (selected) top->addWidget(CheckoutLook::icon(tile, QStringLiteral("check_circle"), 18, CheckoutLook::kBlue));
-        inside->addLayout(top);
-        auto* name = CheckoutLook::text(tile, method.name, 14, selected);
-        name->setObjectName(QStringLiteral("methodName"));
-        name->setAlignment(Qt::AlignCenter);
-        inside->addWidget(name);
-        if (method.requiresCustomer) {
-            const bool has = sale_.customer.has_value();
-            auto* status = new QHBoxLayout;
-            status->addStretch(1);
-            const QColor color = has ? CheckoutLook::kGreen : CheckoutLook::kOrange;
-            status->addWidget(
-                CheckoutLook::icon(tile, has ? QStringLiteral("check_circle") : QStringLiteral("warning"), 14, color));
-            auto* note =
-                CheckoutLook::text(tile, has ? L::in(this).customerRequired() : L::in(this).customerNotSelected(), 11);
-            note->setObjectName(QStringLiteral("customerNote"));
-            CheckoutLook::setColor(note, color);
-            status->addWidget(note);
-            status->addStretch(1);
-            inside->addLayout(status);
-        }
-        for (QLabel* label : tile->findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(tile, &QPushButton::clicked, this, [this, i] { selectMethod(static_cast<int>(i)); });
-        tileGrid_->addWidget(tile, static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
-        tile->show();
-        tiles_.push_back(tile);
-    }
-    LeadingAlignment::apply(tileGrid_->parentWidget());
+    tiles_->setHelp(help.text, std::move(help.open), state_.offersMethodsHelp());
 }
 
 void PaymentDialog::selectMethod(int index)
 {
     if (index < 0) return;
-    payment_.selectMethod(static_cast<std::size_t>(index));
-    rebuildTiles();
+    state_.payment().selectMethod(static_cast<std::size_t>(index));
+    tiles_->redraw(payment(), sale().customer.has_value());
     refreshAmounts();
 }
 
 void PaymentDialog::calculateChange()
 {
-    payment_.setAmountText(amount_->text());
+    state_.payment().setAmountText(amount_->text());
     refreshAmounts();
 }
 
 void PaymentDialog::refreshAmounts()
 {
-    amount_->setEnabled(payment_.amountFieldEnabled());
-    summaryPaid_->setText(services_.currency.format(payment_.amountPaid()));
-    summaryChange_->setText(services_.currency.format(payment_.change()));
-    CheckoutLook::setColor(summaryChange_, payment_.change() < 0 ? CheckoutLook::kRed : CheckoutLook::kGreen);
-}
-
-void PaymentDialog::refreshSplit()
-{
-    const auto& lines = payment_.split();
-    if (lines.empty()) {
-        split_->setText(L::in(this).paymentSplit());
-        split_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CheckoutLook::kBlue));
-    } else {
-        const AppLocalizations* texts = &AppLocalizations::in(this);
-        const auto count = static_cast<qint64>(lines.size());
-        split_->setText(texts->paymentEditSplit(count));
-        split_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 18, CheckoutLook::kBlue));
-    }
-    splitHint_->setVisible(lines.empty());
-    while (QLayoutItem* item = splitLines_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
-    if (lines.empty()) return;
-    QWidget* card = split_->parentWidget();
-    auto* divider = CheckoutLook::divider(card);
-    splitLines_->addWidget(divider);
-    divider->show();
-    for (const auto& line : lines) {
-        auto* row = new QWidget(card);
-        row->setObjectName(QStringLiteral("splitLine"));
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 2, 0, 2);
-        rowLayout->addWidget(CheckoutLook::icon(row, QStringLiteral("check_circle"), 18, CheckoutLook::kGreen));
-        rowLayout->addWidget(CheckoutLook::text(row, line.paymentMethodName, 14), 1);
-        rowLayout->addWidget(CheckoutLook::text(row, services_.currency.format(line.amount), 14, true));
-        splitLines_->addWidget(row);
-        row->show();
-    }
-    LeadingAlignment::apply(card);
+    const CheckoutPayment& tender = payment();
+    amount_->setEnabled(tender.amountFieldEnabled());
+    summaryPaid_->setText(services_.currency.format(tender.amountPaid()));
+    summaryChange_->setText(services_.currency.format(tender.change()));
+    CheckoutLook::setColor(summaryChange_, tender.change() < 0 ? CheckoutLook::kRed : CheckoutLook::kGreen);
 }
 
 void PaymentDialog::openSplitPaymentDialog()
 {
-    if (splitDialog_ || showReceipt_) return;
-    splitDialog_ = new SplitPaymentDialog(sale_.total, payment_.methods(), sale_.orderName, sale_.customer.has_value(),
-                                          services_.currency, this);
+    if (splitDialog_ || !state_.maySplit()) return;
+    splitDialog_ = new SplitPaymentDialog(sale().total, payment().methods(), sale().orderName,
+                                          sale().customer.has_value(), services_.currency, this);
     splitDialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(splitDialog_, &QDialog::finished, this, [this](int result) {
         SplitPaymentDialog* dialog = splitDialog_;
         splitDialog_ = nullptr;
         if (result != QDialog::Accepted || dialog->paymentLines().empty()) return;
-        payment_.setSplit(dialog->paymentLines());
-        refreshSplit();
+        state_.payment().setSplit(dialog->paymentLines());
+        split_->redraw(payment().split());
         refreshAmounts();
     });
     splitDialog_->open();
@@ -522,52 +326,37 @@ QString PaymentDialog::languageCode() const
 {
     const AppLocalizations* texts = &AppLocalizations::in(this);
     const bool arabic = texts->locale().language() == QLocale::Arabic;
-    return sale_.languageCode((arabic ? QStringLiteral("ar") : QStringLiteral("en")));
-}
-
-void PaymentDialog::refusal(const QString& message) { SnackBar::showColored(this, message, CheckoutLook::kRed); }
-
-QString PaymentDialog::updateFailure(const QString& error) const
-{
-    const AppLocalizations* texts = &AppLocalizations::in(this);
-    return texts->errorUpdatingOrderDetails(error);
+    return sale().languageCode((arabic ? QStringLiteral("ar") : QStringLiteral("en")));
 }
 
 void PaymentDialog::completePayment()
 {
-    if (isProcessing_ || showReceipt_) return;
-    isProcessing_ = true;
+    if (!state_.mayComplete()) return;
     using R = CheckoutPayment::Refusal;
-    const R refused = payment_.check(sale_.currentOrder.has_value());
-    switch (refused) {
+    const PaymentDialogState::Check check = state_.beginCompletion();
+    switch (check.refusal) {
         case R::none:
             break;
         case R::methodRequired:
-            refusal(L::in(this).paymentMethodRequired());
+            refusal(this, L::in(this).paymentMethodRequired());
             break;
         case R::customerRequired:
-            refusal(L::in(this).customerAccountRequiresCustomer());
+            refusal(this, L::in(this).customerAccountRequiresCustomer());
             break;
         case R::insufficientAmount:
-            refusal(L::in(this).paymentInsufficientAmount());
+            refusal(this, L::in(this).paymentInsufficientAmount());
             break;
         case R::noOrder:
-            refusal(updateFailure(CheckoutPayment::messageOf(refused)));
+            refusal(this, updateFailure(this, CheckoutPayment::messageOf(check.refusal)));
             break;
     }
-    if (refused != R::none || !sale_.currentOrder) {
-        isProcessing_ = false;
+    if (check.notStored) refusal(this, updateFailure(this, QStringLiteral("The order has not been stored")));
+    if (!check.passes()) {
         Q_EMIT completionEnded(false);
         return;
     }
-    if (!sale_.currentOrder->id) {
-        refusal(updateFailure(QStringLiteral("The order has not been stored")));
-        isProcessing_ = false;
-        Q_EMIT completionEnded(false);
-        return;
-    }
-    const long long id = *sale_.currentOrder->id;
-    const PosOrder paid = payment_.paidOrder(*sale_.currentOrder, Clock::now());
+    const long long id = state_.orderId();
+    const PosOrder paid = state_.paidOrder(Clock::now());
     auto work = [orders = &services_.orders, id, paid] {
         if (!orders->updateOrder(id, paid)) throw PosError(QStringLiteral("Failed to update order in database"));
     };
@@ -575,12 +364,12 @@ void PaymentDialog::completePayment()
         if (!dialog) return;
         if (error) {
             Log::fail(QStringLiteral("Error updating order: ") + *error);
-            dialog->refusal(dialog->updateFailure(*error));
-            dialog->isProcessing_ = false;
+            refusal(dialog, updateFailure(dialog, *error));
+            dialog->state_.completionFailed();
             Q_EMIT dialog->completionEnded(false);
             return;
         }
-        dialog->sale_.currentOrder = paid;
+        dialog->state_.completed(paid);
         dialog->saved();
     };
     if (services_.runSave) {
@@ -593,11 +382,11 @@ void PaymentDialog::completePayment()
 
 void PaymentDialog::saved()
 {
-    Log::ok(QStringLiteral("Order ") + sale_.orderName + QStringLiteral(" paid"));
+    Log::ok(QStringLiteral("Order ") + sale().orderName + QStringLiteral(" paid"));
     // The printing runs on after the dialog has closed: it holds copies of
     // what it prints and the shared services only.
-    const SaleReceipt receipt = AfterSalePrinting::receiptOf(sale_, payment_, languageCode(), Clock::now());
-    const std::vector<Json> items = sale_.cartItems;
+    const SaleReceipt receipt = AfterSalePrinting::receiptOf(sale(), payment(), languageCode(), Clock::now());
+    const std::vector<Json> items = sale().cartItems;
     AsyncRun::onPool(
         services_.printQueue.pool(), this,
         [printer = &services_.printer, kitchen = &services_.kitchen, receipt, items] {
@@ -611,7 +400,6 @@ void PaymentDialog::saved()
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("Error reading show_receipt_after_payment: ") + PosError::messageOf(e));
     }
-    isProcessing_ = false;
     Q_EMIT completionEnded(true);
     if (showReceipt) {
         showReceiptView();
@@ -622,9 +410,9 @@ void PaymentDialog::saved()
 
 void PaymentDialog::showReceiptView()
 {
-    showReceipt_ = true;
-    receipt_ = new PaymentReceiptView(sale_, payment_, selectedNetworkPrinter_, hasNetworkPrinters_, services_.currency,
-                                      pages_);
+    state_.showReceipt();
+    receipt_ = new PaymentReceiptView(sale(), payment(), printer_->info().printer, printer_->info().hasPrinters,
+                                      services_.currency, pages_);
     connect(receipt_, &PaymentReceiptView::closeRequested, this, [this] { done(QDialog::Accepted); });
     connect(receipt_, &PaymentReceiptView::printReceiptRequested, this, &PaymentDialog::showPrintPreview);
     connect(receipt_, &PaymentReceiptView::printKitchenRequested, this, &PaymentDialog::printKitchenReceiptsManual);
@@ -646,8 +434,8 @@ void PaymentDialog::showReceiptView()
 void PaymentDialog::printKitchenReceiptsManual()
 {
     SnackBar::showColored(this, L::in(this).kitchenReceiptsPrinting(), QColor(0xFF323232), 2000);
-    const std::vector<Json> items = sale_.cartItems;
-    const QString reference = sale_.orderName;
+    const std::vector<Json> items = sale().cartItems;
+    const QString reference = sale().orderName;
     const QString language = languageCode();
     struct Counted {
         int printed = 0;
@@ -680,7 +468,7 @@ void PaymentDialog::printKitchenReceiptsManual()
 
 void PaymentDialog::showPrintPreview()
 {
-    SaleReceipt receipt = AfterSalePrinting::receiptOf(sale_, payment_, languageCode(), Clock::now());
+    SaleReceipt receipt = AfterSalePrinting::receiptOf(sale(), payment(), languageCode(), Clock::now());
     receipt.orderDate.reset();
     if (!receipt.paymentLabel) receipt.paymentLabel = QStringLiteral("Cash");
     try {
@@ -701,8 +489,8 @@ void PaymentDialog::showPrintPreview()
         bool direct = false;
         QByteArray pdf;
     };
-    const QString jobName = QStringLiteral("Receipt-") + sale_.orderName;
-    const bool enabled = printerEnabled_;
+    const QString jobName = QStringLiteral("Receipt-") + sale().orderName;
+    const bool enabled = printer_->info().enabled;
     const auto shown = [this, jobName](const Printed& printed) {
         if (!printed.direct && !printed.pdf.isEmpty() && services_.printDialog) {
             services_.printDialog(this, printed.pdf, jobName);
@@ -734,23 +522,19 @@ void PaymentDialog::showPrintPreview()
 
 void PaymentDialog::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (showReceipt_) {
-        if (enter) {
+    using Step = PaymentDialogState::KeyStep;
+    switch (state_.stepFor(event->key())) {
+        case Step::complete:
+            completePayment();
+            return;
+        case Step::accept:
             done(QDialog::Accepted);
             return;
-        }
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    if (enter || key == Qt::Key_F2) {
-        completePayment();
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        reject();
-        return;
+        case Step::cancel:
+            reject();
+            return;
+        case Step::pass:
+            break;
     }
     QDialog::keyPressEvent(event);
 }
@@ -759,10 +543,14 @@ void PaymentDialog::reject()
 {
     // A sale being saved, or saved already, is never given up: the till
     // must learn that it was paid.
-    if (isProcessing_) return;
-    if (showReceipt_) {
-        done(QDialog::Accepted);
-        return;
+    switch (state_.leave()) {
+        case PaymentDialogState::Leave::stay:
+            return;
+        case PaymentDialogState::Leave::accept:
+            done(QDialog::Accepted);
+            return;
+        case PaymentDialogState::Leave::reject:
+            QDialog::reject();
+            return;
     }
-    QDialog::reject();
 }

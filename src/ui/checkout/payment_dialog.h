@@ -2,7 +2,9 @@
 
 #include "core/checkout/checkout_payment.h"
 #include "core/checkout/checkout_sale.h"
+#include "core/checkout/payment_dialog_state.h"
 #include "core/printing/network_printer.h"
+#include "ui/checkout/payment_dialog_parts.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -72,28 +74,25 @@ public:
     // Waits for the loads of the methods and the printer information.
     ~PaymentDialog() override;
 
-    const CheckoutSale& sale() const { return sale_; }
-    const CheckoutPayment& payment() const { return payment_; }
-    bool isLoading() const { return isLoading_; }
-    bool isPrinterInfoLoaded() const { return printerInfoLoaded_; }
-    bool isProcessing() const { return isProcessing_; }
-    bool isShowingReceipt() const { return showReceipt_; }
-    bool printerEnabled() const { return printerEnabled_; }
-    bool hasNetworkPrinters() const { return hasNetworkPrinters_; }
-    const std::optional<NetworkPrinter>& selectedNetworkPrinter() const { return selectedNetworkPrinter_; }
+    const CheckoutSale& sale() const { return state_.sale(); }
+    const CheckoutPayment& payment() const { return state_.payment(); }
+    bool isLoading() const { return state_.isLoading(); }
+    bool isPrinterInfoLoaded() const { return printer_->isLoaded(); }
+    bool isProcessing() const { return state_.isProcessing(); }
+    bool isShowingReceipt() const { return state_.isShowingReceipt(); }
 
     QLineEdit* amountField() const { return amount_; }
     QPushButton* completeButton() const { return complete_; }
     QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* splitButton() const { return split_; }
+    QPushButton* splitButton() const { return split_->button(); }
     QPushButton* calculatorButton() const { return calculator_; }
     // One tile per offered method, in order.
-    const std::vector<QPushButton*>& methodTiles() const { return tiles_; }
+    const std::vector<QPushButton*>& methodTiles() const { return tiles_->tiles(); }
     QLabel* amountPaidLabel() const { return summaryPaid_; }
     QLabel* changeLabel() const { return summaryChange_; }
-    QLabel* printerBar() const { return printerBar_; }
-    QLabel* emptyMethodsLabel() const { return noMethods_; }
-    QPushButton* openPaymentMethodsButton() const { return openMethods_; }
+    QLabel* printerBar() const { return printer_->bar(); }
+    QLabel* emptyMethodsLabel() const { return tiles_->emptyLabel(); }
+    QPushButton* openPaymentMethodsButton() const { return tiles_->openButton(); }
 
     // What the dialog says while the till has no payment method: the words
     // that say where methods are made and, for a user who may go there, what
@@ -141,49 +140,24 @@ protected:
 private:
     QWidget* buildPaymentView();
     QWidget* buildPaymentContent(QWidget* parent);
-    QFrame* buildSplitCard(QWidget* parent);
     void loadPaymentMethods();
-    void loadPrinterInfo();
-    void rebuildTiles();
     void refreshAmounts();
-    void refreshSplit();
-    void refreshPrinterBar();
-    void refusal(const QString& message);
-    // "Error updating order: " and the error, in the language of the texts.
-    QString updateFailure(const QString& error) const;
     void saved();
     void showReceiptView();
 
-    CheckoutSale sale_;
     Services services_;
+    PaymentDialogState state_;
     std::vector<QFuture<void>> loads_;
-    CheckoutPayment payment_;
-    bool isLoading_ = true;
-    bool showReceipt_ = false;
-    bool isProcessing_ = false;
-    std::optional<NetworkPrinter> selectedNetworkPrinter_;
-    bool printerEnabled_ = false;
-    bool useNetworkPrinter_ = false;
-    bool hasNetworkPrinters_ = false;
-    bool printerInfoLoaded_ = false;
 
     QStackedWidget* pages_;
     QStackedWidget* body_ = nullptr;
-    QGridLayout* tileGrid_ = nullptr;
-    std::vector<QPushButton*> tiles_;
-    QLabel* noMethods_ = nullptr;
-    QPushButton* openMethods_ = nullptr;
-    NoMethodsHelp noMethodsHelp_;
+    PaymentMethodTiles* tiles_ = nullptr;
     QLineEdit* amount_ = nullptr;
-    QLabel* amountPrefix_ = nullptr;
     QPushButton* calculator_ = nullptr;
-    QPushButton* split_ = nullptr;
-    QLabel* splitHint_ = nullptr;
-    QVBoxLayout* splitLines_ = nullptr;
+    PaymentSplitCard* split_ = nullptr;
     QLabel* summaryPaid_ = nullptr;
     QLabel* summaryChange_ = nullptr;
-    QWidget* printerRow_ = nullptr;
-    QLabel* printerBar_ = nullptr;
+    PaymentPrinterRow* printer_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* complete_ = nullptr;
     SplitPaymentDialog* splitDialog_ = nullptr;

@@ -3,7 +3,6 @@
 #include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/async_run.h"
-#include "core/common/json_fields.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/printing/local_printer_service.h"
@@ -47,24 +46,21 @@ using L = AppLocalizations;
 
 enum DetailsPage { detailsLoading = 0, detailsCards = 1 };
 
+constexpr int kSideBySideWidth = 900;
+constexpr int kCardGap = 16;
+constexpr const char* kDetailsSellingScreen = "VaxelPOSScreen";
+
 const QColor kDetailsOrange(0xFFF57C00);
 const char* const kSellingNotInBuild = "The selling screen is not part of this build";
 
+// The width the cards have: the pages' inside, for the cards are placed while
+// the loading page still stands, and a page that is not shown is not laid out.
+int cardsWidth(const QStackedWidget* pages, const QScrollArea* scroll)
+{
+    return pages->contentsRect().width() - 2 * scroll->frameWidth();
+}
+
 QString detailsDateTime(const QDateTime& t) { return Time::localDayTime(t); }
-
-double detailsNumber(const Json& map, const char* key)
-{
-    const Json& value = JsonFields::valueOf(map, key);
-    return value.is_number() ? value.get<double>() : 0;
-}
-
-QString detailsCount(const Json& map, const char* key)
-{
-    const Json& value = JsonFields::valueOf(map, key);
-    if (value.is_number_integer()) return QString::number(value.get<long long>());
-    if (value.is_number()) return QString::number(value.get<double>());
-    return QStringLiteral("0");
-}
 
 QLabel* detailsLabel(const QString& text, QWidget* parent)
 {
@@ -73,35 +69,200 @@ QLabel* detailsLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-}  // namespace
+// A card of its title, an action at its end and a rule; its rows follow.
+QFrame* cardContainer(const QString& title, QWidget* trailingAction, QWidget* parent)
+{
+    auto* card = new QFrame(parent);
+    card->setProperty("card", true);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    auto* heading = detailsLabel(title, card);
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; background: transparent;"));
+    head->addWidget(heading, 1);
+    if (trailingAction) {
+        trailingAction->setParent(card);
+        head->addWidget(trailingAction);
+    }
+    column->addLayout(head);
+    auto* rule = new QFrame(card);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::colors().divider)));
+    column->addWidget(rule);
+    return card;
+}
 
-// What one load read, on the thread pool.
-struct SessionDetailsScreen::Loaded {
-    Json statistics;
-    ShiftCashAnalysis analysis;
+// The rows of a card: a label, and its value (or badge) at the end edge of
+// the screen's direction.
+struct CardRows {
+    QFrame* card;
+    bool rightToLeft;
+
+    void add(const QString& key, const QString& label, const QString& value,
+             std::optional<QColor> valueColor = std::nullopt, QWidget* badge = nullptr) const;
 };
 
+void CardRows::add(const QString& key, const QString& label, const QString& value, std::optional<QColor> valueColor,
+                   QWidget* badge) const
+{
+    auto* row = new QHBoxLayout;
+    auto* name = detailsLabel(label, card);
+    name->setProperty("role", QStringLiteral("secondary"));
+    name->setStyleSheet(QStringLiteral("background: transparent;"));
+    row->addWidget(name, 1);
+    if (badge) {
+        badge->setObjectName(QStringLiteral("row_") + key);
+        row->addWidget(badge);
+    } else {
+        auto* shown = detailsLabel(value, card);
+        shown->setObjectName(QStringLiteral("row_") + key);
+        // At the end edge; the label's plain text would otherwise take the
+        // direction of the amount it holds.
+        shown->setAlignment((rightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignVCenter);
+        shown->setWordWrap(true);
+        shown->setStyleSheet(
+            QStringLiteral("font-weight: bold; background: transparent;%1")
+                .arg(valueColor ? QStringLiteral(" color: %1;").arg(UsersLook::css(*valueColor)) : QString()));
+        row->addWidget(shown, 1);
+    }
+    static_cast<QVBoxLayout*>(card->layout())->addLayout(row);
+}
+
+// The cards of one shift, built into content: its information, the figures
+// of its orders and its cash, each with the action given at its title's end.
+struct DetailsCards {
+    const SessionDetailsState& state;
+    const CurrencyFormat& currency;
+    const AppLocalizations& texts;
+    QWidget* content;
+    bool rightToLeft;
+
+    QFrame* info() const;
+    QFrame* orders(QPushButton* action) const;
+    QFrame* cash(QPushButton* action) const;
+};
+
+QFrame* DetailsCards::info() const
+{
+    const PosSession& shift = state.session();
+    QFrame* card = cardContainer(texts.sessionDetailsInfoTitle(), nullptr, content);
+    const CardRows rows{card, rightToLeft};
+    rows.add(QStringLiteral("name"), texts.sessionDetailsSessionName(), shift.name);
+    rows.add(QStringLiteral("user"), texts.sessionUserLabel(), shift.userName);
+    QString badgeText = state.statusText();
+    UsersLook::Tone tone = UsersLook::Tone::blue;
+    if (state.status() == SessionDetailsState::Status::closed) {
+        badgeText = texts.closedStatus();
+        tone = UsersLook::Tone::grey;
+    } else if (state.status() == SessionDetailsState::Status::running) {
+        tone = UsersLook::Tone::green;
+    }
+    QLabel* badge = UsersLook::chip(badgeText, tone, card);
+    badge->setProperty("tone", static_cast<int>(tone));
+    rows.add(QStringLiteral("status"), texts.status(), QString(), std::nullopt, badge);
+    rows.add(QStringLiteral("started"), texts.sessionDetailsStarted(), detailsDateTime(shift.startAt));
+    if (shift.stopAt) rows.add(QStringLiteral("closed"), texts.sessionDetailsClosed(), detailsDateTime(*shift.stopAt));
+    if (shift.notes && !shift.notes->isEmpty()) rows.add(QStringLiteral("notes"), texts.notes(), *shift.notes);
+    static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
+    return card;
+}
+
+QFrame* DetailsCards::orders(QPushButton* action) const
+{
+    QFrame* card = cardContainer(texts.sessionDetailsOrdersStats(), action, content);
+    const CardRows rows{card, rightToLeft};
+    const auto count = [&](const char* key, const QString& label) {
+        rows.add(QString::fromLatin1(key), label, state.count(key));
+    };
+    const auto amount = [&](const char* key, const QString& label) {
+        rows.add(QString::fromLatin1(key), label, currency.format(state.amount(key)));
+    };
+    count("total_orders", texts.sessionDetailsTotalOrders());
+    count("paid_orders", texts.sessionDetailsPaidOrders());
+    count("draft_orders", texts.sessionDetailsDraftOrders());
+    if (state.showsRefunds()) {
+        count("refund_orders", texts.sessionDetailsRefunds());
+        amount("refund_amount", texts.sessionDetailsRefundedAmount());
+        amount("gross_sales", texts.sessionDetailsGrossSales());
+    }
+    amount("total_amount", texts.sessionDetailsTotalAmount());
+    static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
+    return card;
+}
+
+QFrame* DetailsCards::cash(QPushButton* action) const
+{
+    const PosSession& shift = state.session();
+    QFrame* card = cardContainer(texts.sessionDetailsCashMovement(), action, content);
+    const CardRows rows{card, rightToLeft};
+    const auto amount = [&](const char* key, const QString& label, std::optional<QColor> color = std::nullopt) {
+        rows.add(QString::fromLatin1(key), label, currency.format(state.amount(key)), color);
+    };
+    rows.add(QStringLiteral("opening"), texts.sessionOpeningBalanceLabel(),
+             currency.format(shift.cashRegisterBalanceStart));
+    amount("total_cash", texts.sessionDetailsCashPayments());
+    amount("total_card", texts.sessionDetailsCardPayments());
+    amount("total_bank", texts.sessionDetailsBankPayments());
+    amount("total_customer_account", texts.paymentMethodsCustomerAccount());
+    amount("total_other", texts.commonOther());
+    amount("total_cash_in", texts.cashInAction(), UsersLook::tone(UsersLook::kGreen));
+    amount("total_cash_out", texts.cashOutAction(), UsersLook::tone(UsersLook::kRed));
+    if (state.showsCountedCash()) {
+        const ShiftCashAnalysis analysis = state.cash();
+        rows.add(QStringLiteral("difference"), texts.sessionDetailsDifference(),
+                 currency.format(analysis.difference.toReal()),
+                 UsersLook::tone(analysis.difference.units() < 0 ? UsersLook::kRed : UsersLook::kGreen));
+        rows.add(QStringLiteral("closing"), texts.sessionDetailsClosingBalance(),
+                 currency.format(analysis.closingCash.toReal()));
+    }
+    static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
+    return card;
+}
+
 // What one report did, on the print queue.
-struct SessionDetailsScreen::Report {
+struct ReportOutcome {
     bool receipt = false;
     bool printed = false;
     bool unavailable = false;
     QString file;
 };
 
+// Says how a report ended: printed or not on the receipt printer, handed to
+// the share sheet as A4, or not part of this build.
+void showReportOutcome(QWidget* screen, bool sales, const ReportOutcome& report, const QString& shiftName)
+{
+    const QString name = sales ? L::in(screen).salesReport() : L::in(screen).liquidityReport();
+    if (report.unavailable) {
+        SnackBar::showColored(screen, QString::fromLatin1(ShiftScreenHooks::kA4NotInThisBuild), kDetailsOrange);
+    } else if (report.receipt) {
+        if (sales) {
+            SnackBar::showColored(screen,
+                                  report.printed ? L::in(screen).sessionSalesReportPrinted()
+                                                 : L::in(screen).sessionSalesReportNotPrinted(),
+                                  report.printed ? UsersLook::kGreen : UsersLook::kRed);
+        } else {
+            SnackBar::showColored(
+                screen,
+                report.printed ? L::in(screen).sessionReportPrinted(name) : L::in(screen).sessionReportNotPrinted(name),
+                report.printed ? UsersLook::kGreen : UsersLook::kRed);
+        }
+    } else if (const ShiftScreenHooks::ShareOpener& share = ShiftScreenHooks::shareOpener()) {
+        share(screen, report.file, name + QLatin1Char(' ') + shiftName);
+    }
+}
+
+}  // namespace
+
 SessionDetailsScreen::SessionDetailsScreen(PosSession session, ShiftScreenServices services, QWidget* parent)
     : QWidget(parent),
-      session_(std::move(session)),
-      services_(services)
+      services_(services),
+      state_(std::move(session))
 {
     UsersLook::followTheme(this, QStringLiteral("sessionDetailsScreen"));
     build();
     loadStatistics();
 }
-
-SessionDetailsScreen::~SessionDetailsScreen() = default;
-
-QString SessionDetailsScreen::money(double amount) const { return services_.currency.format(amount); }
 
 void SessionDetailsScreen::build()
 {
@@ -113,8 +274,8 @@ void SessionDetailsScreen::build()
     connect(back_, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
     });
-    title_ = detailsLabel(L::in(this).sessionDetailsTitle(), this);
-    title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    auto* title = detailsLabel(L::in(this).sessionDetailsTitle(), this);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     liquidity_ = UsersLook::iconButton(QStringLiteral("account_balance_wallet"), 22, iconColor,
                                        L::in(this).liquidityReport(), this);
     liquidity_->setObjectName(QStringLiteral("liquidityReportButton"));
@@ -126,11 +287,11 @@ void SessionDetailsScreen::build()
     auto* bar = new QHBoxLayout;
     bar->setSpacing(6);
     bar->addWidget(back_);
-    bar->addWidget(title_);
+    bar->addWidget(title);
     bar->addStretch(1);
     bar->addWidget(liquidity_);
     bar->addWidget(sales_);
-    if (session_.isOpen()) {
+    if (state_.isOpen()) {
         continue_ = new QPushButton(L::in(this).sessionContinueButton(), this);
         continue_->setObjectName(QStringLiteral("continueButton"));
         UsersLook::fill(continue_, UsersLook::Tone::green);
@@ -160,46 +321,33 @@ void SessionDetailsScreen::build()
 
 void SessionDetailsScreen::changeEvent(QEvent* event)
 {
-    if ((event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) && !loading_)
+    if ((event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) && !isLoading())
         rebuildCards();
     QWidget::changeEvent(event);
 }
 
 void SessionDetailsScreen::loadStatistics()
 {
-    loading_ = true;
     pages_->setCurrentIndex(detailsLoading);
-    const int generation = ++loadGeneration_;
-    if (!session_.id) {
-        loading_ = false;
+    const int generation = state_.beginLoad();
+    const auto show = [this] {
         rebuildCards();
         Q_EMIT loaded();
+    };
+    if (!isLoading()) {
+        show();
         return;
     }
     PosSessionService& sessions = services_.sessions;
-    const PosSession session = session_;
+    const PosSession shift = state_.session();
     AsyncRun::run(
-        this,
-        [&sessions, session] {
-            Loaded result;
-            result.statistics = sessions.figures().getSessionOrderStatistics(*session.id);
-            result.analysis = ShiftCashAnalysis::of(session, sessions.cash().totalsFor(session));
-            return result;
+        this, [&sessions, shift] { return SessionDetailsState::read(sessions, shift); },
+        [this, generation, show](const SessionDetailsState::Reading& reading) {
+            if (state_.apply(generation, reading)) show();
         },
-        [this, generation](const Loaded& result) {
-            if (generation != loadGeneration_) return;
-            statistics_ = result.statistics;
-            analysis_ = result.analysis;
-            loading_ = false;
-            rebuildCards();
-            Q_EMIT loaded();
-        },
-        [this, generation](const QString&) {
-            if (generation != loadGeneration_) return;
-            // The figures stay as they were; nothing is shown.
-            loading_ = false;
-            rebuildCards();
-            Q_EMIT loaded();
+        // The figures stay as they were; nothing is shown.
+        [this, generation, show](const QString&) {
+            if (state_.fail(generation)) show();
         });
 }
 
@@ -208,27 +356,38 @@ void SessionDetailsScreen::rebuildCards()
     cashInOut_ = nullptr;
     viewOrders_ = nullptr;
     cards_.clear();
-    content_ = new QWidget;
-    grid_ = new QGridLayout(content_);
+    auto* content = new QWidget;
+    grid_ = new QGridLayout(content);
     grid_->setContentsMargins(0, 4, 0, 16);
     grid_->setSpacing(kCardGap);
-    cards_ << buildInfoCard();
-    if (statistics_) {
-        cards_ << buildStatisticsCard();
-        cards_ << buildCashMovementCard();
+    const DetailsCards build{state_, services_.currency, L::in(this), content, isRightToLeft()};
+    cards_ << build.info();
+    if (statistics()) {
+        if (ShiftScreenHooks::sessionOrdersBoard()) {
+            viewOrders_ = new QPushButton(L::in(this).viewRelatedOrders());
+            viewOrders_->setObjectName(QStringLiteral("viewOrdersButton"));
+            UsersLook::tintTextButton(viewOrders_, UsersLook::Tone::blue);
+            connect(viewOrders_, &QPushButton::clicked, this, &SessionDetailsScreen::viewRelatedOrders);
+        }
+        cards_ << build.orders(viewOrders_);
+        cashInOut_ = new QPushButton(L::in(this).cashInOut());
+        cashInOut_->setObjectName(QStringLiteral("cashInOutButton"));
+        UsersLook::tintTextButton(cashInOut_, UsersLook::Tone::blue);
+        connect(cashInOut_, &QPushButton::clicked, this, &SessionDetailsScreen::showAddCashMovementDialog);
+        cards_ << build.cash(cashInOut_);
     }
     placeCards();
-    LeadingAlignment::apply(content_);
+    LeadingAlignment::apply(content);
     // Shown first, so that the scroll area takes the cards at its real size
     // (set into a hidden one, it keeps a scroll bar it does not need).
     pages_->setCurrentIndex(detailsCards);
-    scroll_->setWidget(content_);
+    scroll_->setWidget(content);
 }
 
 void SessionDetailsScreen::placeCards()
 {
     if (!grid_) return;
-    const bool side = cardsWidth() > kSideBySideWidth;
+    const bool side = cardsWidth(pages_, scroll_) > kSideBySideWidth;
     sideBySide_ = side;
     for (QFrame* card : cards_) grid_->removeWidget(card);
     for (int i = 0; i < cards_.size(); ++i) {
@@ -245,174 +404,25 @@ void SessionDetailsScreen::placeCards()
 void SessionDetailsScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool side = cardsWidth() > kSideBySideWidth;
+    const bool side = cardsWidth(pages_, scroll_) > kSideBySideWidth;
     if (side != sideBySide_) placeCards();
-}
-
-int SessionDetailsScreen::cardsWidth() const
-{
-    // The pages' inside: the cards are placed while the loading page still
-    // stands, and a page that is not shown is not laid out.
-    return pages_->contentsRect().width() - 2 * scroll_->frameWidth();
-}
-
-QFrame* SessionDetailsScreen::buildCardContainer(const QString& title, QWidget* trailingAction)
-{
-    auto* card = new QFrame(content_);
-    card->setProperty("card", true);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(8);
-    auto* head = new QHBoxLayout;
-    auto* heading = detailsLabel(title, card);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; background: transparent;"));
-    head->addWidget(heading, 1);
-    if (trailingAction) {
-        trailingAction->setParent(card);
-        head->addWidget(trailingAction);
-    }
-    column->addLayout(head);
-    auto* rule = new QFrame(card);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::colors().divider)));
-    column->addWidget(rule);
-    return card;
-}
-
-void SessionDetailsScreen::addInfoRow(QFrame* card, const QString& key, const QString& label, const QString& value,
-                                      std::optional<QColor> valueColor, QWidget* badge)
-{
-    auto* row = new QHBoxLayout;
-    auto* name = detailsLabel(label, card);
-    name->setProperty("role", QStringLiteral("secondary"));
-    name->setStyleSheet(QStringLiteral("background: transparent;"));
-    row->addWidget(name, 1);
-    if (badge) {
-        badge->setObjectName(QStringLiteral("row_") + key);
-        row->addWidget(badge);
-    } else {
-        auto* shown = detailsLabel(value, card);
-        shown->setObjectName(QStringLiteral("row_") + key);
-        // At the end edge; the label's plain text would otherwise take the
-        // direction of the amount it holds.
-        shown->setAlignment((isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignVCenter);
-        shown->setWordWrap(true);
-        shown->setStyleSheet(
-            QStringLiteral("font-weight: bold; background: transparent;%1")
-                .arg(valueColor ? QStringLiteral(" color: %1;").arg(UsersLook::css(*valueColor)) : QString()));
-        row->addWidget(shown, 1);
-    }
-    static_cast<QVBoxLayout*>(card->layout())->addLayout(row);
 }
 
 QString SessionDetailsScreen::rowValue(const QString& key) const
 {
-    if (!content_) return {};
-    const auto* label = content_->findChild<QLabel*>(QStringLiteral("row_") + key);
+    const QWidget* content = scroll_->widget();
+    if (!content) return {};
+    const auto* label = content->findChild<QLabel*>(QStringLiteral("row_") + key);
     return label ? label->text() : QString();
-}
-
-QFrame* SessionDetailsScreen::buildInfoCard()
-{
-    QFrame* card = buildCardContainer(L::in(this).sessionDetailsInfoTitle(), nullptr);
-    addInfoRow(card, QStringLiteral("name"), L::in(this).sessionDetailsSessionName(), session_.name);
-    addInfoRow(card, QStringLiteral("user"), L::in(this).sessionUserLabel(), session_.userName);
-    const QString upper = session_.state.toUpper();
-    QString badgeText = upper;
-    UsersLook::Tone tone = UsersLook::Tone::blue;
-    if (upper == QLatin1String("CLOSED")) {
-        badgeText = L::in(this).closedStatus();
-        tone = UsersLook::Tone::grey;
-    } else if (upper == QLatin1String("OPENED") || upper == QLatin1String("IN_PROGRESS")) {
-        tone = UsersLook::Tone::green;
-    }
-    QLabel* badge = UsersLook::chip(badgeText, tone, card);
-    badge->setProperty("tone", static_cast<int>(tone));
-    addInfoRow(card, QStringLiteral("status"), L::in(this).status(), QString(), std::nullopt, badge);
-    addInfoRow(card, QStringLiteral("started"), L::in(this).sessionDetailsStarted(), detailsDateTime(session_.startAt));
-    if (session_.stopAt) {
-        addInfoRow(card, QStringLiteral("closed"), L::in(this).sessionDetailsClosed(),
-                   detailsDateTime(*session_.stopAt));
-    }
-    if (session_.notes && !session_.notes->isEmpty())
-        addInfoRow(card, QStringLiteral("notes"), L::in(this).notes(), *session_.notes);
-    static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
-    return card;
-}
-
-QFrame* SessionDetailsScreen::buildStatisticsCard()
-{
-    const Json& s = *statistics_;
-    QPushButton* action = nullptr;
-    if (ShiftScreenHooks::sessionOrdersBoard()) {
-        action = new QPushButton(L::in(this).viewRelatedOrders());
-        action->setObjectName(QStringLiteral("viewOrdersButton"));
-        UsersLook::tintTextButton(action, UsersLook::Tone::blue);
-        connect(action, &QPushButton::clicked, this, &SessionDetailsScreen::viewRelatedOrders);
-        viewOrders_ = action;
-    }
-    QFrame* card = buildCardContainer(L::in(this).sessionDetailsOrdersStats(), action);
-    addInfoRow(card, QStringLiteral("total_orders"), L::in(this).sessionDetailsTotalOrders(),
-               detailsCount(s, "total_orders"));
-    addInfoRow(card, QStringLiteral("paid_orders"), L::in(this).sessionDetailsPaidOrders(),
-               detailsCount(s, "paid_orders"));
-    addInfoRow(card, QStringLiteral("draft_orders"), L::in(this).sessionDetailsDraftOrders(),
-               detailsCount(s, "draft_orders"));
-    if (detailsNumber(s, "refund_orders") > 0) {
-        addInfoRow(card, QStringLiteral("refund_orders"), L::in(this).sessionDetailsRefunds(),
-                   detailsCount(s, "refund_orders"));
-        addInfoRow(card, QStringLiteral("refund_amount"), L::in(this).sessionDetailsRefundedAmount(),
-                   money(detailsNumber(s, "refund_amount")));
-        addInfoRow(card, QStringLiteral("gross_sales"), L::in(this).sessionDetailsGrossSales(),
-                   money(detailsNumber(s, "gross_sales")));
-    }
-    addInfoRow(card, QStringLiteral("total_amount"), L::in(this).sessionDetailsTotalAmount(),
-               money(detailsNumber(s, "total_amount")));
-    static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
-    return card;
-}
-
-QFrame* SessionDetailsScreen::buildCashMovementCard()
-{
-    const Json& s = *statistics_;
-    cashInOut_ = new QPushButton(L::in(this).cashInOut());
-    cashInOut_->setObjectName(QStringLiteral("cashInOutButton"));
-    UsersLook::tintTextButton(cashInOut_, UsersLook::Tone::blue);
-    connect(cashInOut_, &QPushButton::clicked, this, &SessionDetailsScreen::showAddCashMovementDialog);
-    QFrame* card = buildCardContainer(L::in(this).sessionDetailsCashMovement(), cashInOut_);
-    const ShiftCashAnalysis analysis = analysis_.value_or(ShiftCashAnalysis{});
-    addInfoRow(card, QStringLiteral("opening"), L::in(this).sessionOpeningBalanceLabel(),
-               money(session_.cashRegisterBalanceStart));
-    addInfoRow(card, QStringLiteral("total_cash"), L::in(this).sessionDetailsCashPayments(),
-               money(detailsNumber(s, "total_cash")));
-    addInfoRow(card, QStringLiteral("total_card"), L::in(this).sessionDetailsCardPayments(),
-               money(detailsNumber(s, "total_card")));
-    addInfoRow(card, QStringLiteral("total_bank"), L::in(this).sessionDetailsBankPayments(),
-               money(detailsNumber(s, "total_bank")));
-    addInfoRow(card, QStringLiteral("total_customer_account"), L::in(this).paymentMethodsCustomerAccount(),
-               money(detailsNumber(s, "total_customer_account")));
-    addInfoRow(card, QStringLiteral("total_other"), L::in(this).commonOther(), money(detailsNumber(s, "total_other")));
-    addInfoRow(card, QStringLiteral("total_cash_in"), L::in(this).cashInAction(),
-               money(detailsNumber(s, "total_cash_in")), UsersLook::tone(UsersLook::kGreen));
-    addInfoRow(card, QStringLiteral("total_cash_out"), L::in(this).cashOutAction(),
-               money(detailsNumber(s, "total_cash_out")), UsersLook::tone(UsersLook::kRed));
-    if (analysis.counted) {
-        addInfoRow(card, QStringLiteral("difference"), L::in(this).sessionDetailsDifference(),
-                   money(analysis.difference.toReal()),
-                   UsersLook::tone(analysis.difference.units() < 0 ? UsersLook::kRed : UsersLook::kGreen));
-        addInfoRow(card, QStringLiteral("closing"), L::in(this).sessionDetailsClosingBalance(),
-                   money(analysis.closingCash.toReal()));
-    }
-    static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
-    return card;
 }
 
 void SessionDetailsScreen::viewRelatedOrders()
 {
     const ShiftScreenHooks::OrdersBoard& board = ShiftScreenHooks::sessionOrdersBoard();
     Navigator* navigator = Navigator::of(this);
-    if (!board || !navigator || !session_.id) return;
-    if (QWidget* page = board(session_.id)) navigator->push(page);
+    const std::optional<long long> id = session().id;
+    if (!board || !navigator || !id) return;
+    if (QWidget* page = board(id)) navigator->push(page);
 }
 
 void SessionDetailsScreen::showAddCashMovementDialog()
@@ -426,54 +436,51 @@ void SessionDetailsScreen::showAddCashMovementDialog()
         SnackBar::showColored(this, L::inArabic(arabic).sessionDetailsYouAreNotAllowedToRecord(), kDetailsOrange);
         return;
     }
-    if (session_.state == QLatin1String("closed")) return;
+    if (!state_.takesMovements()) return;
+    // The dialog of the kind chosen; a recorded movement reads the figures again.
+    const auto open = [this](const QString& kind) {
+        CashMovementDialog* dialog = CashMovementDialog::showCashMovementDialog(this, kind, services_.cash);
+        Q_EMIT movementDialogShown(dialog);
+        if (!dialog) return;
+        connect(dialog, &QDialog::finished, this, [this, dialog] {
+            const std::optional<CashMovement> movement = dialog->movement();
+            if (!movement) return;
+            const bool arabicNow = AppLocalizations::in(this).locale().language() == QLocale::Arabic;
+            SnackBar::showColored(
+                this, L::inArabic(arabicNow).sessionDetailsRecorded() + movement->reference.value_or(QString()),
+                UsersLook::kGreen);
+            loadStatistics();
+        });
+    };
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("cashMovementChoices"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    choices_ = menu;
     if (expense) {
         QAction* a = menu->addAction(UsersLook::icon(QStringLiteral("receipt"), 18, UsersLook::kRed),
                                      L::inArabic(arabic).recordExpenseAction());
         a->setObjectName(QStringLiteral("expense"));
-        connect(a, &QAction::triggered, this, [this] { openMovementDialog(QStringLiteral("expense")); });
+        connect(a, &QAction::triggered, this, [open] { open(QStringLiteral("expense")); });
         QAction* out = menu->addAction(UsersLook::icon(QStringLiteral("outbox"), 18, kDetailsOrange),
                                        L::inArabic(arabic).cashMovementCashOut());
         out->setObjectName(QStringLiteral("cash_out"));
         out->setToolTip(L::inArabic(arabic).sessionDetailsASafeDropOrOtherNon());
         out->setStatusTip(out->toolTip());
-        connect(out, &QAction::triggered, this, [this] { openMovementDialog(QStringLiteral("cash_out")); });
+        connect(out, &QAction::triggered, this, [open] { open(QStringLiteral("cash_out")); });
     }
     if (cashIn) {
         QAction* in = menu->addAction(UsersLook::icon(QStringLiteral("move_to_inbox"), 18, UsersLook::kGreen),
                                       L::inArabic(arabic).cashMovementCashIn());
         in->setObjectName(QStringLiteral("cash_in"));
-        connect(in, &QAction::triggered, this, [this] { openMovementDialog(QStringLiteral("cash_in")); });
+        connect(in, &QAction::triggered, this, [open] { open(QStringLiteral("cash_in")); });
     }
     menu->setToolTipsVisible(true);
     QWidget* anchor = cashInOut_ ? static_cast<QWidget*>(cashInOut_) : this;
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
-void SessionDetailsScreen::openMovementDialog(const QString& kind)
-{
-    CashMovementDialog* dialog = CashMovementDialog::showCashMovementDialog(this, kind, services_.cash);
-    Q_EMIT movementDialogShown(dialog);
-    if (!dialog) return;
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        const std::optional<CashMovement> movement = dialog->movement();
-        if (!movement) return;
-        const AppLocalizations* texts = &AppLocalizations::in(this);
-        const bool arabic = texts->locale().language() == QLocale::Arabic;
-        SnackBar::showColored(this,
-                              (L::inArabic(arabic).sessionDetailsRecorded()) + movement->reference.value_or(QString()),
-                              UsersLook::kGreen);
-        loadStatistics();
-    });
-}
-
 void SessionDetailsScreen::continueSession()
 {
-    const MenuScreens::Builder build = MenuScreens::builderFor(QString::fromLatin1(kSellingScreen));
+    const MenuScreens::Builder build = MenuScreens::builderFor(QString::fromLatin1(kDetailsSellingScreen));
     if (!build) {
         SnackBar::showColored(this, QString::fromLatin1(kSellingNotInBuild), kDetailsOrange);
         return;
@@ -485,36 +492,19 @@ void SessionDetailsScreen::continueSession()
 
 void SessionDetailsScreen::closeSession()
 {
-    if (busy_ || !session_.id) return;
-    if (!services_.users.hasAccess(QString::fromLatin1(kCloseRight))) {
+    if (!state_.mayBeginClose()) return;
+    if (!SessionDetailsState::mayClose(services_.users)) {
         SnackBar::showMessage(this, L::in(this).shiftNoRightToClose());
         Q_EMIT closeFinished();
         return;
     }
-    busy_ = true;
+    state_.beginClose();
     PosOrderService& orders = services_.orders;
     PosSessionService& sessions = services_.sessions;
-    const PosSession session = session_;
-    struct Guard {
-        std::optional<PosOrderService::UnreadableOrder> unreadable;
-        int pending = 0;
-        Money expected;
-        std::vector<PosOrder> parked;
-    };
+    const PosSession shift = state_.session();
     AsyncRun::run(
-        this,
-        [&orders, &sessions, session] {
-            Guard guard;
-            guard.unreadable = orders.firstUnreadableOrder(*session.id);
-            if (guard.unreadable) return guard;
-            guard.pending = static_cast<int>(orders.getPendingDeliveryOrders(*session.id).size());
-            if (guard.pending == 0) {
-                guard.expected = sessions.cash().totalsFor(session).expectedCash();
-                guard.parked = orders.getParkedDrafts(*session.id);
-            }
-            return guard;
-        },
-        [this](const Guard& guard) {
+        this, [&orders, &sessions, shift] { return SessionDetailsState::checkClose(orders, sessions, shift); },
+        [this](const SessionDetailsState::CloseCheck& guard) {
             if (guard.unreadable) {
                 auto* refusal = new UnreadableOrderDialog(*guard.unreadable, services_.frame, this);
                 refusal->setAttribute(Qt::WA_DeleteOnClose);
@@ -524,7 +514,7 @@ void SessionDetailsScreen::closeSession()
                 return;
             }
             if (guard.pending > 0) {
-                auto* refusal = new PendingDeliveryDialog(guard.pending, *session_.id, this);
+                auto* refusal = new PendingDeliveryDialog(guard.pending, *session().id, this);
                 refusal->setAttribute(Qt::WA_DeleteOnClose);
                 refusal_ = refusal;
                 connect(refusal, &QDialog::finished, this, &SessionDetailsScreen::endClose);
@@ -535,7 +525,7 @@ void SessionDetailsScreen::closeSession()
             parkedDialog_ = ParkedDraftsDialog::ask(
                 this, guard.parked, services_.currency,
                 [this, expected](ParkedDrafts choice) {
-                    parked_ = choice;
+                    state_.chooseParked(choice);
                     askForCount(expected);
                 },
                 [this] { endClose(); });
@@ -546,7 +536,7 @@ void SessionDetailsScreen::closeSession()
 
 void SessionDetailsScreen::askForCount(Money expectedCash)
 {
-    auto* dialog = new SessionCountDialog(session_, services_.currency, expectedCash, this);
+    auto* dialog = new SessionCountDialog(session(), services_.currency, expectedCash, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     closeDialog_ = dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -566,10 +556,10 @@ void SessionDetailsScreen::runClose(double counted, const std::optional<QString>
     progress_->open();
     PosSessionService& sessions = services_.sessions;
     BackupService& backups = services_.backups;
-    const long long id = *session_.id;
+    const long long id = *session().id;
     AsyncRun::run(
         this,
-        [&sessions, &backups, id, counted, notes, parked = parked_] {
+        [&sessions, &backups, id, counted, notes, parked = state_.parked()] {
             return ShiftCloseWithBackup::run(sessions, backups, id, counted, notes, parked);
         },
         [this](const ShiftCloseWithBackup::Outcome& outcome) {
@@ -583,7 +573,7 @@ void SessionDetailsScreen::runClose(double counted, const std::optional<QString>
             Navigator* navigator = Navigator::of(this);
             QWidget* host = navigator ? static_cast<QWidget*>(navigator) : window();
             ShiftCloseMessages::showClosed(host, this, outcome);
-            busy_ = false;
+            state_.endClose();
             Q_EMIT closeFinished();
             if (navigator) navigator->pop();
         });
@@ -591,20 +581,20 @@ void SessionDetailsScreen::runClose(double counted, const std::optional<QString>
 
 void SessionDetailsScreen::endClose()
 {
-    busy_ = false;
+    state_.endClose();
     Q_EMIT closeFinished();
 }
 
 void SessionDetailsScreen::printSalesReport()
 {
-    if (reporting_) return;
-    if (!statistics_) {
-        reporting_ = true;
+    if (state_.isReporting()) return;
+    if (!statistics()) {
+        state_.beginReport();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = connect(this, &SessionDetailsScreen::loaded, this, [this, connection] {
             disconnect(*connection);
-            reporting_ = false;
-            if (!statistics_) {
+            state_.endReport();
+            if (!statistics()) {
                 SnackBar::showColored(this, L::in(this).sessionReportWithoutFigures(), UsersLook::kRed);
                 Q_EMIT reportFinished();
                 return;
@@ -619,13 +609,13 @@ void SessionDetailsScreen::printSalesReport()
 
 void SessionDetailsScreen::printLiquidityReport()
 {
-    if (reporting_) return;
+    if (state_.isReporting()) return;
     runReport(false);
 }
 
 void SessionDetailsScreen::runReport(bool sales)
 {
-    reporting_ = true;
+    state_.beginReport();
     const QString name = sales ? L::in(this).salesReport() : L::in(this).liquidityReport();
     SnackBar::showMessage(this, name + QStringLiteral("..."));
     const AppLocalizations* texts = &AppLocalizations::in(this);
@@ -634,17 +624,17 @@ void SessionDetailsScreen::runReport(bool sales)
     ShiftFigures& figures = services_.sessions.figures();
     SettingsService& settings = services_.settings;
     LocalPrinterService& printer = services_.printer;
-    const Json shift = session_.toJson();
-    const long long id = session_.id.value_or(0);
-    const Json statistics = statistics_.value_or(Json::object());
-    const ShiftCashAnalysis analysis = analysis_.value_or(ShiftCashAnalysis{});
+    const Json shift = session().toJson();
+    const long long id = session().id.value_or(0);
+    const Json statistics = state_.statistics().value_or(Json::object());
+    const ShiftCashAnalysis analysis = state_.cash();
     const ShiftScreenHooks::SalesReportMaker salesMaker = ShiftScreenHooks::salesReportMaker();
     const ShiftScreenHooks::LiquidityReportMaker liquidityMaker = ShiftScreenHooks::liquidityReportMaker();
     const bool a4 = ShiftScreenHooks::hasA4Reports();
     AsyncRun::onPool(
         services_.printQueue.pool(), this,
         [=, &figures, &settings, &printer] {
-            Report report;
+            ReportOutcome report;
             report.receipt = settings.getPrinterType() == QLatin1String("receipt");
             if (!report.receipt && !a4) {
                 report.unavailable = true;
@@ -670,34 +660,14 @@ void SessionDetailsScreen::runReport(bool sales)
             }
             return report;
         },
-        [this, sales](const Report& report) { finishReport(sales, report); },
+        [this, sales](const ReportOutcome& report) {
+            state_.endReport();
+            showReportOutcome(this, sales, report, session().name);
+            Q_EMIT reportFinished();
+        },
         [this](const QString& message) {
-            reporting_ = false;
+            state_.endReport();
             SnackBar::showColored(this, L::in(this).sessionReportError(message), UsersLook::kRed);
             Q_EMIT reportFinished();
         });
-}
-
-void SessionDetailsScreen::finishReport(bool sales, const Report& report)
-{
-    reporting_ = false;
-    const QString name = sales ? L::in(this).salesReport() : L::in(this).liquidityReport();
-    if (report.unavailable) {
-        SnackBar::showColored(this, QString::fromLatin1(ShiftScreenHooks::kA4NotInThisBuild), kDetailsOrange);
-    } else if (report.receipt) {
-        if (sales) {
-            SnackBar::showColored(
-                this,
-                report.printed ? L::in(this).sessionSalesReportPrinted() : L::in(this).sessionSalesReportNotPrinted(),
-                report.printed ? UsersLook::kGreen : UsersLook::kRed);
-        } else {
-            SnackBar::showColored(
-                this,
-                report.printed ? L::in(this).sessionReportPrinted(name) : L::in(this).sessionReportNotPrinted(name),
-                report.printed ? UsersLook::kGreen : UsersLook::kRed);
-        }
-    } else if (const ShiftScreenHooks::ShareOpener& share = ShiftScreenHooks::shareOpener()) {
-        share(this, report.file, name + QLatin1Char(' ') + session_.name);
-    }
-    Q_EMIT reportFinished();
 }

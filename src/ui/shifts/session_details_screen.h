@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/shifts/pos_session.h"
+#include "core/shifts/session_details_state.h"
 #include "core/shifts/shift_cash_analysis.h"
 #include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
@@ -10,7 +11,6 @@
 #include "ui/shifts/unreadable_order_dialog.h"
 #include "ui/widgets/busy_dialog.h"
 
-#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -42,19 +42,13 @@ class QToolButton;
 class SessionDetailsScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSideBySideWidth = 900;
-    static constexpr int kCardGap = 16;
-    static constexpr const char* kCloseRight = "pos_close_session";
-    static constexpr const char* kSellingScreen = "VaxelPOSScreen";
-
     SessionDetailsScreen(PosSession session, ShiftScreenServices services, QWidget* parent = nullptr);
-    ~SessionDetailsScreen() override;
 
-    const PosSession& session() const { return session_; }
-    bool isLoading() const { return loading_; }
-    bool isBusy() const { return busy_; }
-    const std::optional<Json>& statistics() const { return statistics_; }
-    const std::optional<ShiftCashAnalysis>& cashAnalysis() const { return analysis_; }
+    const PosSession& session() const { return state_.session(); }
+    bool isLoading() const { return state_.isLoading(); }
+    bool isBusy() const { return state_.isBusy(); }
+    const std::optional<Json>& statistics() const { return state_.statistics(); }
+    const std::optional<ShiftCashAnalysis>& cashAnalysis() const { return state_.cashAnalysis(); }
 
     QToolButton* backButton() const { return back_; }
     QToolButton* salesReportButton() const { return sales_; }
@@ -77,7 +71,6 @@ public:
     UnreadableOrderDialog* unreadableDialog() const { return unreadable_; }
     ParkedDraftsDialog* parkedDialog() const { return parkedDialog_; }
     BusyDialog* progressDialog() const { return progress_; }
-    QMenu* movementChoices() const { return choices_; }
 
     // The actions, as their buttons run them.
     void loadStatistics();
@@ -102,38 +95,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Loaded;
-    struct Report;
     void build();
     void rebuildCards();
     void placeCards();
-    int cardsWidth() const;
-    QFrame* buildCardContainer(const QString& title, QWidget* trailingAction);
-    void addInfoRow(QFrame* card, const QString& key, const QString& label, const QString& value,
-                    std::optional<QColor> valueColor = std::nullopt, QWidget* badge = nullptr);
-    QFrame* buildInfoCard();
-    QFrame* buildStatisticsCard();
-    QFrame* buildCashMovementCard();
     void askForCount(Money expectedCash);
     void runClose(double counted, const std::optional<QString>& notes);
     void endClose();
     void runReport(bool sales);
-    void finishReport(bool sales, const Report& report);
-    void openMovementDialog(const QString& kind);
-    QString money(double amount) const;
 
-    PosSession session_;
     ShiftScreenServices services_;
-    bool loading_ = true;
-    bool busy_ = false;
-    bool reporting_ = false;
+    SessionDetailsState state_;
     bool sideBySide_ = false;
-    int loadGeneration_ = 0;
-    std::optional<Json> statistics_;
-    std::optional<ShiftCashAnalysis> analysis_;
 
     QToolButton* back_ = nullptr;
-    QLabel* title_ = nullptr;
     QToolButton* sales_ = nullptr;
     QToolButton* liquidity_ = nullptr;
     QPushButton* continue_ = nullptr;
@@ -142,14 +116,11 @@ private:
     QPushButton* viewOrders_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QWidget* content_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QList<QFrame*> cards_;
     QPointer<SessionCountDialog> closeDialog_;
     QPointer<PendingDeliveryDialog> refusal_;
     QPointer<UnreadableOrderDialog> unreadable_;
     QPointer<ParkedDraftsDialog> parkedDialog_;
-    ParkedDrafts parked_ = ParkedDrafts::keep;
     QPointer<BusyDialog> progress_;
-    QPointer<QMenu> choices_;
 };

@@ -1,8 +1,6 @@
 #include "ui/shifts/session_selection_screen.h"
 
 #include "core/common/async_run.h"
-#include "core/common/json_fields.h"
-#include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
@@ -37,25 +35,14 @@ using L = AppLocalizations;
 
 enum Page { loadingPage = 0, contentPage = 1 };
 
+constexpr int kSelectionColumnWidth = 800;
+constexpr const char* kSelectionSellingScreen = "VaxelPOSScreen";
+
 const QColor kSessionOrange(0xFFF57C00);
 const char* const kNotInThisBuild = "The selling screen is not part of this build";
 
 // The shift screens write a date-time as 5/3/2025 09:07.
 QString dateTimeText(const QDateTime& t) { return Time::localDayTime(t); }
-
-QString countText(const Json& statistics, const char* key)
-{
-    const Json& value = JsonFields::valueOf(statistics, key);
-    if (value.is_number_integer()) return QString::number(value.get<long long>());
-    if (value.is_number()) return QString::number(value.get<double>());
-    return QStringLiteral("0");
-}
-
-double realOf(const Json& statistics, const char* key)
-{
-    const Json& value = JsonFields::valueOf(statistics, key);
-    return value.is_number() ? value.get<double>() : 0;
-}
 
 QLabel* sessionLabel(const QString& text, QWidget* parent)
 {
@@ -64,16 +51,44 @@ QLabel* sessionLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-}  // namespace
+QWidget* infoRow(const QString& icon, const QString& label, const QString& value, double ratio, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* mark = new QLabel(row);
+    mark->setPixmap(UsersLook::pixmap(icon, 18, UsersLook::kGrey, ratio));
+    line->addWidget(mark);
+    auto* name = sessionLabel(label + QStringLiteral(": "), row);
+    name->setProperty("role", QStringLiteral("secondary"));
+    line->addWidget(name);
+    auto* shown = sessionLabel(value, row);
+    shown->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    line->addWidget(shown, 1);
+    return row;
+}
 
-// What one load read, on the thread pool.
-struct SessionSelectionScreen::Loaded {
-    std::optional<PosSession> current;
-    std::vector<PosSession> recent;
-    std::optional<Json> statistics;
-    QString error;
-    QString statisticsError;
-};
+QWidget* statItem(const QString& key, const QString& value, const QString& label, QWidget* parent)
+{
+    auto* item = new QWidget(parent);
+    auto* column = new QVBoxLayout(item);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    auto* figure = sessionLabel(value, item);
+    figure->setObjectName(QStringLiteral("stat_") + key);
+    figure->setAlignment(Qt::AlignCenter);
+    figure->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1;")
+                              .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
+    column->addWidget(figure);
+    auto* caption = sessionLabel(label, item);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
+    column->addWidget(caption);
+    return item;
+}
+
+}  // namespace
 
 SessionSelectionScreen::SessionSelectionScreen(PosSessionService& sessions, ShiftFigures& figures, UserService& users,
                                                CurrencyFormat& currency, QWidget* parent)
@@ -133,22 +148,25 @@ void SessionSelectionScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) {
         retranslate();
-        if (!loading_) rebuildContent();
+        if (!state_.isLoading()) rebuildContent();
     }
     QWidget::changeEvent(event);
 }
 
-QFrame* SessionSelectionScreen::currentSessionCard() const { return loading_ ? nullptr : currentCard_; }
+QFrame* SessionSelectionScreen::currentSessionCard() const { return isLoading() ? nullptr : currentCard_; }
 
-QFrame* SessionSelectionScreen::newSessionCard() const { return loading_ ? nullptr : newCard_; }
+QFrame* SessionSelectionScreen::newSessionCard() const { return isLoading() ? nullptr : newCard_; }
 
-QList<QFrame*> SessionSelectionScreen::recentSessionCards() const { return loading_ ? QList<QFrame*>() : recentCards_; }
+QList<QFrame*> SessionSelectionScreen::recentSessionCards() const
+{
+    return isLoading() ? QList<QFrame*>() : recentCards_;
+}
 
-bool SessionSelectionScreen::showsRecentHeader() const { return !loading_ && recentHeader_ != nullptr; }
+bool SessionSelectionScreen::showsRecentHeader() const { return !isLoading() && recentHeader_ != nullptr; }
 
 QString SessionSelectionScreen::statValue(const QString& key) const
 {
-    if (!currentCard_ || loading_) return {};
+    if (!currentCard_ || isLoading()) return {};
     const auto* value = currentCard_->findChild<QLabel*>(QStringLiteral("stat_") + key);
     return value ? value->text() : QString();
 }
@@ -158,59 +176,22 @@ void SessionSelectionScreen::loadSessions()
     // The amounts in the shop's currency as set now, whichever screen the
     // program opened first.
     currency_.refresh();
-    loading_ = true;
+    const int generation = state_.beginLoad();
     pages_->setCurrentIndex(loadingPage);
-    const int generation = ++loadGeneration_;
-    const auto apply = [this, generation](const Loaded& result) {
-        // A later refresh has the newer reading.
-        if (generation != loadGeneration_) return;
-        showLoaded(result);
-    };
     PosSessionService& sessions = sessions_;
     ShiftFigures& figures = figures_;
     AsyncRun::run(
-        this,
-        [&sessions, &figures] {
-            Loaded result;
-            try {
-                result.current = sessions.getCurrentSession();
-                result.recent = sessions.getRecentClosedSessions(kRecentCount);
-            } catch (const std::exception& e) {
-                result.error = QString::fromUtf8(e.what());
-                return result;
-            }
-            if (result.current && result.current->id) {
-                try {
-                    result.statistics = figures.getSessionOrderStatistics(*result.current->id);
-                } catch (const std::exception& e) {
-                    result.statisticsError = QString::fromUtf8(e.what());
-                }
-            }
-            return result;
-        },
-        apply);
+        this, [&sessions, &figures] { return SessionSelectionState::read(sessions, figures); },
+        [this, generation](const SessionSelectionState::Reading& reading) {
+            // A later refresh has the newer reading.
+            if (state_.apply(generation, reading)) showLoaded(reading);
+        });
 }
 
-void SessionSelectionScreen::showLoaded(const Loaded& result)
+void SessionSelectionScreen::showLoaded(const SessionSelectionState::Reading& reading)
 {
-    loading_ = false;
-    if (!result.error.isEmpty()) {
-        rebuildContent();
-        fail(L::in(this).shiftErrorLoadingSessions(result.error));
-        Q_EMIT loaded();
-        return;
-    }
-    const bool sameShift = current_ && result.current && current_->id == result.current->id;
-    current_ = result.current;
-    recent_ = result.recent;
-    if (result.statistics) {
-        statistics_ = result.statistics;
-    } else if (!sameShift) {
-        statistics_.reset();
-    }
-    if (!result.statisticsError.isEmpty())
-        Log::error(QStringLiteral("Error loading session stats: ") + result.statisticsError);
     rebuildContent();
+    if (!reading.error.isEmpty()) fail(L::in(this).shiftErrorLoadingSessions(reading.error));
     Q_EMIT loaded();
 }
 
@@ -224,11 +205,11 @@ void SessionSelectionScreen::rebuildContent()
     recentHeader_ = nullptr;
     recentCards_.clear();
 
-    content_ = new QWidget;
-    auto* centre = new QHBoxLayout(content_);
+    auto* content = new QWidget;
+    auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, 0, 0, 16);
-    auto* host = new QWidget(content_);
-    host->setMaximumWidth(kMaxColumnWidth);
+    auto* host = new QWidget(content);
+    host->setMaximumWidth(kSelectionColumnWidth);
     centre->addStretch(1);
     centre->addWidget(host, 100);
     centre->addStretch(1);
@@ -249,81 +230,42 @@ void SessionSelectionScreen::rebuildContent()
     }
     column_->addWidget(logo, 0, Qt::AlignHCenter);
 
-    title_ = new QLabel(L::in(this).sessionWelcomeTitle(), host);
-    title_->setObjectName(QStringLiteral("welcomeTitle"));
-    title_->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: bold;"));
-    title_->setAlignment(Qt::AlignCenter);
-    column_->addWidget(title_);
-    subtitle_ = new QLabel(L::in(this).sessionWelcomeSubtitle(), host);
-    subtitle_->setObjectName(QStringLiteral("welcomeSubtitle"));
-    subtitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(UsersLook::css(UsersLook::kGrey)));
-    subtitle_->setAlignment(Qt::AlignCenter);
-    column_->addWidget(subtitle_);
+    auto* title = new QLabel(L::in(this).sessionWelcomeTitle(), host);
+    title->setObjectName(QStringLiteral("welcomeTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: bold;"));
+    title->setAlignment(Qt::AlignCenter);
+    column_->addWidget(title);
+    auto* subtitle = new QLabel(L::in(this).sessionWelcomeSubtitle(), host);
+    subtitle->setObjectName(QStringLiteral("welcomeSubtitle"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(UsersLook::css(UsersLook::kGrey)));
+    subtitle->setAlignment(Qt::AlignCenter);
+    column_->addWidget(subtitle);
     column_->addSpacing(12);
 
-    if (current_) {
-        currentCard_ = buildCurrentSessionCard(*current_);
+    if (state_.current()) {
+        currentCard_ = buildCurrentSessionCard(*state_.current());
         column_->addWidget(currentCard_);
     } else {
         newCard_ = buildNewSessionCard();
         column_->addWidget(newCard_);
     }
 
-    if (!recent_.empty()) {
+    if (!state_.recent().empty()) {
         column_->addSpacing(12);
         recentHeader_ = new QLabel(L::in(this).sessionRecentHeader(), host);
         recentHeader_->setObjectName(QStringLiteral("recentHeader"));
         recentHeader_->setProperty("role", QStringLiteral("title"));
         column_->addWidget(recentHeader_);
-        for (const PosSession& session : recent_) {
+        for (const PosSession& session : state_.recent()) {
             QFrame* card = buildRecentSessionCard(session);
             recentCards_ << card;
             column_->addWidget(card);
         }
     }
     column_->addStretch(1);
-    LeadingAlignment::apply(content_);
-    scroll_->setWidget(content_);
+    LeadingAlignment::apply(content);
+    scroll_->setWidget(content);
     pages_->setCurrentIndex(contentPage);
-}
-
-QWidget* SessionSelectionScreen::buildInfoRow(const QString& icon, const QString& label, const QString& value,
-                                              QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* mark = new QLabel(row);
-    mark->setPixmap(UsersLook::pixmap(icon, 18, UsersLook::kGrey, devicePixelRatioF()));
-    line->addWidget(mark);
-    auto* name = sessionLabel(label + QStringLiteral(": "), row);
-    name->setProperty("role", QStringLiteral("secondary"));
-    line->addWidget(name);
-    auto* shown = sessionLabel(value, row);
-    shown->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    line->addWidget(shown, 1);
-    return row;
-}
-
-QWidget* SessionSelectionScreen::buildStatItem(const QString& key, const QString& value, const QString& label,
-                                               QWidget* parent)
-{
-    auto* item = new QWidget(parent);
-    auto* column = new QVBoxLayout(item);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(2);
-    auto* figure = sessionLabel(value, item);
-    figure->setObjectName(QStringLiteral("stat_") + key);
-    figure->setAlignment(Qt::AlignCenter);
-    figure->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1;")
-                              .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
-    column->addWidget(figure);
-    auto* caption = sessionLabel(label, item);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
-    column->addWidget(caption);
-    return item;
 }
 
 QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& session)
@@ -352,25 +294,22 @@ QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& sessio
     name->setWordWrap(true);
     column->addWidget(name);
     column->addSpacing(4);
-    column->addWidget(buildInfoRow(QStringLiteral("person"), L::in(this).sessionUserLabel(), session.userName, card));
-    column->addWidget(buildInfoRow(QStringLiteral("schedule"), L::in(this).sessionStartedLabel(),
-                                   dateTimeText(session.startAt), card));
-    column->addWidget(buildInfoRow(QStringLiteral("account_balance_wallet"), L::in(this).sessionOpeningBalanceLabel(),
-                                   currency_.format(session.cashRegisterBalanceStart), card));
+    const double ratio = devicePixelRatioF();
+    column->addWidget(infoRow(QStringLiteral("person"), L::in(this).sessionUserLabel(), session.userName, ratio, card));
+    column->addWidget(infoRow(QStringLiteral("schedule"), L::in(this).sessionStartedLabel(),
+                              dateTimeText(session.startAt), ratio, card));
+    column->addWidget(infoRow(QStringLiteral("account_balance_wallet"), L::in(this).sessionOpeningBalanceLabel(),
+                              currency_.format(session.cashRegisterBalanceStart), ratio, card));
 
-    if (statistics_) {
+    if (state_.statistics()) {
         auto* panel = new QFrame(card);
         panel->setObjectName(QStringLiteral("statsPanel"));
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(8, 8, 8, 8);
-        row->addWidget(buildStatItem(QStringLiteral("orders"), countText(*statistics_, "total_orders"),
-                                     L::in(this).menuOrders(), panel),
-                       1);
-        row->addWidget(buildStatItem(QStringLiteral("amount"), currency_.format(realOf(*statistics_, "total_amount")),
-                                     L::in(this).amount(), panel),
-                       1);
-        row->addWidget(buildStatItem(QStringLiteral("draft"), countText(*statistics_, "draft_orders"),
-                                     L::in(this).sessionStatDraft(), panel),
+        row->addWidget(statItem(QStringLiteral("orders"), state_.orderCount(), L::in(this).menuOrders(), panel), 1);
+        row->addWidget(
+            statItem(QStringLiteral("amount"), currency_.format(state_.amount()), L::in(this).amount(), panel), 1);
+        row->addWidget(statItem(QStringLiteral("draft"), state_.draftCount(), L::in(this).sessionStatDraft(), panel),
                        1);
         column->addSpacing(4);
         column->addWidget(panel);
@@ -382,7 +321,7 @@ QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& sessio
     continue_->setMinimumHeight(44);
     continue_->setCursor(Qt::PointingHandCursor);
     UsersLook::fill(continue_, UsersLook::Tone::green);
-    if (!MenuScreens::builderFor(QString::fromLatin1(kSellingScreen)))
+    if (!MenuScreens::builderFor(QString::fromLatin1(kSelectionSellingScreen)))
         continue_->setToolTip(QString::fromLatin1(kNotInThisBuild));
     connect(continue_, &QPushButton::clicked, this, &SessionSelectionScreen::continueSession);
     column->addWidget(continue_);
@@ -415,7 +354,7 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
     column->addWidget(subtitle);
     column->addSpacing(10);
 
-    if (users_.hasAccess(QString::fromLatin1(kOpenRight))) {
+    if (SessionSelectionState::mayOpen(users_)) {
         open_ = new QPushButton(L::in(this).sessionOpenNewButton(), card);
         open_->setObjectName(QStringLiteral("openButton"));
         open_->setMinimumHeight(44);
@@ -484,7 +423,7 @@ QFrame* SessionSelectionScreen::buildRecentSessionCard(const PosSession& session
 
 void SessionSelectionScreen::openNewSession()
 {
-    if (!users_.hasAccess(QString::fromLatin1(kOpenRight))) {
+    if (!SessionSelectionState::mayOpen(users_)) {
         fail(L::in(this).shiftNoRightToOpen());
         Q_EMIT openFinished();
         return;
@@ -511,7 +450,7 @@ void SessionSelectionScreen::createSession(const PosSession& session)
         return;
     }
     SnackBar::showColored(this, L::in(this).posSessionsSuccessOpened(), UsersLook::kGreen, 1000);
-    if (MenuScreens::builderFor(QString::fromLatin1(kSellingScreen))) {
+    if (MenuScreens::builderFor(QString::fromLatin1(kSelectionSellingScreen))) {
         goToSellingScreen();
     } else {
         // Without the selling screen the open shift shows here.
@@ -522,13 +461,12 @@ void SessionSelectionScreen::createSession(const PosSession& session)
 
 void SessionSelectionScreen::continueSession()
 {
-    if (!current_) return;
-    goToSellingScreen();
+    if (state_.mayContinue()) goToSellingScreen();
 }
 
 void SessionSelectionScreen::goToSellingScreen()
 {
-    const MenuScreens::Builder build = MenuScreens::builderFor(QString::fromLatin1(kSellingScreen));
+    const MenuScreens::Builder build = MenuScreens::builderFor(QString::fromLatin1(kSelectionSellingScreen));
     if (!build) {
         SnackBar::showColored(this, QString::fromLatin1(kNotInThisBuild), kSessionOrange);
         return;

@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/shifts/pos_session.h"
+#include "core/shifts/session_selection_state.h"
 #include "ui/shifts/session_selection_open_dialog.h"
 #include "ui/shifts/user_info_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -43,18 +44,13 @@ class UserService;
 class SessionSelectionScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kRecentCount = 5;
-    static constexpr int kMaxColumnWidth = 800;
-    static constexpr const char* kSellingScreen = "VaxelPOSScreen";
-    static constexpr const char* kOpenRight = "pos_open_session";
-
     SessionSelectionScreen(PosSessionService& sessions, ShiftFigures& figures, UserService& users,
                            CurrencyFormat& currency, QWidget* parent = nullptr);
 
-    bool isLoading() const { return loading_; }
-    const std::optional<PosSession>& currentSession() const { return current_; }
-    const std::vector<PosSession>& recentSessions() const { return recent_; }
-    const std::optional<Json>& statistics() const { return statistics_; }
+    bool isLoading() const { return state_.isLoading(); }
+    const std::optional<PosSession>& currentSession() const { return state_.current(); }
+    const std::vector<PosSession>& recentSessions() const { return state_.recent(); }
+    const std::optional<Json>& statistics() const { return state_.statistics(); }
 
     QToolButton* refreshButton() const { return refresh_; }
     QToolButton* userInfoButton() const { return userInfo_; }
@@ -94,16 +90,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Loaded;
     void build();
     void retranslate();
-    void showLoaded(const Loaded& result);
+    void showLoaded(const SessionSelectionState::Reading& reading);
     void rebuildContent();
     QFrame* buildCurrentSessionCard(const PosSession& session);
     QFrame* buildNewSessionCard();
     QFrame* buildRecentSessionCard(const PosSession& session);
-    QWidget* buildStatItem(const QString& key, const QString& value, const QString& label, QWidget* parent);
-    QWidget* buildInfoRow(const QString& icon, const QString& label, const QString& value, QWidget* parent);
     void createSession(const PosSession& session);
     void goToSellingScreen();
     void fail(const QString& message);
@@ -112,21 +105,14 @@ private:
     ShiftFigures& figures_;
     UserService& users_;
     CurrencyFormat& currency_;
-    bool loading_ = true;
-    int loadGeneration_ = 0;
-    std::optional<PosSession> current_;
-    std::vector<PosSession> recent_;
-    std::optional<Json> statistics_;
+    SessionSelectionState state_;
 
     QToolButton* refresh_ = nullptr;
     QToolButton* userInfo_ = nullptr;
     QToolButton* logout_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
-    QLabel* title_ = nullptr;
-    QLabel* subtitle_ = nullptr;
     QFrame* currentCard_ = nullptr;
     QFrame* newCard_ = nullptr;
     QPushButton* continue_ = nullptr;
