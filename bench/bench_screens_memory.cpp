@@ -9,7 +9,7 @@
 // shown, the part of it that is the process's own memory rather than pages
 // of the database it mapped, and its peak from the start on (Linux: VmRSS,
 // RssAnon and VmHWM of /proc/self/status, the peak restarted before the
-// start).
+// start), and how much of the heap SQLite holds then.
 #include "app_wiring.h"
 #include "bench_fixtures.h"
 #include "composition_root.h"
@@ -28,6 +28,7 @@
 #include <QThreadPool>
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -48,6 +49,7 @@ void settle()
 
 struct Opened {
     Resident held;
+    double sqliteHeld = 0;  // MB of the heap SQLite holds: page caches, schemas, statements
     bool signedIn = false;
     bool shown = false;
 };
@@ -76,6 +78,7 @@ Opened openTillAndList()
         }
         opened.shown = true;
         opened.held = resident();
+        opened.sqliteHeld = static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0);
         QThreadPool::globalInstance()->waitForDone();
     }
     root->users.logout();
@@ -101,8 +104,10 @@ void measure(long long orders)
         std::printf("At %lld orders the till and the list could not be shown\n", orders);
         return;
     }
-    std::printf("Till and orders list open at %8lld orders: %6.0f MB held (%6.0f MB its own), %6.0f MB at the peak\n",
-                orders, opened.held.now, opened.held.own, resident().peak);
+    std::printf(
+        "Till and orders list open at %8lld orders: %6.0f MB held (%6.0f MB its own, %5.1f MB of it SQLite's), %6.0f "
+        "MB at the peak\n",
+        orders, opened.held.now, opened.held.own, opened.sqliteHeld, resident().peak);
 }
 
 }  // namespace
