@@ -37,7 +37,11 @@ QString CsvRowErrors::rowText(int rowNumber, const CsvRowReason& reason, bool lo
             Log::warn(line);
     }
     const AppLocalizations& texts = texts_ ? *texts_ : english;
-    return texts.csvRowText(rowNumber, reason.in(texts));
+    const QString shown = reason.in(texts);
+    // Within right-to-left text the reason (an error's English text, cells of
+    // the file) keeps its own direction.
+    const bool rightToLeft = texts.locale().textDirection() == Qt::RightToLeft;
+    return texts.csvRowText(rowNumber, rightToLeft ? QChar(0x2068) + shown + QChar(0x2069) : shown);
 }
 
 void CsvRowErrors::reject(int rowNumber, const CsvRowReason& reason)

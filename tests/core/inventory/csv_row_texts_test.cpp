@@ -31,6 +31,12 @@ protected:
     }
 };
 
+// A row's text under the Arabic texts: the reason keeps its own direction.
+QString arabicRow(int row, const char* reason)
+{
+    return QStringLiteral("السطر %1: \u2068%2\u2069").arg(row).arg(QString::fromUtf8(reason));
+}
+
 using RowTextsImport = std::function<CsvImportResult(CsvImportService&, StockAdjustmentService&, const CsvFileSource&)>;
 
 struct RowTextsCase {
@@ -69,33 +75,34 @@ TEST_F(ArabicRowTexts, RejectedAndWarnedRowsReadInArabic)
         {"a template without a name, and a barcode met twice",
          rowTextsTemplates,
          "name,list_price,barcode\n,2,\nTea,2,111\nCake,3,111\n",
-         {"السطر 2: الاسم مطلوب", "السطر 4: الباركود \"111\" مستخدم بالفعل في السطر 3"},
+         {arabicRow(2, "الاسم مطلوب"), arabicRow(4, "الباركود \"111\" مستخدم بالفعل في السطر 3")},
          {}},
         {"an id another product holds",
          rowTextsTemplates,
          "id,name,list_price\n1,Tea,2\n",
-         {"السطر 2: المعرف 1 مستخدم بالفعل لمنتج آخر"},
+         {arabicRow(2, "المعرف 1 مستخدم بالفعل لمنتج آخر")},
          {}},
         {"a picture from elsewhere on the computer",
          rowTextsTemplates,
          "name,list_price,image_1920\nTea,2,file:///tmp/tea.png\n",
          {},
-         {"السطر 2: استُورد بدون صورته: \"file:///tmp/tea.png\" ليس عنوان ويب (http:// أو https://) ولا "
-          "صورة في مجلد الصور"}},
+         {arabicRow(2,
+                    "استُورد بدون صورته: \"file:///tmp/tea.png\" ليس عنوان ويب (http:// أو https://) ولا "
+                    "صورة في مجلد الصور")}},
         {"a variant row that ends before its template",
          rowTextsVariants,
          "name,product_tmpl_id\nShirt S\n",
-         {"السطر 2: product_tmpl_id مطلوب"},
+         {arabicRow(2, "product_tmpl_id مطلوب")},
          {}},
         {"an error a row raises keeps its own text",
          rowTextsCategories,
          "name,printer_id\nDrinks,two\n",
-         {"السطر 2: Column printer_id: \"two\" is not a whole number"},
+         {arabicRow(2, "Column printer_id: \"two\" is not a whole number")},
          {}},
         {"a counted row that matches nothing",
          rowTextsCounts,
          "variant_id,new_quantity\n99,5\n",
-         {"السطر 2: لم يتم العثور على المنتج/المتغير (المعرف: null، المتغير: 99، الرمز: null)"},
+         {arabicRow(2, "لم يتم العثور على المنتج/المتغير (المعرف: null، المتغير: 99، الرمز: null)")},
          {}},
     };
     for (const RowTextsCase& c : cases) {
