@@ -106,11 +106,11 @@ void CsvImportFile::forEachDataRow(const RowHandler& handle, CsvRowErrors& error
         bool restBlank = true;
         const QStringList cells = cursor.next(headers_.size(), &restBlank);
         if (!restBlank || !allBlank(cells)) {
-            std::optional<QString> rejection;
+            std::optional<CsvRowReason> rejection;
             try {
                 rejection = handle(rowNumber, cells);
             } catch (const std::exception& e) {
-                rejection = QString::fromUtf8(e.what());
+                rejection = CsvRowReason(QString::fromUtf8(e.what()));
             }
             if (rejection) errors.reject(rowNumber, *rejection);
         }

@@ -40,7 +40,7 @@ public:
 
     // What a data row's handling answers: none when the row was taken, else
     // why it is rejected (without the "Row N: " the errors put before it).
-    using RowHandler = std::function<std::optional<QString>(int rowNumber, const QStringList& cells)>;
+    using RowHandler = std::function<std::optional<CsvRowReason>(int rowNumber, const QStringList& cells)>;
     // Goes through the data rows in order. The row number counts every row,
     // the header row being 1. The handler gets the cells under the headers
     // (the cells right of the last header are never read into text). A row

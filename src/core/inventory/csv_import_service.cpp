@@ -22,6 +22,7 @@
 #include "core/inventory/product_move.h"
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/stock_count_csv.h"
+#include "core/l10n/app_localizations.h"
 
 #include <map>
 #include <set>
@@ -217,11 +218,12 @@ CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, co
     }
 }
 
-std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted)
+std::optional<CsvRowReason> CsvImportService::accept(Kind kind, int rowNumber, Json map,
+                                                     std::vector<Accepted>& accepted)
 {
     if (kind == Kind::variants && !map.contains("product_tmpl_id"))
-        return QStringLiteral("product_tmpl_id is required");
-    if (nameMissing(map)) return QStringLiteral("Name is required");
+        return CsvRowReason(&AppLocalizations::csvTemplateIdRequired);
+    if (nameMissing(map)) return CsvRowReason(&AppLocalizations::paymentMethodFormNameRequired);
     // The product is taken; a file elsewhere on the computer is not.
     std::optional<QString> pictureLeftOut;
     if (!acceptablePicture(map)) {
@@ -256,7 +258,6 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
 {
     const bool templates = kind == Kind::templates;
     const char* table = templates ? kProducts : kVariants;
-    const QString usedBy = templates ? QStringLiteral("product") : QStringLiteral("variant");
     std::vector<ImportedStock> stock;
     std::vector<std::string> tables{kProducts, kVariants, ProductMoveService::kTable};
     if (templates) tables.push_back(ProductCategory::kTable);
@@ -281,9 +282,10 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
             const QString barcode = text(row, "barcode");
             if (!barcode.isEmpty()) {
                 if (const auto earlier = barcodeRows.find(barcode); earlier != barcodeRows.end()) {
-                    errors.reject(
-                        a.rowNumber,
-                        QStringLiteral("Barcode \"%1\" is already used by row %2").arg(barcode).arg(earlier->second));
+                    errors.reject(a.rowNumber,
+                                  CsvRowReason([barcode, row = earlier->second](const AppLocalizations& texts) {
+                                      return texts.csvBarcodeUsedByRow(barcode, row);
+                                  }));
                     continue;
                 }
                 const std::vector<CatalogBarcodes::Holder> holders = CatalogBarcodes::holders(unit, barcode);
@@ -296,8 +298,10 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
             if (row["id"].is_number_integer() && row["id"].get<long long>() != 0) {
                 id = row["id"].get<long long>();
                 if (taken.contains(id) || rows.count("id", Json(id)) > 0) {
-                    errors.reject(a.rowNumber,
-                                  QStringLiteral("Id %1 is already used by another %2").arg(id).arg(usedBy));
+                    errors.reject(a.rowNumber, CsvRowReason([id, templates](const AppLocalizations& texts) {
+                                      return templates ? texts.csvIdUsedByAnotherProduct(id)
+                                                       : texts.csvIdUsedByAnotherVariant(id);
+                                  }));
                     continue;
                 }
                 largest = std::max(largest, id);
@@ -334,10 +338,9 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
             }
             batch.push_back(std::move(row));
             if (a.pictureLeftOut) {
-                errors.warn(a.rowNumber, QStringLiteral("imported without its picture: \"%1\" is neither a web "
-                                                        "address (http:// or https://) nor a picture in the images "
-                                                        "folder")
-                                             .arg(*a.pictureLeftOut));
+                errors.warn(a.rowNumber, CsvRowReason([picture = *a.pictureLeftOut](const AppLocalizations& texts) {
+                                return texts.csvImportedWithoutPicture(picture);
+                            }));
             }
             if (batch.size() == kRowsPerWrite) appendBatch();
         }

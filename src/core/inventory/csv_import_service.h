@@ -6,6 +6,7 @@
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_import_result.h"
 #include "core/csv/csv_progress.h"
+#include "core/csv/csv_row_errors.h"
 #include "core/inventory/opening_stock.h"
 #include "core/inventory/stock_count_line.h"
 
@@ -14,7 +15,6 @@
 #include <variant>
 #include <vector>
 
-class CsvRowErrors;
 class ImageStorageService;
 class ProductMoveService;
 class SimpleDatabaseService;
@@ -95,7 +95,7 @@ private:
     // Steps shared by both imports: the file, the required columns, the rows.
     CsvImportResult run(Kind kind, const CsvFileSource& source, const CsvProgress& progress);
     // The row map checked, given its defaults and read through its record.
-    std::optional<QString> accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted);
+    std::optional<CsvRowReason> accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted);
     // Stores the accepted rows in one unit: ids, stamps, the rows, the moves.
     // Returns how many were stored; rejects those whose id is used already.
     int store(Kind kind, std::vector<Accepted>& accepted, CsvRowErrors& errors);

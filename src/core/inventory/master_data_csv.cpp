@@ -13,6 +13,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/inventory/standard_uoms.h"
 #include "core/inventory/uom_conversion_service.h"
+#include "core/l10n/app_localizations.h"
 
 #include <algorithm>
 
@@ -119,10 +120,10 @@ CsvImportResult MasterDataCsv::run(Kind kind, const CsvFileSource& source, const
         CsvRowErrors errors;
         std::vector<Row> rows;
         file.forEachDataRow(
-            [&](int rowNumber, const QStringList& cells) -> std::optional<QString> {
+            [&](int rowNumber, const QStringList& cells) -> std::optional<CsvRowReason> {
                 Json map = columns.rowMap(cells);
                 const QString name = JsonFields::textOr(map, "name", QString()).trimmed();
-                if (name.isEmpty()) return QStringLiteral("Name is required");
+                if (name.isEmpty()) return CsvRowReason(&AppLocalizations::paymentMethodFormNameRequired);
                 map["name"] = name;
                 rows.push_back({rowNumber, std::move(map)});
                 return std::nullopt;

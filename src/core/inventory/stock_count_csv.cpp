@@ -11,6 +11,7 @@
 #include "core/csv/csv_writer.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/stock_adjustment_service.h"
+#include "core/l10n/app_localizations.h"
 
 #include <QHash>
 #include <cmath>
@@ -95,9 +96,9 @@ CsvImportResult StockCountCsv::importStockAdjustment(const CsvFileSource& source
         CsvRowErrors errors(true);
         std::vector<Counted> rows;
         file.forEachDataRow(
-            [&](int rowNumber, const QStringList& cells) -> std::optional<QString> {
+            [&](int rowNumber, const QStringList& cells) -> std::optional<CsvRowReason> {
                 const Json map = columns.rowMap(cells);
-                if (!map.contains("quantity")) return QStringLiteral("new_quantity is required");
+                if (!map.contains("quantity")) return CsvRowReason(&AppLocalizations::csvNewQuantityRequired);
                 Counted& row = rows.emplace_back();
                 row.rowNumber = rowNumber;
                 row.productId = JsonFields::optionalWholeNumber(map, "product_id");
@@ -143,9 +144,12 @@ int StockCountCsv::apply(const std::vector<Counted>& rows, CsvRowErrors& errors)
             if (!item) item = templates.find(*row.code);
         }
         if (!item) {
-            errors.reject(row.rowNumber, QStringLiteral("Product/Variant not found (ID: %1, Variant: %2, Code: %3)")
-                                             .arg(countedIdText(row.productId), countedIdText(row.variantId),
-                                                  row.code.value_or(QStringLiteral("null"))));
+            const QString id = countedIdText(row.productId);
+            const QString variant = countedIdText(row.variantId);
+            const QString code = row.code.value_or(QStringLiteral("null"));
+            errors.reject(row.rowNumber, CsvRowReason([id, variant, code](const AppLocalizations& texts) {
+                              return texts.csvProductOrVariantNotFound(id, variant, code);
+                          }));
             continue;
         }
         try {

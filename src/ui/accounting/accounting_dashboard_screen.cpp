@@ -318,7 +318,7 @@ void AccountingDashboardScreen::reload()
             loading_ = false;
             showFigures();
             pages_->setCurrentIndex(1);
-            SnackBar::showColored(this, QStringLiteral("Error loading dashboard: ") + message, kDashboardRed);
+            SnackBar::showColored(this, L::in(this).accountingDashboardErrorLoading(message), kDashboardRed);
             Q_EMIT loaded();
         });
 }

@@ -86,7 +86,7 @@ QWidget* JournalEntryLineRow::buildAccount()
     account_ = new QComboBox(cell);
     account_->setObjectName(QStringLiteral("lineAccountBox"));
     account_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    account_->setPlaceholderText(QStringLiteral("Select Account"));
+    account_->setPlaceholderText(AppLocalizations::in(this).selectAccount());
     int current = -1;
     for (std::size_t i = 0; i < accounts_->size(); ++i) {
         const Account& account = (*accounts_)[i];
@@ -149,7 +149,7 @@ double JournalEntryLineRow::typedAmount(const QString& text)
 bool JournalEntryLineRow::validate()
 {
     const bool chosen = account_->currentIndex() >= 0;
-    LedgerLook::setError(accountError_, chosen ? QString() : QStringLiteral("Required"));
+    LedgerLook::setError(accountError_, chosen ? QString() : AppLocalizations::in(this).required());
     return chosen;
 }
 

@@ -31,7 +31,6 @@ namespace {
 using L = AppLocalizations;
 
 const QColor kFailure(0xFFD32F2F);
-const QString kGone = QStringLiteral("The attribute no longer exists");
 
 }  // namespace
 
@@ -133,8 +132,7 @@ void AttributesScreen::build()
 
 void AttributesScreen::retranslate()
 {
-    denied_->setTexts(L::in(this).productTemplatesAccessDenied(),
-                      QStringLiteral("You do not have permission to manage attributes."));
+    denied_->setTexts(L::in(this).productTemplatesAccessDenied(), L::in(this).noPermissionManageAttributes());
     add_->setText(L::in(this).addAttribute());
     refresh_->setToolTip(L::in(this).refresh());
     search_->setPlaceholderText(L::in(this).searchAttributes());
@@ -149,7 +147,7 @@ void AttributesScreen::loadAttributes()
     try {
         attributes_ = CatalogAccessors(store_).getProductAttributes();
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Error loading attributes: ") + PosError::messageOf(e), kFailure);
+        SnackBar::showColored(this, L::in(this).errorLoadingAttributes(PosError::messageOf(e)), kFailure);
     }
     loading_ = false;
     showList();
@@ -200,16 +198,17 @@ std::optional<QString> AttributesScreen::saveAttribute(const Json& record)
         if (record.contains("id")) {
             if (!catalog.updateProductAttribute(record)) {
                 // Deleted meanwhile: nothing changed; the list shows what is stored.
-                SnackBar::showColored(this, QStringLiteral("Error saving attribute: ") + kGone, kFailure);
+                SnackBar::showColored(this, L::in(this).errorSavingAttribute(L::in(this).attributeNoLongerExists()),
+                                      kFailure);
                 loadAttributes();
-                return kGone;
+                return L::in(this).attributeNoLongerExists();
             }
         } else {
             catalog.insertProductAttribute(record);
         }
     } catch (const std::exception& e) {
         const QString error = PosError::messageOf(e);
-        SnackBar::showColored(this, QStringLiteral("Error saving attribute: ") + error, kFailure);
+        SnackBar::showColored(this, L::in(this).errorSavingAttribute(error), kFailure);
         return error;
     }
     QMetaObject::invokeMethod(this, &AttributesScreen::loadAttributes, Qt::QueuedConnection);
@@ -240,14 +239,14 @@ void AttributesScreen::deleteAttribute(const Json& attribute)
         if (!allowed()) return;
         try {
             if (!id.is_number_integer() || !CatalogAccessors(store_).deleteProductAttribute(id.get<long long>())) {
-                SnackBar::showColored(this, QStringLiteral("Error deleting attribute: ") + kGone, kFailure);
+                SnackBar::showColored(this, L::in(this).errorDeletingAttribute(L::in(this).attributeNoLongerExists()),
+                                      kFailure);
                 dialog->accept();
                 loadAttributes();
                 return;
             }
         } catch (const std::exception& e) {
-            SnackBar::showColored(this, QStringLiteral("Error deleting attribute: ") + PosError::messageOf(e),
-                                  kFailure);
+            SnackBar::showColored(this, L::in(this).errorDeletingAttribute(PosError::messageOf(e)), kFailure);
             return;
         }
         dialog->accept();

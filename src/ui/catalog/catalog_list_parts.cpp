@@ -167,9 +167,8 @@ void CatalogListParts::downloadTemplate(QWidget* host, const QString& templateNa
     SnackBar::showColored(host, L::in(host).downloadingTemplate(), CatalogLook::kBlue, kDownloadingMessageMs);
     try {
         const QString path = CsvTemplateFiles::saveToDownloads(templateName);
-        SnackBar::showColored(host, QStringLiteral("✓ Template saved to\n") + path, CatalogLook::kGreen);
+        SnackBar::showColored(host, QStringLiteral("✓ ") + L::in(host).templateSavedTo(path), CatalogLook::kGreen);
     } catch (const std::exception& e) {
-        SnackBar::showColored(host, QStringLiteral("Failed to download template: ") + PosError::messageOf(e),
-                              CatalogLook::kRed);
+        SnackBar::showColored(host, L::in(host).failedToDownloadTemplate(PosError::messageOf(e)), CatalogLook::kRed);
     }
 }

@@ -70,7 +70,7 @@ CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& categ
     if (stored) {
         current = printer_->findData(QVariant::fromValue(*stored));
         if (current < 0) {
-            printer_->addItem(QStringLiteral("Printer #%1").arg(*stored), QVariant::fromValue(*stored));
+            printer_->addItem(L::in(this).printerNumber(*stored), QVariant::fromValue(*stored));
             current = printer_->count() - 1;
         }
     }

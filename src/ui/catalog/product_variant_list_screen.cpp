@@ -198,7 +198,7 @@ void ProductVariantListScreen::showListing()
                                              CatalogLook::kBlue));
     viewSwitch_->setToolTip(grouped ? L::in(this).listView() : L::in(this).groupByTemplate());
     if (parent_) {
-        banner_->setText(QStringLiteral("Product: ") + parent_->name + QStringLiteral("  →"));
+        banner_->setText(L::in(this).variantEditProductBanner(parent_->name) + QStringLiteral("  →"));
         banner_->show();
     }
     model_->refresh();
@@ -325,8 +325,7 @@ void ProductVariantListScreen::editVariant(const ProductVariant& variant)
         openPage(
             builder(request), [name = variant.name](const QObject*) { return name; }, true);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Error opening edit screen: ") + PosError::displayOf(e),
-                              CatalogLook::kRed);
+        SnackBar::showColored(this, L::in(this).errorOpeningEditScreen(PosError::displayOf(e)), CatalogLook::kRed);
     }
 }
 

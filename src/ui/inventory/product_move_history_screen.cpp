@@ -88,8 +88,8 @@ ProductMoveHistoryScreen::ProductMoveHistoryScreen(ProductMoveService& moves, QW
     connect(model_, &MoveHistoryModel::failed, this, [this](const QString& message) {
         showBody();
         Log::fail(QStringLiteral("Error loading move history: ") + message);
-        SnackBar::showColored(this, QStringLiteral("Error loading move history: ") + message, InventoryReportLook::kRed,
-                              5000);
+        SnackBar::showColored(this, AppLocalizations::in(this).errorLoadingMoveHistory(message),
+                              InventoryReportLook::kRed, 5000);
         Q_EMIT movesLoaded();
     });
     refresh();

@@ -54,19 +54,19 @@ StockAdjustmentImportExportDialog::StockAdjustmentImportExportDialog(QWidget* pa
 {
     setObjectName(QStringLiteral("stockAdjustmentImportExportDialog"));
     CatalogLook::followTheme(this, objectName(), true);
-    setWindowTitle(QStringLiteral("Import/Export Stock Adjustment"));
+    setWindowTitle(L::in(this).importExportStockAdjustment());
     setMinimumWidth(420);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 12);
-    QLabel* title = PlainLabel::make(QStringLiteral("Import/Export Stock Adjustment"), this);
+    QLabel* title = PlainLabel::make(L::in(this).importExportStockAdjustment(), this);
     title->setProperty("role", QStringLiteral("title"));
     column->addWidget(title);
     entries_ << importExportEntry(this, "downloadTemplateEntry", "download", L::in(this).downloadTemplate(),
-                                  QStringLiteral("Get blank CSV template"))
+                                  L::in(this).getBlankCsvTemplate())
              << importExportEntry(this, "importEntry", "upload_file", L::in(this).importFromCsv(),
-                                  QStringLiteral("Update quantities from file"))
+                                  L::in(this).updateQuantitiesFromFile())
              << importExportEntry(this, "exportEntry", "file_download", L::in(this).exportToCsv(),
-                                  QStringLiteral("Export current inventory"));
+                                  L::in(this).exportCurrentInventory());
     const Choice choices[] = {Choice::downloadTemplate, Choice::importFromCsv, Choice::exportToCsv};
     for (int i = 0; i < entries_.size(); ++i) {
         column->addWidget(entries_[i]);

@@ -98,10 +98,10 @@ void UomInitializationScreen::buildButtons()
                               AppLocalizations::in(this).goBack(), this);
     goBack_->setObjectName(QStringLiteral("goBackButton"));
     initialize_ = new QPushButton(MaterialIcons::icon(QStringLiteral("play_arrow"), 18, Qt::white),
-                                  QStringLiteral("Initialize Now"), this);
+                                  AppLocalizations::in(this).initializeNow(), this);
     initialize_->setObjectName(QStringLiteral("initializeButton"));
     checkAgain_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), 18, Qt::white),
-                                  QStringLiteral("Check Again"), this);
+                                  AppLocalizations::in(this).checkAgain(), this);
     checkAgain_->setObjectName(QStringLiteral("checkAgainButton"));
     connect(goBack_, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
@@ -167,7 +167,7 @@ void UomInitializationScreen::checkStatus()
         [this](const QString& error) {
             // Not knowing what the table holds, the screen offers the check again.
             checkFailed_ = !initialized_;
-            settle(QStringLiteral("❌ Error: ") + error);
+            settle(QStringLiteral("❌ ") + AppLocalizations::in(this).errorMessage(error));
         });
 }
 
@@ -180,12 +180,11 @@ void UomInitializationScreen::initialize()
         this, [&store = store_] { return UomInitialization(store).initialize(); },
         [this](const UomInitialization::Outcome&) {
             initialized_ = true;
-            settle(QStringLiteral("✅ Initialized successfully!"));
-            SnackBar::showColored(this, QStringLiteral("✅ UOM Categories initialized! You can now use UOM dialog."),
-                                  kSetUpGreen, 3000);
+            settle(AppLocalizations::in(this).uomInitializedSuccessfully());
+            SnackBar::showColored(this, AppLocalizations::in(this).uomCategoriesInitialized(), kSetUpGreen, 3000);
         },
         [this](const QString& error) {
-            settle(QStringLiteral("❌ Error: ") + error);
+            settle(QStringLiteral("❌ ") + AppLocalizations::in(this).errorMessage(error));
             SnackBar::showColored(this, AppLocalizations::in(this).errorMessage(error), kSetUpRed);
         });
 }

@@ -203,8 +203,7 @@ void PaymentMethodsScreen::loadPaymentMethods()
     } catch (const std::exception& e) {
         loading_ = false;
         showMethods();
-        SnackBar::showColored(this, QStringLiteral("Error loading payment methods: ") + PosError::messageOf(e),
-                              kMethodsRed);
+        SnackBar::showColored(this, L::in(this).paymentErrorLoadingMethods(PosError::messageOf(e)), kMethodsRed);
         Q_EMIT loaded();
         return;
     }

@@ -297,7 +297,7 @@ void PaymentsScreen::loadPayments()
             if (generation_->load() != run) return;
             state_.firstPageFailed();
             pages_->setCurrentIndex(model_->rowCount() == 0 ? 1 : 2);
-            SnackBar::showColored(this, QStringLiteral("Error loading payments: ") + message, kListRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingPayments(message), kListRed);
             Q_EMIT loaded();
         }));
 }
@@ -340,7 +340,7 @@ void PaymentsScreen::loadMore()
         [this, run](const QString& message) {
             if (generation_->load() != run) return;
             state_.nextPageFailed();
-            SnackBar::showColored(this, QStringLiteral("Error loading payments: ") + message, kListRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingPayments(message), kListRed);
         }));
 }
 
@@ -493,8 +493,8 @@ void PaymentsScreen::changeState(long long paymentId, const QString& state)
 {
     // The right again as it runs: the list may have stood open a while.
     if (!allowed()) {
-        SnackBar::showColored(
-            this, QStringLiteral("Error updating payment: You do not have permission to change payments"), kListRed);
+        SnackBar::showColored(this, L::in(this).errorUpdatingPayment(L::in(this).noPermissionToChangePayments()),
+                              kListRed);
         Q_EMIT stateChanged();
         return;
     }
@@ -502,9 +502,9 @@ void PaymentsScreen::changeState(long long paymentId, const QString& state)
     const QDateTime posted = state == QLatin1String(Payment::kPosted) ? Clock::now() : QDateTime();
     work_.push_back(AsyncRun::run(
         this,
-        [settlements, paymentId, state, posted] {
+        [settlements, paymentId, state, posted, notFound = L::in(this).paymentNotFound()] {
             if (!settlements->changePaymentState(paymentId, state, posted))
-                throw std::runtime_error("Payment not found");
+                throw std::runtime_error(notFound.toStdString());
         },
         [this, state] {
             const QString done = state == QLatin1String(Payment::kPosted) ? L::in(this).paymentPostedSuccess()

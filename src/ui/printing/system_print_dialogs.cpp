@@ -1,6 +1,7 @@
 #include "ui/printing/system_print_dialogs.h"
 
 #include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/print_queue.h"
 #include "core/printing/qt_print_bridge.h"
 
@@ -51,7 +52,7 @@ void SystemPrintDialogs::print(QObject* context, Request request, Done done)
 {
     auto* parent = qobject_cast<QWidget*>(context);
     if (!parent) {
-        done(Result::failed(QStringLiteral("The print dialog needs a window to open over")));
+        done(Result::failed(AppLocalizations::in(context).printDialogNeedsWindow()));
         return;
     }
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);

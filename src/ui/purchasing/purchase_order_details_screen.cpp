@@ -387,7 +387,7 @@ void PurchaseOrderDetailsScreen::shareBill()
     if (!state_.offersShare()) return;
     SnackBar::showColored(this, L::in(this).generatingPdf(), QColor(0xFF323232), 2000);
     state_.makePdf([this, name = bill().name](const Outcome& outcome) {
-        pdfMade(outcome, services_.share, QStringLiteral("Purchase Order ") + name);
+        pdfMade(outcome, services_.share, L::in(this).purchaseOrderShareTitle(name));
     });
 }
 

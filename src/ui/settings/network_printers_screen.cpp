@@ -182,9 +182,10 @@ QFrame* NetworkPrintersScreen::card(const NetworkPrinter& printer)
                                "secondary");
     address->setObjectName(QStringLiteral("printerAddress"));
     texts_->addWidget(address);
-    texts_->addWidget(W::label(
-        card, QStringLiteral("Paper: \u2066") + QString::number(printer.paperWidth) + QStringLiteral("mm\u2069"),
-        "secondary"));
+    texts_->addWidget(W::label(card,
+                               texts->printerPaper(QStringLiteral("\u2066") + QString::number(printer.paperWidth) +
+                                                   QStringLiteral("mm\u2069")),
+                               "secondary"));
     if (printer.description && !printer.description->isEmpty()) {
         QLabel* description = W::label(card, *printer.description, "small");
         QFont small = description->font();

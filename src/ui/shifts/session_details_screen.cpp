@@ -431,9 +431,8 @@ void SessionDetailsScreen::showAddCashMovementDialog()
     const bool expense = users.hasAccess(QString::fromLatin1(CashMovementDialog::kExpenseRight));
     const bool cashIn = users.hasAccess(QString::fromLatin1(CashMovementDialog::kCashInRight));
     const AppLocalizations* texts = &AppLocalizations::in(this);
-    const bool arabic = texts->locale().language() == QLocale::Arabic;
     if (!expense && !cashIn) {
-        SnackBar::showColored(this, L::inArabic(arabic).sessionDetailsYouAreNotAllowedToRecord(), kDetailsOrange);
+        SnackBar::showColored(this, texts->sessionDetailsYouAreNotAllowedToRecord(), kDetailsOrange);
         return;
     }
     if (!state_.takesMovements()) return;
@@ -445,10 +444,8 @@ void SessionDetailsScreen::showAddCashMovementDialog()
         connect(dialog, &QDialog::finished, this, [this, dialog] {
             const std::optional<CashMovement> movement = dialog->movement();
             if (!movement) return;
-            const bool arabicNow = AppLocalizations::in(this).locale().language() == QLocale::Arabic;
-            SnackBar::showColored(
-                this, L::inArabic(arabicNow).sessionDetailsRecorded() + movement->reference.value_or(QString()),
-                UsersLook::kGreen);
+            SnackBar::showColored(this, L::in(this).sessionDetailsRecorded() + movement->reference.value_or(QString()),
+                                  UsersLook::kGreen);
             loadStatistics();
         });
     };
@@ -457,19 +454,19 @@ void SessionDetailsScreen::showAddCashMovementDialog()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (expense) {
         QAction* a = menu->addAction(UsersLook::icon(QStringLiteral("receipt"), 18, UsersLook::kRed),
-                                     L::inArabic(arabic).recordExpenseAction());
+                                     texts->recordExpenseAction());
         a->setObjectName(QStringLiteral("expense"));
         connect(a, &QAction::triggered, this, [open] { open(QStringLiteral("expense")); });
         QAction* out = menu->addAction(UsersLook::icon(QStringLiteral("outbox"), 18, kDetailsOrange),
-                                       L::inArabic(arabic).cashMovementCashOut());
+                                       texts->cashMovementCashOut());
         out->setObjectName(QStringLiteral("cash_out"));
-        out->setToolTip(L::inArabic(arabic).sessionDetailsASafeDropOrOtherNon());
+        out->setToolTip(texts->sessionDetailsASafeDropOrOtherNon());
         out->setStatusTip(out->toolTip());
         connect(out, &QAction::triggered, this, [open] { open(QStringLiteral("cash_out")); });
     }
     if (cashIn) {
         QAction* in = menu->addAction(UsersLook::icon(QStringLiteral("move_to_inbox"), 18, UsersLook::kGreen),
-                                      L::inArabic(arabic).cashMovementCashIn());
+                                      texts->cashMovementCashIn());
         in->setObjectName(QStringLiteral("cash_in"));
         connect(in, &QAction::triggered, this, [open] { open(QStringLiteral("cash_in")); });
     }

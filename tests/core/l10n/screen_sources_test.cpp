@@ -6,7 +6,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -107,23 +106,6 @@ const ArabicAllowed kArabicAllowed[] = {
     {"core/l10n/app_localizations_rules.cpp", {}},
 };
 
-// Screens whose English literals still move to the table; the list only shrinks.
-const char* const kEnglishStillInCode[] = {
-    "ui/accounting/accounting_dashboard_screen.cpp",
-    "ui/accounting/journal_entry_line_row.cpp",
-    "ui/catalog/attributes_screen.cpp",
-    "ui/catalog/catalog_list_parts.cpp",
-    "ui/catalog/category_dialog.cpp",
-    "ui/catalog/product_variant_list_screen.cpp",
-    "ui/inventory/product_move_history_screen.cpp",
-    "ui/inventory/stock_adjustment_import_export_dialog.cpp",
-    "ui/inventory/uom_initialization_screen.cpp",
-    "ui/payments/payment_methods_screen.cpp",
-    "ui/payments/payments_screen.cpp",
-    "ui/printing/system_print_dialogs.cpp",
-    "ui/settings/network_printers_screen.cpp",
-};
-
 // The Arabic words of a source that the file may not hold.
 QStringList arabicTextsOf(const QString& path, const QString& code)
 {
@@ -196,11 +178,9 @@ TEST(ScreenSources, TheScanFindsArabicLetters)
 // The screens take every word they show from the text table.
 TEST(ScreenSources, TheBackOfficeScreensSetNoEnglishTextOnTheirWidgets)
 {
-    QSet<QString> pending;
-    for (const char* file : kEnglishStillInCode) pending.insert(QString::fromLatin1(file));
     int scanned = 0;
     for (const QString& path : sources()) {
-        if (!path.startsWith(QLatin1String("ui/")) || pending.contains(path)) continue;
+        if (!path.startsWith(QLatin1String("ui/"))) continue;
         ++scanned;
         EXPECT_EQ(wordsSetDirectly(readSource(QStringLiteral(VAXEL_SOURCE_DIR "/") + path))
                       .join(QLatin1Char('|'))

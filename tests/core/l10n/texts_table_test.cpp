@@ -97,13 +97,13 @@ TEST(TextsTable, HoldsEveryKeyOnce)
     const Json& texts = table().json;
     ASSERT_TRUE(texts.is_object());
     EXPECT_TRUE(table().keysWrittenTwice.empty()) << table().keysWrittenTwice.front();
-    EXPECT_EQ(texts.size(), 2289u);
+    EXPECT_EQ(texts.size(), 2320u);
     size_t withArguments = 0;
     for (const auto& [key, entry] : texts.items()) {
         if (!argKinds(entry).empty()) ++withArguments;
     }
-    EXPECT_EQ(withArguments, 291u);
-    EXPECT_EQ(texts.size() - withArguments, 1998u);
+    EXPECT_EQ(withArguments, 306u);
+    EXPECT_EQ(texts.size() - withArguments, 2014u);
 }
 
 TEST(TextsTable, EveryKeyHasBothLanguages)
