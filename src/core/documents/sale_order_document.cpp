@@ -1,6 +1,7 @@
 #include "core/documents/sale_order_document.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/l10n/app_localizations.h"
 #include "core/printing/box_block.h"
@@ -100,8 +101,10 @@ ReceiptDocument SaleOrderDocument::build(const DocumentFrame& frame, const Compa
         JsonFields::requireObject(item);
         const double quantity = JsonFields::realOr(item, "quantity", 0);
         const double price = JsonFields::realOr(item, "price_unit", 0);
-        const double lineTax = JsonFields::realOr(item, "tax_rate", 0) / 100 * (quantity * price);
-        const double lineTotal = JsonFields::realOr(item, "price_total", quantity * price + lineTax);
+        const TaxedAmounts amounts =
+            TaxedAmounts::ofLine(quantity, price, JsonFields::realOr(item, "tax_rate", 0), MoneyScale::branch());
+        const double lineTax = amounts.tax.toReal();
+        const double lineTotal = JsonFields::realOr(item, "price_total", amounts.total.toReal());
         rows.push_back({mirrored({frame.cell(DocumentFrame::processText(
                                                  JsonFields::textOr(item, "product_name", QStringLiteral("N/A"))),
                                              productSide),
