@@ -174,3 +174,29 @@ std::strong_ordering Money::operator<=>(const Money& other) const
     checkSameScale(other);
     return units_ <=> other.units_;
 }
+
+TaxedAmounts TaxedAmounts::zero(MoneyScale scale)
+{
+    return TaxedAmounts{Money::zero(scale), Money::zero(scale), Money::zero(scale)};
+}
+
+TaxedAmounts TaxedAmounts::ofLine(double quantity, double unitPrice, double ratePercent, MoneyScale scale)
+{
+    const double base = quantity * unitPrice;
+    const Money subtotal = Money::fromReal(base, scale);
+    const Money tax = ratePercent == 0 ? Money::zero(scale) : Money::fromReal(base * ratePercent / 100, scale);
+    return TaxedAmounts{subtotal, tax, subtotal + tax};
+}
+
+TaxedAmounts TaxedAmounts::stored(double subtotal, double tax, double total, MoneyScale scale)
+{
+    return TaxedAmounts{Money::fromReal(subtotal, scale), Money::fromReal(tax, scale), Money::fromReal(total, scale)};
+}
+
+TaxedAmounts& TaxedAmounts::operator+=(const TaxedAmounts& other)
+{
+    subtotal += other.subtotal;
+    tax += other.tax;
+    total += other.total;
+    return *this;
+}

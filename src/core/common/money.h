@@ -117,3 +117,33 @@ private:
     qint64 units_ = 0;
     int decimals_ = 2;
 };
+
+// The amounts of a document line whose tax comes on top of its price (a bill,
+// a quotation, an invoice): the subtotal, quantity × unit price, and the tax,
+// the rate's percentage of that product, each rounded once to the scale from
+// the unrounded product, and the total their exact sum; the till's rule for a
+// line with tax on top. Sums of lines add each amount exactly.
+//
+// A value type; any thread.
+struct TaxedAmounts {
+    Money subtotal;
+    Money tax;
+    Money total;
+
+    // Zero at the scale.
+    static TaxedAmounts zero(MoneyScale scale);
+    // A line of that quantity, unit price and tax rate (percent).
+    static TaxedAmounts ofLine(double quantity, double unitPrice, double ratePercent, MoneyScale scale);
+    // Amounts as stored, each read once at the scale.
+    static TaxedAmounts stored(double subtotal, double tax, double total, MoneyScale scale);
+    // The sum of the lines' stored price_subtotal, price_tax and price_total.
+    template <typename Lines>
+    static TaxedAmounts sumOf(const Lines& lines, MoneyScale scale)
+    {
+        TaxedAmounts sum = zero(scale);
+        for (const auto& l : lines) sum += stored(l.priceSubtotal, l.priceTax, l.priceTotal, scale);
+        return sum;
+    }
+
+    TaxedAmounts& operator+=(const TaxedAmounts& other);
+};

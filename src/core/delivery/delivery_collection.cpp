@@ -14,14 +14,24 @@ std::optional<double> DeliveryCollection::parseCollected(const QString& text)
     return value;
 }
 
+Money DeliveryCollection::expectedAt(const PosOrder& order, MoneyScale scale)
+{
+    return Money::fromReal(order.amountTotal, scale) + Money::fromReal(order.deliveryFee, scale);
+}
+
+Money DeliveryCollection::shortfallAt(const PosOrder& order, double collected, MoneyScale scale)
+{
+    return Money::fromReal(expectedAt(order, scale).toReal() - collected, scale);
+}
+
 bool DeliveryCollection::showsShortfall(double shortfall)
 {
-    return std::fabs(shortfall) > MoneyScale::branch().halfUnit();
+    return !Money::fromReal(shortfall, MoneyScale::branch()).isZero();
 }
 
 bool DeliveryCollection::fallsShort(const PosOrder& order, double collected)
 {
-    return shortfall(order, collected) > MoneyScale::branch().halfUnit();
+    return shortfallAt(order, collected, MoneyScale::branch()).units() > 0;
 }
 
 PosOrder DeliveryCollection::paidOrder(const PosOrder& order, const QString& method, double collected,
@@ -36,7 +46,6 @@ PosOrder DeliveryCollection::paidOrder(const PosOrder& order, const QString& met
     tender.createdAt = now;
     paid.payments.push_back(tender);
     paid.amountPaid = collected;
-    if (recordShortfall && fallsShort(order, collected))
-        paid.deliveryShortfall = Money::round(shortfall(order, collected), MoneyScale::branch());
+    if (recordShortfall && fallsShort(order, collected)) paid.deliveryShortfall = shortfall(order, collected);
     return paid;
 }

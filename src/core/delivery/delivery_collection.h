@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/checkout/pos_order.h"
+#include "core/common/money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,22 +9,30 @@
 
 // Collecting the money of a delivery order: what is expected (the order's
 // total and its delivery fee), the amount the user confirms, the shortfall,
-// and the paid order with the one tender of what was collected. Stateless;
-// any thread.
+// and the paid order with the one tender of what was collected. Amounts are
+// whole units of the branch scale: the total and the fee are read once and
+// added exactly; the shortfall is the due less the collected as typed, rounded
+// once. Stateless; any thread.
 class DeliveryCollection {
 public:
     DeliveryCollection() = delete;
 
-    static double expectedAmount(const PosOrder& order) { return order.amountTotal + order.deliveryFee; }
+    static Money expectedAt(const PosOrder& order, MoneyScale scale);
+    static double expectedAmount(const PosOrder& order) { return expectedAt(order, MoneyScale::branch()).toReal(); }
     // The amount field: trimmed, a decimal number with a point (a comma is
     // refused), finite and not below zero; none otherwise.
     static std::optional<double> parseCollected(const QString& text);
     // Expected less collected: negative when more was collected.
-    static double shortfall(const PosOrder& order, double collected) { return expectedAmount(order) - collected; }
-    // Whether the shortfall is worth a line: more than half a cent either way.
+    static Money shortfallAt(const PosOrder& order, double collected, MoneyScale scale);
+    static double shortfall(const PosOrder& order, double collected)
+    {
+        return shortfallAt(order, collected, MoneyScale::branch()).toReal();
+    }
+    // Whether the shortfall is worth a line: at least one unit either way
+    // (more than half a cent at two decimals).
     static bool showsShortfall(double shortfall);
-    // Whether less than the amount due was collected: a shortfall of more
-    // than half a cent.
+    // Whether less than the amount due was collected: a shortfall of at
+    // least one unit.
     static bool fallsShort(const PosOrder& order, double collected);
 
     // The order "paid", its tenders followed by one of the method for the

@@ -80,30 +80,25 @@ QString DocumentFrame::processText(const QString& text)
 }
 
 DocumentFrame::Totals DocumentFrame::totalsOf(bool taxIncluded, double total, double taxRate,
-                                              std::optional<double> documentTax)
+                                              std::optional<double> documentTax, MoneyScale scale)
 {
+    const Money whole = Money::fromReal(total, scale);
+    Money untaxed = whole;
+    Money vat = Money::zero(scale);
+    if (documentTax) {
+        vat = Money::fromReal(*documentTax, scale);
+        untaxed = whole - vat;
+    } else if (taxRate > 0 && taxIncluded) {
+        untaxed = Money::fromReal(total / (1 + taxRate / 100), scale);
+        vat = whole - untaxed;
+    } else if (taxRate > 0) {
+        vat = whole.times(taxRate / 100);
+    }
     Totals t;
     t.showsTax = taxRate > 0;
-    if (documentTax) {
-        t.total = total;
-        t.vat = *documentTax;
-        t.untaxed = total - *documentTax;
-        return t;
-    }
-    if (taxRate <= 0) {
-        t.untaxed = total;
-        t.total = total;
-        return t;
-    }
-    if (taxIncluded) {
-        t.untaxed = total / (1 + taxRate / 100);
-        t.vat = total - t.untaxed;
-        t.total = total;
-    } else {
-        t.untaxed = total;
-        t.vat = total * taxRate / 100;
-        t.total = total + t.vat;
-    }
+    t.untaxed = untaxed.toReal();
+    t.vat = vat.toReal();
+    t.total = (untaxed + vat).toReal();
     return t;
 }
 

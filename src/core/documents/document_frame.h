@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/money.h"
 #include "core/documents/company_info.h"
 #include "core/printing/box_block.h"
 #include "core/printing/receipt_block.h"
@@ -49,8 +50,11 @@ public:
     static QString processText(const QString& text);
     // The totals box's figures. With the document's own tax, the box shows
     // what the document holds (untaxed = total - tax); without it, the
-    // settings' rate splits the total, included in it or added to it.
-    static Totals totalsOf(bool taxIncluded, double total, double taxRate, std::optional<double> documentTax);
+    // settings' rate splits the total, included in it or added to it. Each
+    // figure is read or rounded once to the scale and the others follow
+    // exactly (untaxed + VAT = total to the unit).
+    static Totals totalsOf(bool taxIncluded, double total, double taxRate, std::optional<double> documentTax,
+                           MoneyScale scale = MoneyScale::branch());
 
     QFont font(double points, bool bold = false) const;
 

@@ -1,6 +1,7 @@
 #include "core/documents/sale_order_document.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/l10n/app_localizations.h"
 #include "core/printing/box_block.h"
@@ -16,6 +17,13 @@ namespace {
 QString saleOrderText(bool arabic, QString (AppLocalizations::*text)() const)
 {
     return DocumentFrame::processText((AppLocalizations::inArabic(arabic).*text)());
+}
+
+// A line's amounts from its quantity, unit price and tax rate.
+TaxedAmounts saleOrderLineAmounts(const Json& item)
+{
+    return TaxedAmounts::ofLine(JsonFields::realOr(item, "quantity", 0), JsonFields::realOr(item, "price_unit", 0),
+                                JsonFields::realOr(item, "tax_rate", 0), MoneyScale::branch());
 }
 
 }  // namespace
@@ -100,14 +108,14 @@ ReceiptDocument SaleOrderDocument::build(const DocumentFrame& frame, const Compa
         JsonFields::requireObject(item);
         const double quantity = JsonFields::realOr(item, "quantity", 0);
         const double price = JsonFields::realOr(item, "price_unit", 0);
-        const double lineTax = JsonFields::realOr(item, "tax_rate", 0) / 100 * (quantity * price);
-        const double lineTotal = JsonFields::realOr(item, "price_total", quantity * price + lineTax);
+        const TaxedAmounts amounts = saleOrderLineAmounts(item);
+        const double lineTotal = JsonFields::realOr(item, "price_total", amounts.total.toReal());
         rows.push_back({mirrored({frame.cell(DocumentFrame::processText(
                                                  JsonFields::textOr(item, "product_name", QStringLiteral("N/A"))),
                                              productSide),
                                   frame.cell(ReceiptNumbers::quantity(quantity), figureSide),
                                   frame.cell(DocumentFrame::money(price), figureSide),
-                                  frame.cell(DocumentFrame::money(lineTax), figureSide),
+                                  frame.cell(DocumentFrame::money(amounts.tax.toReal()), figureSide),
                                   frame.cell(DocumentFrame::money(lineTotal), figureSide)}),
                         std::nullopt});
     }

@@ -1,6 +1,7 @@
 #include "core/purchasing/purchase_order.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/data/document_fields.h"
 
@@ -41,4 +42,9 @@ Json PurchaseOrder::toMap() const
                                              {"confirmed_date", optionalLocalDateJson(confirmedDate)},
                                              {"bill_received_date", optionalLocalDateJson(billReceivedDate)},
                                              {"email_sent_to", optionalTextJson(emailSentTo)}});
+}
+
+Money PurchaseOrder::residualAt(MoneyScale scale) const
+{
+    return Money::fromReal(amountTotal, scale) - Money::fromReal(amountPaid, scale);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/purchasing/purchase_order_line.h"
 
 #include <QDateTime>
@@ -52,4 +53,6 @@ struct PurchaseOrder {
     static PurchaseOrder fromMap(const Json& map);
     // The twenty keys, nulls included; missing time stamps as now.
     Json toMap() const;
+    // What is still due: the total less what is paid, exact at the scale.
+    Money residualAt(MoneyScale scale) const;
 };

@@ -158,7 +158,8 @@ long long PurchaseOrderActions::pay(long long id, const PaymentMethod& method, d
             if (bill->state != QLatin1String(PurchaseOrder::kReceived) ||
                 bill->paymentState == QLatin1String(PurchaseOrder::kPaid))
                 refuseBill(kNotPayable);
-            if (!DocumentPayment::acceptable(amount, bill->amountTotal - bill->amountPaid)) refuseBill(kInvalidAmount);
+            if (!DocumentPayment::acceptable(amount, bill->residualAt(MoneyScale::branch()).toReal()))
+                refuseBill(kInvalidAmount);
             DocumentPayment::Request request = DocumentPayment::requestFor(billKind(), id, *bill, bill->orderDate);
             request.partnerType = QStringLiteral("supplier");
             request.paymentType = QString::fromLatin1(Payment::kOutbound);

@@ -64,7 +64,8 @@ public:
     // The payment state is named once the bill is received.
     bool showsPaymentState() const { return isReceived(); }
     bool showsPaidRows() const { return bill().amountPaid > 0; }
-    double remaining() const { return bill().amountTotal - bill().amountPaid; }
+    // What is still due, exact at the branch scale.
+    double remaining() const { return bill().residualAt(MoneyScale::branch()).toReal(); }
 
     // Decided on the payments of the last load; the store decides again as it cancels.
     std::optional<CancelRefusal> cancelRefusal() const;

@@ -375,11 +375,17 @@ void PurchaseOrderFormState::changeUnit(std::size_t index, long long uomId)
     line.uomName = unit ? textField(*unit, "name") : std::optional<QString>(QStringLiteral("Unit"));
 }
 
+TaxedAmounts PurchaseLineItem::amounts(MoneyScale scale) const
+{
+    return TaxedAmounts::ofLine(quantity, priceUnit, taxRate, scale);
+}
+
 double PurchaseOrderFormState::total() const
 {
-    double sum = 0.0;
-    for (const PurchaseLineItem& line : lines_) sum += line.amount();
-    return sum;
+    const MoneyScale scale = MoneyScale::branch();
+    Money sum = Money::zero(scale);
+    for (const PurchaseLineItem& line : lines_) sum += line.amounts(scale).total;
+    return sum.toReal();
 }
 
 std::optional<PurchaseOrderFormState::LinesFault> PurchaseOrderFormState::linesFault() const
@@ -421,13 +427,13 @@ PurchaseOrder PurchaseOrderFormState::bill(const std::optional<PurchaseOrder>& e
     bill.orderDate = header.orderDate;
     bill.expectedDate = header.expectedDate;
     if (!editing) bill.state = QString::fromLatin1(PurchaseOrder::kDraft);
-    bill.amountTotal = 0.0;
-    bill.amountTax = 0.0;
     bill.amountPaid = 0.0;
     bill.paymentState = QString::fromLatin1(PurchaseOrder::kNotPaid);
     const QString notes = header.notes.trimmed();
     bill.notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
     bill.lines.clear();
+    const MoneyScale scale = MoneyScale::branch();
+    TaxedAmounts sum = TaxedAmounts::zero(scale);
     for (const PurchaseLineItem& item : lines_) {
         PurchaseOrderLine l;
         l.productId = item.productId;
@@ -437,12 +443,14 @@ PurchaseOrder PurchaseOrderFormState::bill(const std::optional<PurchaseOrder>& e
         l.productUom = item.uomId;
         l.uomName = item.uomName;
         l.priceUnit = item.priceUnit;
-        l.priceSubtotal = item.quantity * item.priceUnit;
-        l.priceTax = item.taxRate / 100.0 * l.priceSubtotal;
-        l.priceTotal = l.priceSubtotal + l.priceTax;
-        bill.amountTotal += l.priceTotal;
-        bill.amountTax += l.priceTax;
+        const TaxedAmounts amounts = item.amounts(scale);
+        l.priceSubtotal = amounts.subtotal.toReal();
+        l.priceTax = amounts.tax.toReal();
+        l.priceTotal = amounts.total.toReal();
+        sum += amounts;
         bill.lines.push_back(std::move(l));
     }
+    bill.amountTotal = sum.total.toReal();
+    bill.amountTax = sum.tax.toReal();
     return bill;
 }

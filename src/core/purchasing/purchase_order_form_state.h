@@ -3,6 +3,7 @@
 #include "core/catalog/product_item.h"
 #include "core/catalog/scan_buffer.h"
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/document_screens/document_form_state.h"
 #include "core/partners/partner.h"
 #include "core/purchasing/bill_scan_catalog.h"
@@ -35,8 +36,10 @@ struct PurchaseLineItem {
     double priceUnit = 0.0;  // per the line's unit, without tax
     double taxRate = 0.0;    // percent
 
-    // quantity x unit price x (1 + rate / 100).
-    double amount() const { return quantity * priceUnit * (1.0 + taxRate / 100.0); }
+    // The line's subtotal, tax and total at the scale (TaxedAmounts::ofLine).
+    TaxedAmounts amounts(MoneyScale scale = MoneyScale::branch()) const;
+    // The total with tax, as a real.
+    double amount() const { return amounts().total.toReal(); }
 };
 
 // What the bill form edits, without the screen: the header (see
@@ -166,6 +169,7 @@ public:
     // name "Unit" when the form does not know it); quantity and category stay.
     void changeUnit(std::size_t index, long long uomId);
 
+    // The lines' totals added exactly, as a real.
     double total() const;
     std::size_t lineCount() const override { return lines_.size(); }
 
@@ -175,7 +179,8 @@ public:
     std::optional<QString> linesError() const;
 
     // What the save stores: the bill as edited (or a new draft), the lines
-    // with subtotal, tax and total, the sums, nothing paid.
+    // with subtotal, tax and total at the branch scale (see amounts()), their
+    // exact sums, nothing paid.
     struct Header {
         QString name;
         long long partnerId = 0;

@@ -1,6 +1,7 @@
 #include "core/purchasing/supplier_return.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/data/document_fields.h"
 
@@ -37,4 +38,14 @@ Json SupplierReturn::toMap() const
                                              {"notes", optionalTextJson(notes)}});
 }
 
-void SupplierReturn::recalculateTotals() { DocumentFields::sumLineAmounts(*this); }
+void SupplierReturn::recalculateTotals()
+{
+    const TaxedAmounts sum = TaxedAmounts::sumOf(lines, MoneyScale::branch());
+    amountTotal = sum.total.toReal();
+    amountTax = sum.tax.toReal();
+}
+
+Money SupplierReturn::residualAt(MoneyScale scale) const
+{
+    return Money::fromReal(amountTotal, scale) - Money::fromReal(amountRefunded, scale);
+}

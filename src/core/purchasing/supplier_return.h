@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/purchasing/supplier_return_line.h"
 
 #include <QDateTime>
@@ -49,6 +50,9 @@ struct SupplierReturn {
     static SupplierReturn fromMap(const Json& map);
     // The seventeen keys, nulls included; missing time stamps as now.
     Json toMap() const;
-    // The lines' sums into amount_total and amount_tax.
+    // The lines' sums into amount_total and amount_tax, added exactly at the
+    // branch scale.
     void recalculateTotals();
+    // What is left to refund: the total less what is refunded, exact at the scale.
+    Money residualAt(MoneyScale scale) const;
 };

@@ -32,6 +32,17 @@ long long storedNumber(const std::optional<QString>& value)
     return ok && n > 0 ? n : 0;
 }
 
+// The line with that quantity of it returned: the subtotal at its unit price
+// and the tax at the tax a unit bore, each rounded once to the branch scale,
+// and the total their exact sum.
+SupplierReturnLine returnedPartOf(const SupplierReturnLine& line, double quantity, double taxPerUnit)
+{
+    const MoneyScale scale = MoneyScale::branch();
+    const Money subtotal = Money::fromReal(line.priceUnit * quantity, scale);
+    const Money tax = Money::fromReal(taxPerUnit * quantity, scale);
+    return line.copyWith(quantity, subtotal.toReal(), tax.toReal(), (subtotal + tax).toReal());
+}
+
 }  // namespace
 
 SupplierReturnService& SupplierReturnService::instance() { return SharedInstance<SupplierReturnService>::get(); }
@@ -250,10 +261,7 @@ std::vector<SupplierReturnLine> SupplierReturnService::returnableLines(const std
             if (byLine != remaining.byBillLine.end()) quantity = std::min(quantity, byLine->second);
         }
         if (quantity <= 0) continue;
-        const double taxPerUnit = l.quantity > 0 ? l.priceTax / l.quantity : 0.0;
-        const double subtotal = l.priceUnit * quantity;
-        const double tax = taxPerUnit * quantity;
-        out.push_back(l.copyWith(quantity, subtotal, tax, subtotal + tax));
+        out.push_back(returnedPartOf(l, quantity, l.quantity > 0 ? l.priceTax / l.quantity : 0.0));
     }
     return out;
 }
@@ -277,9 +285,7 @@ SupplierReturnService::QuantityChange SupplierReturnService::changeQuantity(Supp
         const auto it = remaining.taxPerUnit.find(*line.originalInvoiceLineId);
         if (it != remaining.taxPerUnit.end()) taxPerUnit = it->second;
     }
-    const double subtotal = line.priceUnit * asked;
-    const double tax = taxPerUnit * asked;
-    r.lines[index] = line.copyWith(asked, subtotal, tax, subtotal + tax);
+    r.lines[index] = returnedPartOf(line, asked, taxPerUnit);
     r.recalculateTotals();
     change.changed = true;
     return change;
@@ -444,16 +450,17 @@ SupplierReturn SupplierReturnService::markAsPaid(long long id, const QString& me
         if (!r) refuseReturn(kNotFound);
         if (!r->isConfirmed()) refuseReturn(kNotConfirmed);
         if (r->isPaid()) refuseReturn(kAlreadyPaid);
-        if (!DocumentPayment::acceptable(amount, r->amountTotal - r->amountRefunded)) refuseReturn(kInvalidAmount);
+        if (!DocumentPayment::acceptable(amount, r->residualAt(MoneyScale::branch()).toReal()))
+            refuseReturn(kInvalidAmount);
         entries_.createPaymentEntry(unit, QStringLiteral("Refund for return ") + r->name, r->partnerId, r->partnerName,
                                     QStringLiteral("supplier"), methodName, amount,
                                     reference.isEmpty() ? r->name : reference, QStringLiteral("inbound"),
                                     QStringLiteral("posted"));
-        r->amountRefunded += amount;
+        const MoneyScale scale = MoneyScale::branch();
+        r->amountRefunded = (Money::fromReal(r->amountRefunded, scale) + Money::fromReal(amount, scale)).toReal();
         // Paid when no more than the currency's smallest unit is left.
-        r->paymentState = QString::fromLatin1(r->amountRefunded >= r->amountTotal - MoneyScale::branch().unit()
-                                                  ? SupplierReturn::kPaid
-                                                  : SupplierReturn::kPartial);
+        const bool settled = r->residualAt(scale).units() <= 1;
+        r->paymentState = QString::fromLatin1(settled ? SupplierReturn::kPaid : SupplierReturn::kPartial);
         r->updatedAt = Clock::now();
         unit.table(kTable).replace(id, r->toMap());
         return *r;

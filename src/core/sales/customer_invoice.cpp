@@ -1,6 +1,7 @@
 #include "core/sales/customer_invoice.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/data/document_fields.h"
 
@@ -56,3 +57,8 @@ Json CustomerInvoice::toMap() const
 }
 
 bool CustomerInvoice::isCloud() const { return externalId && externalId->startsWith(QLatin1String("odoo:")); }
+
+Money CustomerInvoice::residualAt(MoneyScale scale) const
+{
+    return Money::fromReal(amountTotal, scale) - Money::fromReal(amountPaid, scale);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/sales/customer_invoice_line.h"
 
 #include <QDateTime>
@@ -61,6 +62,11 @@ struct CustomerInvoice {
     bool isConfirmed() const { return state == QLatin1String(kConfirmed); }
     // Mirrored from the cloud.
     bool isCloud() const;
-    // What is still due: the total less what is paid.
-    double residual() const { return amountTotal - amountPaid; }
+    // What is still due: the total less what is paid, exact at the scale.
+    Money residualAt(MoneyScale scale) const;
+    // The same at the branch scale, as a real.
+    double residual() const { return residualAt(MoneyScale::branch()).toReal(); }
+    // Whether anything is still due: a residual of at least one unit of the
+    // scale (more than half a cent at two decimals).
+    bool owesAt(MoneyScale scale) const { return residualAt(scale).units() > 0; }
 };

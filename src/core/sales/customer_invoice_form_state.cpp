@@ -1,5 +1,6 @@
 #include "core/sales/customer_invoice_form_state.h"
 
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/sales/customer_invoice_actions.h"
 #include "core/sales/customer_invoice_service.h"
@@ -35,9 +36,7 @@ CustomerInvoiceFormState::CustomerInvoiceFormState(Services services, std::optio
 
 double CustomerInvoiceFormState::total() const
 {
-    double sum = 0;
-    for (const CustomerInvoiceLine& l : lines_) sum += l.priceTotal;
-    return sum;
+    return TaxedAmounts::sumOf(lines_, MoneyScale::branch()).total.toReal();
 }
 
 void CustomerInvoiceFormState::load(Ended ended)
@@ -82,8 +81,10 @@ QStringList CustomerInvoiceFormState::addItems(const std::vector<ProductItem>& i
             l.variantName = item.name;
         }
         l.quantity = 1;
-        // The price the customer is sold at.
-        l.priceUnit = l.priceSubtotal = l.priceTotal = item.listPrice;
+        // The price the customer is sold at; the line's amounts at the currency's unit.
+        l.priceUnit = item.listPrice;
+        l.priceSubtotal = l.priceTotal =
+            TaxedAmounts::ofLine(1, item.listPrice, 0, MoneyScale::branch()).total.toReal();
         l.uomId = item.uomId;
         l.uomName = item.uomName;
         lines_.push_back(l);
@@ -115,12 +116,9 @@ CustomerInvoice CustomerInvoiceFormState::invoice() const
     invoice.invoiceDate = QDateTime(date(), editing_ ? editing_->invoiceDate.time() : Clock::now().time());
     invoice.dueDate = secondDate() ? std::optional<QDateTime>(QDateTime(*secondDate(), QTime(0, 0))) : std::nullopt;
     if (!editing_) invoice.state = QString::fromLatin1(CustomerInvoice::kDraft);
-    invoice.amountTotal = 0;
-    invoice.amountTax = 0;
-    for (const auto& l : lines_) {
-        invoice.amountTotal += l.priceTotal;
-        invoice.amountTax += l.priceTax;
-    }
+    const TaxedAmounts sum = TaxedAmounts::sumOf(lines_, MoneyScale::branch());
+    invoice.amountTotal = sum.total.toReal();
+    invoice.amountTax = sum.tax.toReal();
     invoice.amountPaid = 0;
     invoice.paymentState = QString::fromLatin1(CustomerInvoice::kNotPaid);
     const QString trimmed = notes().trimmed();

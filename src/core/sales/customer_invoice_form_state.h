@@ -40,6 +40,7 @@ public:
     const std::optional<CustomerInvoice>& editing() const { return editing_; }
     const std::vector<CustomerInvoiceLine>& lines() const { return lines_; }
     const SaleCustomers& customers() const { return customers_; }
+    // The lines' totals added exactly at the branch scale.
     double total() const;
 
     // Reads the customers and, for a new invoice, the suggested number.

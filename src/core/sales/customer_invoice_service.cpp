@@ -171,7 +171,7 @@ bool CustomerInvoiceService::passesFilter(const CustomerInvoice& invoice, const 
 {
     if (filter == QLatin1String(kOpen)) {
         return invoice.isConfirmed() && invoice.paymentState != QLatin1String(CustomerInvoice::kPaid) &&
-               invoice.residual() > dueTolerance();
+               invoice.owesAt(MoneyScale::branch());
     }
     if (filter == QLatin1String(kAll) || filter.isEmpty()) return true;
     return invoice.state == filter;

@@ -33,9 +33,6 @@ public:
     // The list's filters (see listPage).
     static constexpr const char* kAll = "all";
     static constexpr const char* kOpen = "open";
-    // Above this much still due an invoice is open: half the currency's
-    // smallest unit (0.005 at two decimals, 0.0005 at three).
-    static double dueTolerance(MoneyScale scale = MoneyScale::branch()) { return scale.halfUnit(); }
 
     // How a new invoice is numbered.
     enum class Numbering {

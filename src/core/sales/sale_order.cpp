@@ -1,6 +1,7 @@
 #include "core/sales/sale_order.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/data/document_fields.h"
 
@@ -37,4 +38,9 @@ Json SaleOrder::toMap() const
                                              {"payment_method_name", optionalTextJson(paymentMethodName)}});
 }
 
-void SaleOrder::sumLines() { DocumentFields::sumLineAmounts(*this); }
+void SaleOrder::sumLines()
+{
+    const TaxedAmounts sum = TaxedAmounts::sumOf(lines, MoneyScale::branch());
+    amountTotal = sum.total.toReal();
+    amountTax = sum.tax.toReal();
+}

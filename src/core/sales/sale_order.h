@@ -48,6 +48,7 @@ struct SaleOrder {
     Json toMap() const;
 
     bool is(const char* s) const { return stage == QLatin1String(s); }
-    // amount_total and amount_tax from the lines, summed in line order.
+    // amount_total and amount_tax from the lines, added exactly at the branch
+    // scale.
     void sumLines();
 };

@@ -1,5 +1,6 @@
 #include "core/sales/sale_order_form_state.h"
 
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/sales/sale_order_service.h"
 
@@ -32,9 +33,10 @@ void SaleOrderFormState::choosePaymentMethod(int index)
 
 double SaleOrderFormState::total() const
 {
-    double sum = 0;
-    for (const auto& l : lines_) sum += l->priceTotal;
-    return sum;
+    const MoneyScale scale = MoneyScale::branch();
+    Money sum = Money::zero(scale);
+    for (const auto& l : lines_) sum += Money::fromReal(l->priceTotal, scale);
+    return sum.toReal();
 }
 
 void SaleOrderFormState::load(Ended ended)

@@ -48,6 +48,7 @@ public:
     // The chosen method's place among choices().paymentMethods, else -1.
     int paymentMethod() const { return paymentMethod_; }
     void choosePaymentMethod(int index);
+    // The lines' totals added exactly at the branch scale.
     double total() const;
 
     // Reads the customers, the choices and the suggested number; the first

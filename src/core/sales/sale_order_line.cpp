@@ -1,6 +1,7 @@
 #include "core/sales/sale_order_line.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/data/document_fields.h"
 
 using namespace JsonFields;
@@ -39,7 +40,8 @@ Json SaleOrderLine::toMap() const
 
 void SaleOrderLine::recompute()
 {
-    priceSubtotal = quantity * priceUnit;
-    priceTax = (taxRate / 100.0) * priceSubtotal;
-    priceTotal = priceSubtotal + priceTax;
+    const TaxedAmounts amounts = TaxedAmounts::ofLine(quantity, priceUnit, taxRate, MoneyScale::branch());
+    priceSubtotal = amounts.subtotal.toReal();
+    priceTax = amounts.tax.toReal();
+    priceTotal = amounts.total.toReal();
 }

@@ -34,6 +34,7 @@ struct SaleOrderLine {
     static SaleOrderLine fromMap(const Json& map);
     // Every key, nulls included.
     Json toMap() const;
-    // subtotal = quantity × price, tax = rate ÷ 100 × subtotal, total = both; unrounded.
+    // subtotal = quantity × price and tax = rate ÷ 100 × that product, each
+    // rounded once to the branch scale, total = both (TaxedAmounts::ofLine).
     void recompute();
 };

@@ -1,5 +1,6 @@
 #include "ui/documents/register_payment_dialog.h"
 
+#include "core/common/money.h"
 #include "core/l10n/app_localizations.h"
 #include "core/payments/document_payment.h"
 #include "core/settings/currency_format.h"
@@ -29,7 +30,7 @@ RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, st
       methods_(std::move(methods)),
       record_(std::move(record)),
       invalidAmount_(wording.invalidAmount),
-      residual_(due.total - due.paid)
+      residual_((Money::fromReal(due.total, currency.scale()) - Money::fromReal(due.paid, currency.scale())).toReal())
 {
     setObjectName(QStringLiteral("registerPaymentDialog"));
     setWindowTitle(wording.title);

@@ -274,11 +274,12 @@ void CustomerInvoiceLineDialog::add()
     }
     l.quantity = quantity;
     l.priceUnit = price;
-    l.priceSubtotal = quantity * price;
     // The line keeps its tax rate (a line made from a sale order carries one).
     const double rate = line_.priceSubtotal != 0 ? line_.priceTax / line_.priceSubtotal : 0.0;
-    l.priceTax = Money::round(l.priceSubtotal * rate, MoneyScale::branch());
-    l.priceTotal = l.priceSubtotal + l.priceTax;
+    const TaxedAmounts amounts = TaxedAmounts::ofLine(quantity, price, rate * 100, MoneyScale::branch());
+    l.priceSubtotal = amounts.subtotal.toReal();
+    l.priceTax = amounts.tax.toReal();
+    l.priceTotal = amounts.total.toReal();
     const int unit = unitBox_->currentIndex();
     if (unit >= 0 && unit < static_cast<int>(units_.size())) {
         l.uomId = JsonFields::lenientId(units_[static_cast<std::size_t>(unit)], "id");

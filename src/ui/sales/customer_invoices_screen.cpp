@@ -155,8 +155,8 @@ QFrame* CustomerInvoicesScreen::card(std::size_t index)
 
     auto* sums = new QVBoxLayout;
     sums->setSpacing(2);
-    const double due = invoice.residual();
-    if (due <= CustomerInvoiceService::dueTolerance(services_.currency.scale())) {
+    const double due = invoice.residualAt(services_.currency.scale()).toReal();
+    if (!invoice.owesAt(services_.currency.scale())) {
         auto* total = text(card, BidiText::leftToRightIn(this, services_.currency.format(invoice.amountTotal)));
         total->setObjectName(QStringLiteral("invoiceAmount"));
         total->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(kGreen.name()));

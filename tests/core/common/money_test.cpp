@@ -183,3 +183,51 @@ TEST(Money, TheScaleOfACurrencysDecimals)
         EXPECT_EQ(scale.halfUnit(), c.half) << c.decimals;
     }
 }
+
+TEST(TaxedAmounts, RoundsALinesSubtotalAndTaxOnceAndAddsThemExactly)
+{
+    struct Case {
+        int decimals;
+        double quantity;
+        double unitPrice;
+        double rate;
+        const char* subtotal;
+        const char* tax;
+        const char* total;
+    };
+    // The tax is taken from the unrounded product: 3 × 1.115 = 3.345 at 15%
+    // is 0.50175, not 15% of 3.35.
+    const Case cases[] = {
+        {2, 2, 10, 15, "20.00", "3.00", "23.00"},    {2, 3, 1.115, 15, "3.35", "0.50", "3.85"},
+        {2, 3, 0.1, 0, "0.30", "0.00", "0.30"},      {2, -2, 3.335, 5, "-6.67", "-0.33", "-7.00"},
+        {2, 1.5, 2.675, 14, "4.01", "0.56", "4.57"}, {3, 3, 1.1155, 15, "3.347", "0.502", "3.849"},
+        {3, 7, 0.125, 5, "0.875", "0.044", "0.919"}, {3, 2.5, 4.3335, 16, "10.834", "1.733", "12.567"},
+        {0, 3, 333.5, 10, "1001", "100", "1101"},
+    };
+    for (const Case& c : cases) {
+        const TaxedAmounts line = TaxedAmounts::ofLine(c.quantity, c.unitPrice, c.rate, MoneyScale{c.decimals});
+        EXPECT_EQ(line.subtotal.toText(), QString::fromLatin1(c.subtotal)) << c.quantity << " x " << c.unitPrice;
+        EXPECT_EQ(line.tax.toText(), QString::fromLatin1(c.tax)) << c.quantity << " x " << c.unitPrice;
+        EXPECT_EQ(line.total.toText(), QString::fromLatin1(c.total)) << c.quantity << " x " << c.unitPrice;
+    }
+}
+
+TEST(TaxedAmounts, SumsStoredLinesToTheUnit)
+{
+    struct Line {
+        double priceSubtotal;
+        double priceTax;
+        double priceTotal;
+    };
+    // Ten lines of 0.1 add up to 1 exactly, where reals give 0.9999999999999999.
+    const std::vector<Line> tenths(10, Line{0.1, 0.0, 0.1});
+    const TaxedAmounts sum = TaxedAmounts::sumOf(tenths, MoneyScale::two());
+    EXPECT_EQ(sum.total.toReal(), 1.0);
+    EXPECT_EQ(sum.subtotal.units(), 100);
+    const std::vector<Line> fils{{1.234, 0.185, 1.419}, {0.001, 0.0, 0.001}, {2.5005, 0.3755, 2.876}};
+    const TaxedAmounts three = TaxedAmounts::sumOf(fils, MoneyScale{3});
+    EXPECT_EQ(three.subtotal.toText(), "3.736");
+    EXPECT_EQ(three.tax.toText(), "0.561");
+    EXPECT_EQ(three.total.toText(), "4.296");
+    EXPECT_TRUE(TaxedAmounts::sumOf(std::vector<Line>{}, MoneyScale{3}).total.isZero());
+}

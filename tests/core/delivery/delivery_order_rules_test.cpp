@@ -272,3 +272,39 @@ TEST(DeliveryCollection, AShortfallCountsFromHalfTheCurrencysUnitAndIsRecordedRo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeliveryCollection, TheDueAndTheShortfallAreWholeUnitsOfTheCurrency)
+{
+    struct Case {
+        int decimals;
+        double total, fee;
+        double collected;
+        double due, shortfall;
+        bool fallsShort;
+    };
+    // 0.1 + 0.2 is due as 0.3, not 0.30000000000000004; 24.55 less 24 falls
+    // short by 0.55, not 0.5500000000000007.
+    const Case cases[] = {
+        {2, 0.1, 0.2, 0.3, 0.3, 0, false},         {2, 23.45, 1.1, 24, 24.55, 0.55, true},
+        {2, 10, 0, 10.5, 10, -0.5, false},         {3, 12.345, 1.5, 13.8, 13.845, 0.045, true},
+        {3, 1.001, 0.002, 1.003, 1.003, 0, false}, {3, 7.0005, 0, 7, 7.001, 0.001, true},
+    };
+    const QDateTime now(QDate(2026, 3, 2), QTime(12, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.collected << " of " << c.due);
+        const BranchScale scale(c.decimals);
+        PosOrder order;
+        order.amountTotal = c.total;
+        order.deliveryFee = c.fee;
+        EXPECT_EQ(DeliveryCollection::expectedAmount(order), c.due);
+        EXPECT_EQ(DeliveryCollection::shortfall(order, c.collected), c.shortfall);
+        EXPECT_EQ(DeliveryCollection::fallsShort(order, c.collected), c.fallsShort);
+        const PosOrder paid = DeliveryCollection::paidOrder(order, QStringLiteral("Cash"), c.collected, now, true);
+        EXPECT_EQ(paid.deliveryShortfall, c.fallsShort ? c.shortfall : 0.0);
+        EXPECT_EQ(paid.amountPaid, c.collected);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "core/purchasing/purchase_order_details_state.h"
 #include "bill_actions_fixture.h"
 #include "core/partners/partner_store.h"
+#include "support/branch_scale.h"
 #include "support/step_end.h"
 
 #include <QSignalSpy>
@@ -76,6 +77,26 @@ TEST_F(BillDetailsStateTest, TheButtonsFollowTheBill)
         EXPECT_EQ(state.showsPaidRows(), c.paidRows) << at;
         EXPECT_DOUBLE_EQ(state.remaining(), 10 - c.paid) << at;
         EXPECT_FALSE(state.offersShare());
+    }
+}
+
+TEST_F(BillDetailsStateTest, WhatRemainsAfterAPartialPaymentIsWholeUnitsOfTheCurrency)
+{
+    struct Case {
+        int decimals;
+        double total, paid, remaining;
+    };
+    // 33.333 paid of 100 leaves 66.67 at two decimals, not 66.667.
+    const Case cases[] = {
+        {2, 100, 33.333, 66.67},   {2, 0.3, 0.1 + 0.2, 0},    {2, 24.55, 24, 0.55},
+        {3, 12.345, 4.002, 8.343}, {3, 100, 33.3333, 66.667}, {3, 1.0005, 1, 0.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.paid << " of " << c.total);
+        const BranchScale scale(c.decimals);
+        const PurchaseOrderDetailsState state(
+            billIn(PurchaseOrder::kReceived, PurchaseOrder::kPartial, c.total, c.paid), services());
+        EXPECT_EQ(state.remaining(), c.remaining);
     }
 }
 

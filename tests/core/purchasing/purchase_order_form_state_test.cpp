@@ -1,4 +1,5 @@
 #include "core/purchasing/purchase_order_form_state.h"
+#include "support/branch_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,79 @@ PurchaseLineItem formLine(const char* name, double quantity, double price, doubl
     l.taxRate = rate;
     l.uomId = unit;
     return l;
+}
+
+TEST(PurchaseOrderFormState, ABillOfManyLinesRoundsEachLineOnceToTheCurrencysUnitAndSumsThemExactly)
+{
+    struct Line {
+        double quantity;
+        double price;
+        double rate;
+    };
+    struct Case {
+        int decimals;
+        std::vector<Line> lines;
+        double subtotal, tax, lineTotal;  // of the first line
+        double total, totalTax;           // of the bill
+    };
+    // 3 × 0.335 is 1.005, taxed 5% 0.05025: a line of 1.01 + 0.05, seven of
+    // them 7.42 where unrounded lines gave 7.38675. At three decimals
+    // 3 × 1.2345 = 3.7035 is 3.704 and its 15% 0.555525 is 0.556.
+    const std::vector<Case> cases{
+        {2,
+         {{3, 0.335, 5}, {3, 0.335, 5}, {3, 0.335, 5}, {3, 0.335, 5}, {3, 0.335, 5}, {3, 0.335, 5}, {3, 0.335, 5}},
+         1.01,
+         0.05,
+         1.06,
+         7.42,
+         0.35},
+        {2, {{2, 9.99, 14}, {10, 0.1, 0}, {1, 0.125, 0}}, 19.98, 2.80, 22.78, 23.91, 2.80},
+        {3,
+         {{3, 1.2345, 15}, {3, 1.2345, 15}, {3, 1.2345, 15}, {3, 1.2345, 15}, {0.5, 7.777, 0}},
+         3.704,
+         0.556,
+         4.26,
+         20.929,
+         2.224},
+        {3, {{2.5, 4.3335, 16}, {1, 0.0005, 0}}, 10.834, 1.733, 12.567, 12.568, 1.733},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, total " << c.total);
+        const BranchScale scale(c.decimals);
+        PurchaseOrderFormState state;
+        state.setUnits(formUnits());
+        for (const Line& l : c.lines) state.addLine(formLine("Tea", l.quantity, l.price, l.rate));
+        EXPECT_DOUBLE_EQ(state.total(), c.total);
+        const PurchaseOrder bill = state.bill(std::nullopt, PurchaseOrderFormState::Header{});
+        EXPECT_DOUBLE_EQ(bill.lines.at(0).priceSubtotal, c.subtotal);
+        EXPECT_DOUBLE_EQ(bill.lines.at(0).priceTax, c.tax);
+        EXPECT_DOUBLE_EQ(bill.lines.at(0).priceTotal, c.lineTotal);
+        EXPECT_DOUBLE_EQ(bill.amountTotal, c.total);
+        EXPECT_DOUBLE_EQ(bill.amountTax, c.totalTax);
+        EXPECT_DOUBLE_EQ(state.lines().at(0).amount(), c.lineTotal);
+    }
+}
+
+TEST(PurchaseOrder, WhatIsStillDueIsTheTotalLessThePaidToTheUnit)
+{
+    struct Case {
+        int decimals;
+        double total, paid, residual;
+    };
+    // 0.3 less 0.1 + 0.2 paid leaves nothing, not -5.6e-17.
+    const Case cases[] = {
+        {2, 100, 60, 40},          {2, 0.3, 0.1 + 0.2, 0}, {2, 10.05, 10.049, 0.0},   {2, 7.42, 0.01, 7.41},
+        {3, 12.345, 4.002, 8.343}, {3, 0.3, 0.1 + 0.2, 0}, {3, 1.001, 0.0004, 1.001}, {3, 5.555, 5.554, 0.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.total << " less " << c.paid);
+        PurchaseOrder bill;
+        bill.amountTotal = c.total;
+        bill.amountPaid = c.paid;
+        const Money residual = bill.residualAt(MoneyScale{c.decimals});
+        EXPECT_EQ(residual.toReal(), c.residual);
+        EXPECT_EQ(residual.isZero(), c.residual == 0);
+    }
 }
 
 TEST(PurchaseOrderFormState, UnitsKeepTheFirstOfEachIdElseTheBuiltInTwo)

@@ -129,6 +129,38 @@ TEST_F(SupplierReturnTest, ALineTakesItsTaxPerUnitFromItsOwnTaxAndAtZeroFromItsB
     EXPECT_DOUBLE_EQ(r.amountTotal, 23);
 }
 
+TEST_F(SupplierReturnTest, PartOfALineReturnedRoundsItsSubtotalAndTaxOnceToTheCurrencysUnit)
+{
+    struct Case {
+        int decimals;
+        double billed, price, billTax;  // the bill's line
+        double returned;
+        double subtotal, tax, total;  // of the returned part
+    };
+    // A tax of 1 on three units is 0.3333… a unit: one returned bears 0.33.
+    const Case cases[] = {
+        {2, 3, 2, 1, 1, 2, 0.33, 2.33},
+        {2, 3, 2, 1, 2, 4, 0.67, 4.67},
+        {2, 3, 3.335, 1.5, 1, 3.34, 0.5, 3.84},
+        {3, 7, 1.2345, 1.296, 2, 2.469, 0.37, 2.839},
+        {3, 7, 1.2345, 1.296, 5, 6.173, 0.926, 7.099},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.returned << " of " << c.billed);
+        const BranchScale scale(c.decimals);
+        const auto bill = received({line(kOil, "Olive oil", c.billed, c.price, c.billTax)});
+        SupplierReturn r = *returns.loadFromInvoice(*bill.id);
+        const auto left = returns.remainingOf(*bill.id);
+        r.lines = SupplierReturnService::returnableLines(r.lines, left);
+        ASSERT_TRUE(SupplierReturnService::changeQuantity(r, left, 0, c.returned).changed);
+        EXPECT_DOUBLE_EQ(r.lines[0].priceSubtotal, c.subtotal);
+        EXPECT_DOUBLE_EQ(r.lines[0].priceTax, c.tax);
+        EXPECT_DOUBLE_EQ(r.lines[0].priceTotal, c.total);
+        EXPECT_DOUBLE_EQ(r.amountTotal, c.total);
+        EXPECT_DOUBLE_EQ(r.amountTax, c.tax);
+    }
+}
+
 TEST_F(SupplierReturnTest, TheStockCheckAddsUpEachProductAndPassesWhatItCannotJudge)
 {
     // Olive oil has 5 on hand from the fixture (no bill here).

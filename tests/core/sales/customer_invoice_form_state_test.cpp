@@ -1,6 +1,7 @@
 #include "core/sales/customer_invoice_form_state.h"
 #include "core/partners/partner_store.h"
 #include "invoice_fixture.h"
+#include "support/branch_scale.h"
 #include "support/step_end.h"
 
 #include <QSignalSpy>
@@ -111,6 +112,39 @@ TEST_F(InvoiceFormStateTest, ItemsShortOfStockAreSkippedCountingWhatTheFormHolds
     form.removeLine(5);  // no such line
     EXPECT_EQ(form.lines().size(), 1u);
     EXPECT_EQ(lines.count(), 2);
+}
+
+TEST_F(InvoiceFormStateTest, TheInvoiceTotalAddsItsLinesAtTheCurrencysUnit)
+{
+    struct Case {
+        int decimals;
+        std::vector<double> prices;
+        double line;   // the first line's total
+        double total;  // of the form and of the invoice it builds
+    };
+    // Three lines at 1.2345 are 1.235 each at three decimals, 3.705 in all,
+    // not 3.7035; ten at 0.1 are 1 exactly.
+    const std::vector<Case> cases{
+        {2, {7.5, 20}, 7.5, 27.5},
+        {2, {0.125, 0.125, 2.675}, 0.13, 2.94},
+        {2, std::vector<double>(10, 0.1), 0.1, 1},
+        {3, {1.2345, 1.2345, 1.2345}, 1.235, 3.705},
+        {3, {0.0005, 9.9999}, 0.001, 10.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, total " << c.total);
+        const BranchScale scale(c.decimals);
+        CustomerInvoiceFormState form(services(), std::nullopt);
+        std::vector<ProductItem> items;
+        for (std::size_t i = 0; i < c.prices.size(); ++i)
+            items.push_back(item(100 + static_cast<long long>(i), "Mug", c.prices[i], 0, true));
+        form.addItems(items);
+        EXPECT_EQ(form.lines().at(0).priceTotal, c.line);
+        EXPECT_EQ(form.lines().at(0).priceUnit, c.prices[0]);
+        EXPECT_EQ(form.total(), c.total);
+        EXPECT_EQ(form.invoice().amountTotal, c.total);
+        EXPECT_EQ(form.invoice().residual(), c.total);
+    }
 }
 
 TEST_F(InvoiceFormStateTest, ASaveStoresADraftAndTakesTheNextNumberWhenTheSuggestionWasTaken)

@@ -4,6 +4,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/sales/sale_order_lines.h"
 #include "invoice_fixture.h"
+#include "support/branch_scale.h"
 
 #include <tuple>
 
@@ -82,6 +83,44 @@ TEST_F(SaleOrderServiceTest, RowsReadWithTheirDefaultsAndABrokenLineFailsTheRead
                                                                                     {"price_total", 2}}})}}});
     EXPECT_THROW(orders.getAllOrders(), FormatError);
     EXPECT_THROW(SaleOrder::fromMap(Json{{"order_date", "yesterday"}}), std::exception);
+}
+
+TEST_F(SaleOrderServiceTest, AQuotationsLinesRoundOnceToTheCurrencysUnitAndTheOrderAddsThemExactly)
+{
+    struct Line {
+        double quantity, price, rate;
+        double subtotal, tax, total;
+    };
+    struct Case {
+        int decimals;
+        std::vector<Line> lines;
+        double total, tax;
+    };
+    // 3 × 1.115 = 3.345 taxed 15% is 3.35 + 0.50 (not 3.345 + 0.50175);
+    // at three decimals 2.5 × 4.3335 = 10.83375 is 10.834 and its 16% 1.733.
+    const std::vector<Case> cases{
+        {2, {{2, 2.5, 15, 5, 0.75, 5.75}, {3, 1.115, 15, 3.35, 0.5, 3.85}, {1, 0.125, 0, 0.13, 0, 0.13}}, 9.73, 1.25},
+        {3,
+         {{2.5, 4.3335, 16, 10.834, 1.733, 12.567},
+          {3, 1.1155, 0, 3.347, 0, 3.347},
+          {7, 0.125, 5, 0.875, 0.044, 0.919}},
+         16.833,
+         1.777},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, total " << c.total);
+        const BranchScale scale(c.decimals);
+        SaleOrder order;
+        for (const Line& l : c.lines) {
+            order.lines.push_back(orderLine(kWrap, l.quantity, l.price, l.rate));
+            EXPECT_EQ(order.lines.back().priceSubtotal, l.subtotal);
+            EXPECT_EQ(order.lines.back().priceTax, l.tax);
+            EXPECT_EQ(order.lines.back().priceTotal, l.total);
+        }
+        order.sumLines();
+        EXPECT_EQ(order.amountTotal, c.total);
+        EXPECT_EQ(order.amountTax, c.tax);
+    }
 }
 
 TEST_F(SaleOrderServiceTest, LineAmountsAndUnitPricesFollowTheUnit)

@@ -213,6 +213,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalsBox,
                              return std::string(totalsCase.param.name);
                          });
 
+TEST(TotalsBox, EachFigureIsWholeUnitsOfTheScaleAndTheyAddUp)
+{
+    struct Case {
+        int decimals;
+        double rate;
+        bool included;
+        double total;
+        std::optional<double> documentTax;
+        double untaxed, vat, withTax;
+    };
+    // 100 with 14% in it is 87.72 and 12.28, not 87.7192…; 15% on top of
+    // 12.345 is 1.85175, shown and added as 1.852.
+    const Case cases[] = {
+        {2, 14, true, 100, std::nullopt, 87.72, 12.28, 100},
+        {2, 15, false, 10.01, std::nullopt, 10.01, 1.5, 11.51},
+        {2, 15, false, 0.3, 0.1 + 0.2, 0, 0.3, 0.3},
+        {3, 15, true, 1.005, std::nullopt, 0.874, 0.131, 1.005},
+        {3, 15, false, 12.345, std::nullopt, 12.345, 1.852, 14.197},
+        {3, 5, false, 21.0005, 1.0004, 20.001, 1, 21.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.total);
+        const DocumentFrame::Totals t =
+            DocumentFrame::totalsOf(c.included, c.total, c.rate, c.documentTax, MoneyScale{c.decimals});
+        EXPECT_EQ(t.untaxed, c.untaxed);
+        EXPECT_EQ(t.vat, c.vat);
+        EXPECT_EQ(t.total, c.withTax);
+    }
+}
+
 TEST(DocumentFormats, MoneyDatesFileNamesAndDirections)
 {
     EXPECT_EQ(DocumentFrame::money(1234.5), "EGP 1,234.50");
