@@ -24,6 +24,18 @@ namespace {
 
 using Made = DeliveryScreenTest::Made;
 
+// The widgets Tab visits on the board, in the order it visits them: the
+// focus chain from the screen, each by its object name (else its class).
+QStringList tabOrderOf(QWidget* screen)
+{
+    QStringList names;
+    for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain()) {
+        if (!w->isVisibleTo(screen) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    }
+    return names;
+}
+
 TEST_F(DeliveryScreenTest, ShowsBothTabsWithTheirCountsAndTheActionsOnlyOnPendingCards)
 {
     stored(Made{});
@@ -246,6 +258,26 @@ TEST_F(DeliveryScreenTest, TheDayPickerEndsTodayAndAPickedDayFiltersTheBoard)
     EXPECT_EQ(screen->dateButton()->text(), QStringLiteral("27/02/2026"));
     EXPECT_TRUE(screen->pendingOrders().empty());
     EXPECT_TRUE(screen->clearFiltersButton()->isVisibleTo(screen.get()));
+}
+
+TEST_F(DeliveryScreenTest, TabGoesThroughTheBoardInItsOrderWhileBrowsingFilteringAndSelecting)
+{
+    stored(Made{});
+    stored(Made{.deliveryManId = 9, .deliveryManName = "Sami"});
+    stored(Made{.state = "done"});
+    open();
+    EXPECT_EQ(tabOrderOf(screen.get()), (QStringList{"backButton", "refreshButton", "selectButton", "deliveryTabs",
+                                                     "deliveryManFilter", "dateFilter", "QScrollArea"}));
+    screen->setDeliveryManFilter(9);
+    waitIdle();
+    EXPECT_EQ(tabOrderOf(screen.get()),
+              (QStringList{"backButton", "clearFiltersButton", "refreshButton", "selectButton", "deliveryTabs",
+                           "deliveryManFilter", "dateFilter", "QScrollArea"}));
+    screen->setSelecting(true);
+    screen->toggleSelected(*screen->pendingOrders().front().id);
+    EXPECT_EQ(tabOrderOf(screen.get()),
+              (QStringList{"backButton", "selectButton", "deliveryTabs", "deliveryManFilter", "dateFilter",
+                           "QScrollArea", "selectAllBox", "batchAssignButton"}));
 }
 
 }  // namespace
