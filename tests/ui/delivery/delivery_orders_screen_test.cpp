@@ -4,6 +4,7 @@
 #include "core/payments/payment_service.h"
 #include "delivery_screen_fixture.h"
 #include "support/shown_text.h"
+#include "support/tab_order.h"
 #include "ui/delivery/delivery_amount_dialog.h"
 #include "ui/delivery/delivery_cancel_reason_dialog.h"
 #include "ui/delivery/delivery_edit_dialog.h"
@@ -23,18 +24,6 @@
 namespace {
 
 using Made = DeliveryScreenTest::Made;
-
-// The widgets Tab visits on the board, in the order it visits them: the
-// focus chain from the screen, each by its object name (else its class).
-QStringList tabOrderOf(QWidget* screen)
-{
-    QStringList names;
-    for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain()) {
-        if (!w->isVisibleTo(screen) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
-        names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
-    }
-    return names;
-}
 
 TEST_F(DeliveryScreenTest, ShowsBothTabsWithTheirCountsAndTheActionsOnlyOnPendingCards)
 {
