@@ -7,7 +7,6 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/manufacturing/manufacturing_rights.h"
 #include "ui/manufacturing/manufacturing_status_look.h"
-#include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/date_pick_dialog.h"
@@ -46,12 +45,6 @@ QLabel* orderFormError(QWidget* parent, const QString& name)
     label->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
     label->hide();
     return label;
-}
-
-// Closes the form's page: the list below it comes back.
-void closeOrderFormPage(QWidget* screen)
-{
-    if (Navigator* navigator = Navigator::of(screen)) navigator->pop();
 }
 
 }  // namespace
@@ -145,7 +138,7 @@ ManufacturingOrderFormScreen::Actions ManufacturingOrderFormScreen::Actions::mak
     parts.discard = new QPushButton(L::in(screen).discard().toUpper(), bar);
     parts.discard->setObjectName(QStringLiteral("discardButton"));
     parts.discard->setProperty("outlined", true);
-    connect(parts.discard, &QPushButton::clicked, screen, [screen] { closeOrderFormPage(screen); });
+    connect(parts.discard, &QPushButton::clicked, screen, [screen] { ManufacturingPageParts::closePage(screen); });
     row->addWidget(parts.cancel);
     row->addWidget(parts.discard);
     row->addStretch(1);
@@ -359,7 +352,7 @@ DocumentScreenState::Ended ManufacturingOrderFormScreen::whenWritten(const QStri
             SnackBar::showColored(window(), done, color, durationMs);
             Q_EMIT changed();
             Q_EMIT actionFinished();
-            closeOrderFormPage(this);
+            ManufacturingPageParts::closePage(this);
             return;
         }
         SnackBar::showColored(this, done, color, durationMs);
