@@ -129,7 +129,7 @@ TEST_F(DeliveryBoardWorkTest, EachSaveReadsTheOrdersAgainBeforeItIsDone)
     EXPECT_EQ(idsOf(work.state().orders().completed()), std::vector<long long>{*second.id});
 }
 
-TEST_F(DeliveryBoardWorkTest, AnAssignmentIsDoneWithTheSavedOrderAndTheSelectionsEndsEitherWay)
+TEST_F(DeliveryBoardWorkTest, AnAssignmentIsDoneWithTheSavedOrderAndTheSelectionEndsEitherWay)
 {
     const PosOrder first = stored(Made{});
     const PosOrder second = stored(Made{});
