@@ -71,21 +71,133 @@ QLabel* plainLabel(QWidget* parent, const char* role = nullptr)
     return label;
 }
 
-// A variant's product_tmpl_id that is this template's id as a number (a
-// text "7" is not the number 7).
-bool belongsTo(const Json& variant, long long templateId)
-{
-    const Json& id = JsonFields::valueOf(variant, "product_tmpl_id");
-    if (id.is_number_integer()) return id.get<long long>() == templateId;
-    if (id.is_number_float()) return id.get<double>() == static_cast<double>(templateId);
-    return false;
-}
-
 QString wholeNumberText(const Json& value)
 {
     if (!value.is_number()) return QStringLiteral("0");
     return QString::number(static_cast<long long>(std::llround(value.get<double>())));
 }
+
+// The variants of a template in a dialog of their own: each with its name,
+// codes, price and quantity, or a line that says there are none.
+QDialog* templateVariantsDialog(QWidget* parent, const ProductTemplate& product, const std::vector<Json>& variants,
+                                const CurrencyFormat& currency)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("templateVariantsDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString heading = L::in(parent).variantsFor(product.name);
+    dialog->setWindowTitle(heading);
+    CatalogLook::followTheme(dialog, QStringLiteral("templateVariantsDialog"), true);
+    auto* column = new QVBoxLayout(dialog);
+    auto* title = plainLabel(dialog, "title");
+    title->setText(heading);
+    column->addWidget(title);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setProperty("plain", true);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(300);
+    scroll->setMinimumWidth(420);
+    auto* rows = new QWidget(scroll);
+    auto* rowsColumn = new QVBoxLayout(rows);
+    if (variants.empty()) {
+        auto* none = plainLabel(rows, "secondary");
+        none->setObjectName(QStringLiteral("noVariantsText"));
+        none->setText(L::in(parent).posVariantNoResults());
+        rowsColumn->addWidget(none, 0, Qt::AlignCenter);
+    }
+    for (const Json& v : variants) {
+        auto* line = new QFrame(rows);
+        line->setObjectName(QStringLiteral("variantLine"));
+        line->setProperty("box", true);
+        auto* grid = new QHBoxLayout(line);
+        auto* left = new QVBoxLayout;
+        auto* name = plainLabel(line, "fieldLabel");
+        name->setText(JsonFields::textOr(v, "name", QStringLiteral("Unnamed Variant")));
+        auto* codes = plainLabel(line, "secondary");
+        codes->setText(L::in(parent).codeLabel() + QLatin1Char(' ') +
+                       JsonFields::textOr(v, "default_code", QStringLiteral("N/A")) + QStringLiteral(" | ") +
+                       L::in(parent).barcodeLabel() + QLatin1Char(' ') +
+                       JsonFields::textOr(v, "barcode", QStringLiteral("N/A")));
+        left->addWidget(name);
+        left->addWidget(codes);
+        auto* right = new QVBoxLayout;
+        auto* price = plainLabel(line, "fieldLabel");
+        const Json& listPrice = JsonFields::valueOf(v, "list_price");
+        price->setText(currency.format(listPrice.is_number() ? listPrice.get<double>() : 0.0));
+        auto* qty = plainLabel(line, "secondary");
+        qty->setText(L::in(parent).qtyCaption() + QLatin1Char(' ') +
+                     wholeNumberText(JsonFields::valueOf(v, "qty_available")));
+        right->addWidget(price, 0, Qt::AlignTrailing);
+        right->addWidget(qty, 0, Qt::AlignTrailing);
+        grid->addLayout(left, 1);
+        grid->addLayout(right);
+        rowsColumn->addWidget(line);
+    }
+    rowsColumn->addStretch(1);
+    scroll->setWidget(rows);
+    column->addWidget(scroll);
+    auto* close = new QPushButton(L::in(parent).buttonClose(), dialog);
+    close->setObjectName(QStringLiteral("closeButton"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    column->addWidget(close, 0, Qt::AlignTrailing);
+    LeadingAlignment::apply(dialog);
+    return dialog;
+}
+
+// The presses on the cards' viewport: a click (a press let go before the
+// hold) goes to clicked, a press held on a card with an id to held.
+class TemplateCardPresses : public QObject {
+public:
+    TemplateCardPresses(QListView* view, ProductTemplateListModel* model, std::function<void(const QPoint&)> clicked,
+                        std::function<void(long long id)> held)
+        : QObject(view),
+          view_(view),
+          model_(model),
+          clicked_(std::move(clicked)),
+          held_(std::move(held)),
+          timer_(new QTimer(this))
+    {
+        timer_->setSingleShot(true);
+        timer_->setInterval(kHoldMs);
+        connect(timer_, &QTimer::timeout, this, [this] {
+            if (!heldId_) return;
+            fired_ = true;
+            held_(*heldId_);
+        });
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != view_->viewport()) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            fired_ = false;
+            heldId_.reset();
+            const QModelIndex index = view_->indexAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && index.isValid()) {
+                heldId_ = model_->templateAt(index.row()).id;
+                if (heldId_) timer_->start();
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            timer_->stop();
+            if (mouse->button() == Qt::LeftButton && !fired_) clicked_(mouse->position().toPoint());
+            fired_ = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListView* view_;
+    ProductTemplateListModel* model_;
+    std::function<void(const QPoint&)> clicked_;
+    std::function<void(long long id)> held_;
+    QTimer* timer_;
+    std::optional<long long> heldId_;
+    bool fired_ = false;
+};
 
 }  // namespace
 
@@ -99,11 +211,13 @@ ProductTemplateListScreen::Services ProductTemplateListScreen::Services::of(
 
 ProductTemplateListScreen::ProductTemplateListScreen(Services services, QWidget* parent)
     : QWidget(parent),
-      services_(std::move(services))
+      services_(std::move(services)),
+      state_(services_.form.store, services_.form.products)
 {
     build();
+    connectParts();
     retranslate();
-    updateAccess();
+    pages_.stack->setCurrentWidget(accessDenied() ? pages_.denied : pages_.content);
     showListing();
     loadProductTemplates();
 }
@@ -115,159 +229,169 @@ ProductTemplateListScreen::~ProductTemplateListScreen() = default;
 void ProductTemplateListScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("productTemplateList"));
-    pages_ = new QStackedLayout(this);
-    denied_ = new AccessDeniedPanel(this);
-    content_ = new QWidget(this);
-    pages_->addWidget(denied_);
-    pages_->addWidget(content_);
+    pages_.stack = new QStackedLayout(this);
+    pages_.denied = new AccessDeniedPanel(this);
+    pages_.content = new QWidget(this);
+    pages_.stack->addWidget(pages_.denied);
+    pages_.stack->addWidget(pages_.content);
 
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(pages_.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildActionBar());
-    column->addWidget(buildSearchPanel());
+    bar_ = ActionBar::make(pages_.content);
+    column->addWidget(bar_.bars);
+    search_.parts =
+        CatalogListParts::searchPanel(pages_.content, this, QStringLiteral("templateSearchField"), kSearchDelayMs);
+    column->addWidget(search_.parts.panel);
 
-    body_ = new QStackedWidget(content_);
-    auto* waiting = new QWidget(body_);
+    pages_.body = new QStackedWidget(pages_.content);
+    auto* waiting = new QWidget(pages_.body);
     auto* waitingColumn = new QVBoxLayout(waiting);
     waitingColumn->addWidget(new BusyRing(CatalogLook::kBlue, 32, waiting), 0, Qt::AlignCenter);
 
-    thumbnails_ = new ProductThumbnails(services_.form.images, ProductTemplateCardDelegate::kThumbnail, this);
-    model_ = new ProductTemplateListModel(listing_, this);
-    delegate_ = new ProductTemplateCardDelegate(
-        listing_, *thumbnails_, [this](int row) -> const ProductTemplate& { return model_->templateAt(row); },
+    cards_.thumbnails = new ProductThumbnails(services_.form.images, ProductTemplateCardDelegate::kThumbnail, this);
+    cards_.model = new ProductTemplateListModel(state_.listing(), this);
+    cards_.delegate = new ProductTemplateCardDelegate(
+        state_.listing(), *cards_.thumbnails,
+        [this](int row) -> const ProductTemplate& { return cards_.model->templateAt(row); },
         [this](double amount) { return services_.currency.format(amount); }, this);
-    list_ = CatalogListParts::rows(body_, QStringLiteral("productTemplateCards"), model_, delegate_);
-    list_->setUniformItemSizes(true);
-    list_->setMouseTracking(true);
-    list_->viewport()->installEventFilter(this);
-    connect(thumbnails_, &ProductThumbnails::arrived, list_->viewport(), qOverload<>(&QWidget::update));
+    cards_.view =
+        CatalogListParts::rows(pages_.body, QStringLiteral("productTemplateCards"), cards_.model, cards_.delegate);
+    cards_.view->setUniformItemSizes(true);
+    cards_.view->setMouseTracking(true);
 
-    empty_ = buildEmptyState();
-    body_->addWidget(waiting);
-    body_->addWidget(list_);
-    body_->addWidget(empty_);
-    column->addWidget(body_, 1);
+    empty_ = EmptyState::make(pages_.body);
+    pages_.body->addWidget(waiting);
+    pages_.body->addWidget(cards_.view);
+    pages_.body->addWidget(empty_.page);
+    column->addWidget(pages_.body, 1);
 
-    holdTimer_ = new QTimer(this);
-    holdTimer_->setSingleShot(true);
-    holdTimer_->setInterval(kHoldMs);
-    connect(holdTimer_, &QTimer::timeout, this, [this] {
-        if (!heldId_) return;
-        holdFired_ = true;
-        pressAndHold(*heldId_);
-    });
+    new TemplateCardPresses(
+        cards_.view, cards_.model, [this](const QPoint& point) { onViewPressed(point); },
+        [this](long long id) { pressAndHold(id); });
 }
 
-QWidget* ProductTemplateListScreen::buildActionBar()
+void ProductTemplateListScreen::connectParts()
 {
-    bars_ = new QStackedWidget(content_);
-    bars_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(cards_.thumbnails, &ProductThumbnails::arrived, cards_.view->viewport(), qOverload<>(&QWidget::update));
+    connect(bar_.add, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+    connect(bar_.import, &QPushButton::clicked, this, &ProductTemplateListScreen::showImportDialog);
+    connect(bar_.selectAll, &QPushButton::clicked, this, &ProductTemplateListScreen::selectAll);
+    connect(bar_.refresh, &QToolButton::clicked, this, &ProductTemplateListScreen::loadProductTemplates);
+    connect(bar_.deleteSelected, &QPushButton::clicked, this, &ProductTemplateListScreen::bulkDelete);
+    connect(bar_.cancelSelection, &QPushButton::clicked, this, &ProductTemplateListScreen::cancelSelection);
+    connect(search_.parts.delay, &QTimer::timeout, this, &ProductTemplateListScreen::applySearch);
+    connect(empty_.create, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+
+    connect(&state_, &ProductTemplateListState::loadingChanged, this,
+            [this] { pages_.showBody(state_.isLoading(), state_.listing().shown().empty()); });
+    connect(&state_, &ProductTemplateListState::loaded, this, [this](const QString& error) {
+        if (error.isEmpty()) {
+            search_.showChips(state_.listing(), L::in(this).all(),
+                              [this](const QString& category) { chooseCategory(category); });
+        } else {
+            SnackBar::showColored(this, L::in(this).errorLoadingTemplates(error), kListFailure);
+        }
+        showListing();
+        Q_EMIT templatesLoaded();
+    });
+    connect(&state_, &ProductTemplateListState::removalFinished, this, &ProductTemplateListScreen::removalFinished);
+}
+
+ProductTemplateListScreen::ActionBar ProductTemplateListScreen::ActionBar::make(QWidget* parent)
+{
+    ActionBar parts;
+    parts.bars = new QStackedWidget(parent);
+    parts.bars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     // Outside selection mode.
-    const CatalogListParts::Toolbar parts = CatalogListParts::toolbar(bars_);
-    QFrame* bar = parts.bar;
-    import_ = parts.import;
-    refresh_ = parts.refresh;
-    new_ = new QPushButton(bar);
-    new_->setObjectName(QStringLiteral("newTemplateButton"));
-    new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    new_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(CatalogLook::kBlue.name()));
-    selectAll_ = new QPushButton(bar);
-    selectAll_->setObjectName(QStringLiteral("selectAllButton"));
-    selectAll_->setProperty("outlined", true);
-    parts.row->insertWidget(0, new_);
-    parts.row->insertWidget(parts.row->count() - 1, selectAll_);
-    connect(new_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
-    connect(import_, &QPushButton::clicked, this, &ProductTemplateListScreen::showImportDialog);
-    connect(selectAll_, &QPushButton::clicked, this, &ProductTemplateListScreen::selectAll);
-    connect(refresh_, &QToolButton::clicked, this, &ProductTemplateListScreen::loadProductTemplates);
+    const CatalogListParts::Toolbar toolbar = CatalogListParts::toolbar(parts.bars);
+    QFrame* bar = toolbar.bar;
+    parts.import = toolbar.import;
+    parts.refresh = toolbar.refresh;
+    parts.add = new QPushButton(bar);
+    parts.add->setObjectName(QStringLiteral("newTemplateButton"));
+    parts.add->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
+    parts.add->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; }").arg(CatalogLook::kBlue.name()));
+    parts.selectAll = new QPushButton(bar);
+    parts.selectAll->setObjectName(QStringLiteral("selectAllButton"));
+    parts.selectAll->setProperty("outlined", true);
+    toolbar.row->insertWidget(0, parts.add);
+    toolbar.row->insertWidget(toolbar.row->count() - 1, parts.selectAll);
 
     // In selection mode: a blue bar.
-    auto* selecting = new QFrame(bars_);
+    auto* selecting = new QFrame(parts.bars);
     selecting->setObjectName(QStringLiteral("selectionBar"));
     selecting->setStyleSheet(QStringLiteral("#selectionBar { background: %1; } #selectionBar QLabel { color: white;"
                                             " font-weight: 600; }")
                                  .arg(CatalogLook::kBlue.name()));
     auto* selectingRow = new QHBoxLayout(selecting);
     selectingRow->setContentsMargins(16, 8, 16, 8);
-    selectedCount_ = plainLabel(selecting);
-    selectedCount_->setObjectName(QStringLiteral("selectedCount"));
-    deleteSelected_ = new QPushButton(selecting);
-    deleteSelected_->setObjectName(QStringLiteral("deleteSelectedButton"));
-    deleteSelected_->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, Qt::white));
-    deleteSelected_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
-                                                  "QPushButton:disabled { background: %2; }")
-                                       .arg(CatalogLook::kRed.name(), CatalogLook::css(Qt::white, 0.3)));
-    cancelSelection_ = new QPushButton(selecting);
-    cancelSelection_->setObjectName(QStringLiteral("cancelSelectionButton"));
-    cancelSelection_->setStyleSheet(
+    parts.selectedCount = plainLabel(selecting);
+    parts.selectedCount->setObjectName(QStringLiteral("selectedCount"));
+    parts.deleteSelected = new QPushButton(selecting);
+    parts.deleteSelected->setObjectName(QStringLiteral("deleteSelectedButton"));
+    parts.deleteSelected->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, Qt::white));
+    parts.deleteSelected->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
+                                                       "QPushButton:disabled { background: %2; }")
+                                            .arg(CatalogLook::kRed.name(), CatalogLook::css(Qt::white, 0.3)));
+    parts.cancelSelection = new QPushButton(selecting);
+    parts.cancelSelection->setObjectName(QStringLiteral("cancelSelectionButton"));
+    parts.cancelSelection->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; color: white;"
                        " border: 1px solid white; }"));
-    selectingRow->addWidget(selectedCount_);
+    selectingRow->addWidget(parts.selectedCount);
     selectingRow->addStretch(1);
-    selectingRow->addWidget(deleteSelected_);
-    selectingRow->addWidget(cancelSelection_);
-    connect(deleteSelected_, &QPushButton::clicked, this, &ProductTemplateListScreen::bulkDelete);
-    connect(cancelSelection_, &QPushButton::clicked, this, &ProductTemplateListScreen::cancelSelection);
+    selectingRow->addWidget(parts.deleteSelected);
+    selectingRow->addWidget(parts.cancelSelection);
 
-    bars_->addWidget(bar);
-    bars_->addWidget(selecting);
-    return bars_;
+    parts.bars->addWidget(bar);
+    parts.bars->addWidget(selecting);
+    return parts;
 }
 
-QWidget* ProductTemplateListScreen::buildSearchPanel()
+ProductTemplateListScreen::EmptyState ProductTemplateListScreen::EmptyState::make(QWidget* parent)
 {
-    const CatalogListParts::SearchPanel parts =
-        CatalogListParts::searchPanel(content_, this, QStringLiteral("templateSearchField"), kSearchDelayMs);
-    search_ = parts.field;
-    searchDelay_ = parts.delay;
-    chipsHost_ = parts.chipsHost;
-    chipsRow_ = parts.chipsRow;
-    connect(searchDelay_, &QTimer::timeout, this, &ProductTemplateListScreen::applySearch);
-    return parts.panel;
-}
-
-QWidget* ProductTemplateListScreen::buildEmptyState()
-{
-    auto* empty = new QWidget(body_);
-    empty->setObjectName(QStringLiteral("emptyState"));
-    auto* column = new QVBoxLayout(empty);
+    EmptyState parts;
+    parts.page = new QWidget(parent);
+    parts.page->setObjectName(QStringLiteral("emptyState"));
+    auto* column = new QVBoxLayout(parts.page);
     column->addStretch(1);
-    auto* icon = new QLabel(empty);
+    auto* icon = new QLabel(parts.page);
     icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("inventory_2"), 80, CatalogLook::kGrey));
     icon->setAlignment(Qt::AlignCenter);
-    emptyTitle_ = plainLabel(empty, "heading");
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptySubtitle_ = plainLabel(empty, "secondary");
-    emptySubtitle_->setAlignment(Qt::AlignCenter);
-    createTemplate_ = new QPushButton(empty);
-    createTemplate_->setObjectName(QStringLiteral("createTemplateButton"));
-    createTemplate_->setStyleSheet(
+    parts.title = plainLabel(parts.page, "heading");
+    parts.title->setAlignment(Qt::AlignCenter);
+    parts.subtitle = plainLabel(parts.page, "secondary");
+    parts.subtitle->setAlignment(Qt::AlignCenter);
+    parts.create = new QPushButton(parts.page);
+    parts.create->setObjectName(QStringLiteral("createTemplateButton"));
+    parts.create->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; }").arg(CatalogLook::kBlue.name()));
     column->addWidget(icon);
-    column->addWidget(emptyTitle_);
-    column->addWidget(emptySubtitle_);
+    column->addWidget(parts.title);
+    column->addWidget(parts.subtitle);
     column->addSpacing(12);
-    column->addWidget(createTemplate_, 0, Qt::AlignCenter);
+    column->addWidget(parts.create, 0, Qt::AlignCenter);
     column->addStretch(1);
-    connect(createTemplate_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
-    return empty;
+    return parts;
 }
 
 void ProductTemplateListScreen::retranslate()
 {
-    denied_->setTexts(L::in(this).productTemplatesAccessDenied(), L::in(this).productTemplatesAccessDeniedMessage());
-    new_->setText(L::in(this).newButton());
-    import_->setText(L::in(this).import_());
-    selectAll_->setText(L::in(this).selectAll());
-    refresh_->setToolTip(L::in(this).refresh());
-    deleteSelected_->setText(L::in(this).productTemplatesDelete());
-    cancelSelection_->setText(L::in(this).cancel());
-    search_->setPlaceholderText(L::in(this).productTemplatesSearchHint());
-    emptyTitle_->setText(L::in(this).productTemplatesEmptyTitle());
-    emptySubtitle_->setText(L::in(this).productTemplatesEmptySubtitle());
-    createTemplate_->setText(L::in(this).createTemplate());
+    pages_.denied->setTexts(L::in(this).productTemplatesAccessDenied(),
+                            L::in(this).productTemplatesAccessDeniedMessage());
+    bar_.add->setText(L::in(this).newButton());
+    bar_.import->setText(L::in(this).import_());
+    bar_.selectAll->setText(L::in(this).selectAll());
+    bar_.refresh->setToolTip(L::in(this).refresh());
+    bar_.deleteSelected->setText(L::in(this).productTemplatesDelete());
+    bar_.cancelSelection->setText(L::in(this).cancel());
+    search_.parts.field->setPlaceholderText(L::in(this).productTemplatesSearchHint());
+    empty_.title->setText(L::in(this).productTemplatesEmptyTitle());
+    empty_.subtitle->setText(L::in(this).productTemplatesEmptySubtitle());
+    empty_.create->setText(L::in(this).createTemplate());
 
     ProductTemplateCardDelegate::Texts texts;
     texts.id = L::in(this).idLabel();
@@ -278,10 +402,11 @@ void ProductTemplateListScreen::retranslate()
     texts.service = L::in(this).productFormProductTypeService();
     texts.canBeSold = L::in(this).productFormCanBeSold();
     texts.canBePurchased = L::in(this).productFormCanBePurchased();
-    delegate_->setTexts(texts);
-    showChips();
+    cards_.delegate->setTexts(texts);
+    search_.showChips(state_.listing(), L::in(this).all(),
+                      [this](const QString& category) { chooseCategory(category); });
     showBars();
-    list_->viewport()->update();
+    cards_.view->viewport()->update();
     LeadingAlignment::apply(this);
 }
 
@@ -291,118 +416,82 @@ bool ProductTemplateListScreen::accessDenied() const
     return !AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kTemplatesRight));
 }
 
-void ProductTemplateListScreen::updateAccess() { pages_->setCurrentWidget(accessDenied() ? denied_ : content_); }
-
 // What the screen shows.
 
 void ProductTemplateListScreen::showListing()
 {
-    model_->refresh();
+    cards_.model->refresh();
     showBars();
-    showBody();
+    pages_.showBody(state_.isLoading(), state_.listing().shown().empty());
 }
 
-void ProductTemplateListScreen::showChips()
+void ProductTemplateListScreen::Search::showChips(const ProductTemplateListing& listing, const QString& allText,
+                                                  const std::function<void(const QString& category)>& choose)
 {
-    const QStringList& names = listing_.chips();
-    bool same = chips_.size() == names.size();
-    for (int i = 0; same && i < chips_.size(); ++i) same = chips_[i]->property("category").toString() == names[i];
+    const QStringList& names = listing.chips();
+    bool same = chips.size() == names.size();
+    for (int i = 0; same && i < chips.size(); ++i) same = chips[i]->property("category").toString() == names[i];
     if (!same) {
-        qDeleteAll(chips_);
-        chips_.clear();
+        qDeleteAll(chips);
+        chips.clear();
         for (const QString& name : names) {
-            auto* chip = new QPushButton(chipsHost_);
+            auto* chip = new QPushButton(parts.chipsHost);
             chip->setProperty("chip", true);
             chip->setProperty("category", name);
             chip->setCheckable(true);
             chip->setObjectName(QStringLiteral("categoryChip"));
-            connect(chip, &QPushButton::clicked, this, [this, name] { chooseCategory(name); });
-            chipsRow_->insertWidget(chipsRow_->count() - 1, chip);
-            chips_ << chip;
+            QObject::connect(chip, &QPushButton::clicked, chip, [choose, name] { choose(name); });
+            parts.chipsRow->insertWidget(parts.chipsRow->count() - 1, chip);
+            chips << chip;
         }
     }
-    for (QPushButton* chip : chips_) {
+    for (QPushButton* chip : chips) {
         const QString name = chip->property("category").toString();
-        chip->setText(name == QLatin1String(ProductTemplateListing::kAll) ? L::in(this).all() : name);
-        chip->setChecked(name == listing_.category());
+        chip->setText(name == QLatin1String(ProductTemplateListing::kAll) ? allText : name);
+        chip->setChecked(name == listing.category());
     }
 }
 
 void ProductTemplateListScreen::showBars()
 {
-    bars_->setCurrentIndex(listing_.selectionMode() ? 1 : 0);
-    selectAll_->setVisible(!listing_.shown().empty());
-    const bool ticked = listing_.selectionMode() && listing_.allShownSelected();
-    selectAll_->setIcon(MaterialIcons::icon(
+    bar_.show(state_.listing(), L::in(this).selectedCount(static_cast<qint64>(state_.listing().selected().size())));
+}
+
+void ProductTemplateListScreen::ActionBar::show(const ProductTemplateListing& listing, const QString& countText) const
+{
+    bars->setCurrentIndex(listing.selectionMode() ? 1 : 0);
+    selectAll->setVisible(!listing.shown().empty());
+    const bool ticked = listing.selectionMode() && listing.allShownSelected();
+    selectAll->setIcon(MaterialIcons::icon(
         ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"), 18, CatalogLook::kBlue));
-    selectAll_->setProperty("ticked", ticked);
-    const auto selected = static_cast<qint64>(listing_.selected().size());
-    selectedCount_->setText(L::in(this).selectedCount(selected));
-    deleteSelected_->setEnabled(!listing_.selected().empty());
+    selectAll->setProperty("ticked", ticked);
+    selectedCount->setText(countText);
+    deleteSelected->setEnabled(!listing.selected().empty());
 }
 
-void ProductTemplateListScreen::showBody()
+void ProductTemplateListScreen::Pages::showBody(bool loading, bool empty) const
 {
-    if (loading_)
-        body_->setCurrentIndex(0);
+    if (loading)
+        body->setCurrentIndex(0);
     else
-        body_->setCurrentIndex(listing_.shown().empty() ? 2 : 1);
+        body->setCurrentIndex(empty ? 2 : 1);
 }
 
-// Loading and filtering.
-
-void ProductTemplateListScreen::loadProductTemplates()
-{
-    loading_ = true;
-    showBody();
-    const int generation = ++loadGeneration_;
-    struct Loaded {
-        std::vector<ProductTemplateListing::Entry> entries;
-        QStringList chips;
-        QString error;
-    };
-    const auto apply = [this, generation](Loaded loaded) {
-        if (loaded.error.isEmpty()) {
-            listing_.setLoaded(std::move(loaded.entries), std::move(loaded.chips));
-            showChips();
-        } else {
-            Log::error(QStringLiteral("Error loading templates: ") + loaded.error);
-            SnackBar::showColored(this, L::in(this).errorLoadingTemplates(loaded.error), kListFailure);
-        }
-        if (generation == loadGeneration_) loading_ = false;
-        showListing();
-        Q_EMIT templatesLoaded();
-    };
-    SimpleDatabaseService* store = &services_.form.store;
-    ProductSyncService* products = &services_.form.products;
-    AsyncRun::run(
-        this,
-        [store, products]() -> Loaded {
-            Loaded loaded;
-            try {
-                loaded.chips = ProductTemplateListing::chipsOf(store->readTable("product_categories"));
-                loaded.entries = ProductTemplateListing::entriesOf(products->getLocalProducts());
-            } catch (const std::exception& e) {
-                loaded.error = PosError::messageOf(e);
-            }
-            return loaded;
-        },
-        apply);
-}
+// Filtering.
 
 void ProductTemplateListScreen::applySearch()
 {
-    searchDelay_->stop();
-    if (search_->text() == listing_.query()) return;
-    listing_.setQuery(search_->text());
+    search_.parts.delay->stop();
+    if (search_.parts.field->text() == state_.listing().query()) return;
+    state_.listing().setQuery(search_.parts.field->text());
     showListing();
 }
 
 void ProductTemplateListScreen::chooseCategory(const QString& category)
 {
     applySearch();
-    listing_.setCategory(category);
-    showChips();
+    state_.listing().setCategory(category);
+    search_.showChips(state_.listing(), L::in(this).all(), [this](const QString& c) { chooseCategory(c); });
     showListing();
 }
 
@@ -411,70 +500,48 @@ void ProductTemplateListScreen::chooseCategory(const QString& category)
 void ProductTemplateListScreen::selectAll()
 {
     applySearch();
-    listing_.selectAll();
+    state_.listing().selectAll();
     showBars();
-    model_->repaint();
+    cards_.model->repaint();
 }
 
 void ProductTemplateListScreen::toggleSelected(long long id)
 {
-    listing_.toggle(id);
+    state_.listing().toggle(id);
     showBars();
-    model_->repaint();
+    cards_.model->repaint();
 }
 
 void ProductTemplateListScreen::pressAndHold(long long id)
 {
-    listing_.setSelected(id, true);
+    state_.listing().setSelected(id, true);
     showBars();
-    model_->repaint();
+    cards_.model->repaint();
 }
 
 void ProductTemplateListScreen::cancelSelection()
 {
-    listing_.leaveSelection();
+    state_.listing().leaveSelection();
     showBars();
-    model_->repaint();
-}
-
-bool ProductTemplateListScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == list_->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            holdFired_ = false;
-            heldId_.reset();
-            const QModelIndex index = list_->indexAt(mouse->position().toPoint());
-            if (mouse->button() == Qt::LeftButton && index.isValid()) {
-                heldId_ = model_->templateAt(index.row()).id;
-                if (heldId_) holdTimer_->start();
-            }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            holdTimer_->stop();
-            if (mouse->button() == Qt::LeftButton && !holdFired_) onViewPressed(mouse->position().toPoint());
-            holdFired_ = false;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    cards_.model->repaint();
 }
 
 void ProductTemplateListScreen::onViewPressed(const QPoint& point)
 {
-    const QModelIndex index = list_->indexAt(point);
+    const QModelIndex index = cards_.view->indexAt(point);
     if (!index.isValid()) return;
-    const QRect rect = list_->visualRect(index);
-    const ProductTemplate product = model_->templateAt(index.row());
-    const auto hit = delegate_->hitAt(rect, layoutDirection(), point);
+    const QRect rect = cards_.view->visualRect(index);
+    const ProductTemplate product = cards_.model->templateAt(index.row());
+    const auto hit = cards_.delegate->hitAt(rect, layoutDirection(), point);
     if (hit == ProductTemplateCardDelegate::Hit::none) return;
-    if (listing_.selectionMode()) {
+    if (state_.listing().selectionMode()) {
         if (product.id) toggleSelected(*product.id);
         return;
     }
     if (hit == ProductTemplateCardDelegate::Hit::menuButton) {
         QMenu* menu = itemMenu(product);
-        const QRect button = delegate_->menuButtonRect(rect, layoutDirection());
-        menu->popup(list_->viewport()->mapToGlobal(button.bottomLeft()));
+        const QRect button = cards_.delegate->menuButtonRect(rect, layoutDirection());
+        menu->popup(cards_.view->viewport()->mapToGlobal(button.bottomLeft()));
         return;
     }
     openForm(product);
@@ -509,7 +576,7 @@ void ProductTemplateListScreen::handleMenuAction(const QString& action, const Pr
     else if (action == QLatin1String("variants"))
         showVariants(product);
     else if (action == QLatin1String("duplicate"))
-        duplicateTemplate(product);
+        openForm(ProductTemplateListState::duplicateOf(product));
     else if (action == QLatin1String("archive"))
         archiveTemplate(product);
     else if (action == QLatin1String("delete"))
@@ -525,8 +592,8 @@ void ProductTemplateListScreen::openFramed(QWidget* screen, MenuItem::TitleBuild
         delete screen;
         return;
     }
-    if (watchedNavigator_ != navigator) {
-        watchedNavigator_ = navigator;
+    if (opened_.navigator != navigator) {
+        opened_.navigator = navigator;
         connect(navigator, &Navigator::pagesChanged, this, &ProductTemplateListScreen::onNavigatorChanged,
                 Qt::UniqueConnection);
     }
@@ -534,15 +601,15 @@ void ProductTemplateListScreen::openFramed(QWidget* screen, MenuItem::TitleBuild
         std::move(title),
         OdooScaffold::applicationOf(this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)), screen,
         services_.form.frame()));
-    reloadWhenBack_ = true;
+    opened_.reloadWhenBack = true;
 }
 
 void ProductTemplateListScreen::onNavigatorChanged()
 {
     // The page this list opened has closed (with whatever result): reload.
     Navigator* navigator = Navigator::of(this);
-    if (!reloadWhenBack_ || !navigator || !navigator->top() || !navigator->top()->isAncestorOf(this)) return;
-    reloadWhenBack_ = false;
+    if (!opened_.reloadWhenBack || !navigator || !navigator->top() || !navigator->top()->isAncestorOf(this)) return;
+    opened_.reloadWhenBack = false;
     loadProductTemplates();
 }
 
@@ -555,23 +622,6 @@ void ProductTemplateListScreen::openForm(std::optional<ProductTemplate> product)
         title = [](const QObject* c) { return L::in(c).newButton(); };
     openFramed(new ProductTemplateFormScreen(std::move(product), services_.form), std::move(title));
 }
-
-ProductTemplate ProductTemplateListScreen::duplicateOf(const ProductTemplate& product)
-{
-    ProductTemplate copy = product;
-    copy.name = product.name + QStringLiteral(" (Copy)");
-    if (product.defaultCode) copy.defaultCode = *product.defaultCode + QStringLiteral("_COPY");
-    // A barcode belongs to one product: the copy starts without the
-    // template's own and its units'.
-    copy.barcode.reset();
-    copy.uomBarcodes.clear();
-    copy.id.reset();
-    copy.odooId.reset();
-    copy.externalId.reset();
-    return copy;
-}
-
-void ProductTemplateListScreen::duplicateTemplate(const ProductTemplate& product) { openForm(duplicateOf(product)); }
 
 // Archiving and deleting.
 
@@ -586,69 +636,44 @@ bool ProductTemplateListScreen::mayRemove()
 void ProductTemplateListScreen::ask(const QString& title, const QString& text, const QString& confirmText,
                                     std::function<void()> yes)
 {
-    if (confirmation_) return;
+    if (open_.confirmation) return;
     auto* dialog = new ConfirmationDialog(this, title, text, L::in(this).cancel(), confirmText, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, std::move(yes));
-    confirmation_ = dialog;
+    open_.confirmation = dialog;
     dialog->open();
 }
 
-void ProductTemplateListScreen::runRemoval(const QString& progressText, std::function<QString()> work,
-                                           std::function<void(const QString& message, bool failed)> done)
+ProductTemplateListState::Removed ProductTemplateListScreen::behindProgress(const QString& progressText,
+                                                                            ProductTemplateListState::Removed done)
 {
-    removing_ = true;
-    busy_ = new BusyDialog(this, progressText);
-    busy_->open();
-    struct Result {
-        QString message;
-        QString error;
+    open_.busy = new BusyDialog(this, progressText);
+    open_.busy->open();
+    return [this, done = std::move(done)](const ProductTemplateListState::Removal& removal) {
+        if (open_.busy) open_.busy->finish();
+        done(removal);
     };
-    const auto apply = [this, done = std::move(done)](const Result& result) {
-        if (busy_) busy_->finish();
-        removing_ = false;
-        done(result.error.isEmpty() ? result.message : result.error, !result.error.isEmpty());
-        loadProductTemplates();
-        Q_EMIT removalFinished();
-    };
-    AsyncRun::run(
-        this,
-        [work = std::move(work)]() -> Result {
-            try {
-                return Result{work(), QString()};
-            } catch (const std::exception& e) {
-                return Result{QString(), PosError::messageOf(e)};
-            }
-        },
-        apply);
 }
 
 void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
 {
-    if (removing_ || !mayRemove()) return;
+    if (state_.isRemoving() || !mayRemove()) return;
     ask(L::in(this).archiveProduct(), L::in(this).archiveProductConfirmation(quoted(product.name)),
         L::in(this).archive(), [this, product] {
             if (!product.id || !mayRemove()) return;
-            SimpleDatabaseService* store = &services_.form.store;
-            runRemoval(
-                L::in(this).processing(),
-                [store, id = *product.id] {
-                    if (!ProductTemplateRemoval(*store).archive(id))
-                        throw PosError(QStringLiteral("The product no longer exists"));
-                    return QString();
-                },
-                [this, name = product.name](const QString& error, bool failed) {
-                    if (failed)
-                        SnackBar::showColored(this, L::in(this).errorPrefix() + error, kListFailure);
-                    else
-                        SnackBar::showColored(this, L::in(this).archivedNamed(quoted(name)), kListWarning);
-                });
+            state_.archive(*product.id,
+                           behindProgress(L::in(this).processing(), [this, name = product.name](const auto& removal) {
+                               if (removal.failed())
+                                   SnackBar::showColored(this, L::in(this).errorPrefix() + removal.error, kListFailure);
+                               else
+                                   SnackBar::showColored(this, L::in(this).archivedNamed(quoted(name)), kListWarning);
+                           }));
         });
 }
 
 void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
 {
-    if (removing_ || !mayRemove()) return;
+    if (state_.isRemoving() || !mayRemove()) return;
     ask(L::in(this).deleteProductTemplate(), L::in(this).deleteProductTemplateConfirmation(quoted(product.name)),
         L::in(this).productTemplatesDelete(), [this, product] {
             if (!mayRemove()) return;
@@ -656,62 +681,40 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
                 SnackBar::showColored(this, L::in(this).cannotDeleteProductIdMissing(), kListFailure, kMissingIdMs);
                 return;
             }
-            SimpleDatabaseService* store = &services_.form.store;
-            runRemoval(
-                L::in(this).deletingProduct(),
-                [store, id = *product.id] {
-                    switch (ProductTemplateRemoval(*store).remove(id)) {
-                        case ProductTemplateRemoval::Result::deleted:
-                            return QStringLiteral("deleted");
-                        case ProductTemplateRemoval::Result::archived:
-                            return QStringLiteral("archived");
-                        case ProductTemplateRemoval::Result::missing:
-                            break;
-                    }
-                    throw PosError(QStringLiteral("The product no longer exists"));
-                },
-                [this, name = product.name](const QString& outcome, bool failed) {
-                    if (failed)
-                        SnackBar::showColored(this, L::in(this).failedToDelete(outcome), kListFailure);
-                    else if (outcome == QLatin1String("archived"))
-                        SnackBar::showColored(this, L::in(this).archivedBecauseReferred(quoted(name)), kListWarning);
-                    else
-                        SnackBar::showColored(this, L::in(this).successfullyDeletedNamed(quoted(name)), kListSuccess);
-                });
+            const auto said = [this, name = product.name](const ProductTemplateListState::Removal& removal) {
+                if (removal.failed())
+                    SnackBar::showColored(this, L::in(this).failedToDelete(removal.error), kListFailure);
+                else if (removal.result == ProductTemplateRemoval::Result::archived)
+                    SnackBar::showColored(this, L::in(this).archivedBecauseReferred(quoted(name)), kListWarning);
+                else
+                    SnackBar::showColored(this, L::in(this).successfullyDeletedNamed(quoted(name)), kListSuccess);
+            };
+            state_.remove(*product.id, behindProgress(L::in(this).deletingProduct(), said));
         });
 }
 
 void ProductTemplateListScreen::bulkDelete()
 {
-    if (listing_.selected().empty() || removing_ || !mayRemove()) return;
-    const std::vector<long long> ids = listing_.selected();
+    if (state_.listing().selected().empty() || state_.isRemoving() || !mayRemove()) return;
+    const std::vector<long long> ids = state_.listing().selected();
     ask(L::in(this).deleteProducts(), L::in(this).deleteProductsConfirmation(static_cast<qint64>(ids.size())),
         L::in(this).productTemplatesDelete(), [this, ids] {
             if (!mayRemove()) return;
-            SimpleDatabaseService* store = &services_.form.store;
-            auto partly = std::make_shared<bool>(false);
-            // The words are taken here (a copy): the summary is written on the worker.
-            const AppLocalizations texts = AppLocalizations::in(this);
-            runRemoval(
-                L::in(this).processing(),
-                [store, ids, partly, texts] {
-                    const ProductTemplateRemoval::Summary s = ProductTemplateRemoval(*store).removeAll(ids);
-                    QString text;
-                    if (s.deleted > 0) text += texts.bulkDeletedCount(s.deleted) + QLatin1Char(' ');
-                    if (s.archived > 0) text += texts.bulkArchivedCount(s.archived) + QLatin1Char(' ');
-                    if (s.failed > 0) text += texts.bulkFailedCount(s.failed);
-                    *partly = s.failed > 0;
-                    return text.trimmed();
-                },
-                [this, partly](const QString& message, bool failed) {
-                    if (failed) {
-                        SnackBar::showColored(this, L::in(this).errorPrefix() + message, kListFailure);
-                        return;
-                    }
-                    SnackBar::showColored(this, message, *partly ? kListWarning : kListSuccess);
-                    listing_.leaveSelection();
-                    showBars();
-                });
+            const auto said = [this](const ProductTemplateListState::Removal& removal) {
+                if (removal.failed()) {
+                    SnackBar::showColored(this, L::in(this).errorPrefix() + removal.error, kListFailure);
+                    return;
+                }
+                const ProductTemplateRemoval::Summary& s = removal.summary;
+                QString text;
+                if (s.deleted > 0) text += L::in(this).bulkDeletedCount(s.deleted) + QLatin1Char(' ');
+                if (s.archived > 0) text += L::in(this).bulkArchivedCount(s.archived) + QLatin1Char(' ');
+                if (s.failed > 0) text += L::in(this).bulkFailedCount(s.failed);
+                SnackBar::showColored(this, text.trimmed(), s.failed > 0 ? kListWarning : kListSuccess);
+                state_.listing().leaveSelection();
+                showBars();
+            };
+            state_.removeAll(ids, behindProgress(L::in(this).processing(), said));
         });
 }
 
@@ -719,95 +722,26 @@ void ProductTemplateListScreen::bulkDelete()
 
 void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
 {
-    if (!product.id || dialog_) return;
-    std::vector<Json> variants;
-    try {
-        for (Json& row : services_.form.products.getProductVariants(*product.id))
-            if (belongsTo(row, *product.id)) variants.push_back(std::move(row));
-    } catch (const std::exception& e) {
-        const QString error = PosError::messageOf(e);
-        SnackBar::showColored(this, L::in(this).errorLoadingVariants(error), kListFailure);
-        return;
-    }
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("templateVariantsDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const QString heading = L::in(this).variantsFor(product.name);
-    dialog->setWindowTitle(heading);
-    CatalogLook::followTheme(dialog, QStringLiteral("templateVariantsDialog"), true);
-    auto* column = new QVBoxLayout(dialog);
-    auto* title = plainLabel(dialog, "title");
-    title->setText(heading);
-    column->addWidget(title);
-    auto* scroll = new QScrollArea(dialog);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(300);
-    scroll->setMinimumWidth(420);
-    auto* rows = new QWidget(scroll);
-    auto* rowsColumn = new QVBoxLayout(rows);
-    if (variants.empty()) {
-        auto* none = plainLabel(rows, "secondary");
-        none->setObjectName(QStringLiteral("noVariantsText"));
-        none->setText(L::in(this).posVariantNoResults());
-        rowsColumn->addWidget(none, 0, Qt::AlignCenter);
-    }
-    for (const Json& v : variants) {
-        auto* line = new QFrame(rows);
-        line->setObjectName(QStringLiteral("variantLine"));
-        line->setProperty("box", true);
-        auto* grid = new QHBoxLayout(line);
-        auto* left = new QVBoxLayout;
-        auto* name = plainLabel(line, "fieldLabel");
-        name->setText(JsonFields::textOr(v, "name", QStringLiteral("Unnamed Variant")));
-        auto* codes = plainLabel(line, "secondary");
-        codes->setText(L::in(this).codeLabel() + QLatin1Char(' ') +
-                       JsonFields::textOr(v, "default_code", QStringLiteral("N/A")) + QStringLiteral(" | ") +
-                       L::in(this).barcodeLabel() + QLatin1Char(' ') +
-                       JsonFields::textOr(v, "barcode", QStringLiteral("N/A")));
-        left->addWidget(name);
-        left->addWidget(codes);
-        auto* right = new QVBoxLayout;
-        auto* price = plainLabel(line, "fieldLabel");
-        const Json& listPrice = JsonFields::valueOf(v, "list_price");
-        price->setText(services_.currency.format(listPrice.is_number() ? listPrice.get<double>() : 0.0));
-        auto* qty = plainLabel(line, "secondary");
-        qty->setText(L::in(this).qtyCaption() + QLatin1Char(' ') +
-                     wholeNumberText(JsonFields::valueOf(v, "qty_available")));
-        right->addWidget(price, 0, Qt::AlignTrailing);
-        right->addWidget(qty, 0, Qt::AlignTrailing);
-        grid->addLayout(left, 1);
-        grid->addLayout(right);
-        rowsColumn->addWidget(line);
-    }
-    rowsColumn->addStretch(1);
-    scroll->setWidget(rows);
-    column->addWidget(scroll);
-    auto* close = new QPushButton(L::in(this).buttonClose(), dialog);
-    close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-    column->addWidget(close, 0, Qt::AlignTrailing);
-    LeadingAlignment::apply(dialog);
-    dialog_ = dialog;
-    dialog->open();
+    if (!product.id || open_.dialog || state_.isReadingVariants()) return;
+    state_.readVariants(
+        *product.id,
+        [this, product](const std::vector<Json>& variants) {
+            // Another dialog opened while the variants were read: it stays.
+            if (open_.dialog) return;
+            QDialog* dialog = templateVariantsDialog(this, product, variants, services_.currency);
+            open_.dialog = dialog;
+            dialog->open();
+        },
+        [this](const QString& error) {
+            SnackBar::showColored(this, L::in(this).errorLoadingVariants(error), kListFailure);
+        });
 }
 
 // The CSV import.
 
-CsvImportRunner* ProductTemplateListScreen::importRunner()
-{
-    if (!importRunner_) {
-        importRunner_ = services_.importRunner(this);
-        connect(importRunner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
-            if (result.success) loadProductTemplates();
-        });
-    }
-    return importRunner_;
-}
-
 void ProductTemplateListScreen::showImportDialog()
 {
-    if (dialog_) return;
+    if (open_.dialog) return;
     CatalogListParts::ImportTexts texts;
     texts.objectName = QStringLiteral("importProductsDialog");
     texts.title = L::in(this).importProducts();
@@ -816,15 +750,18 @@ void ProductTemplateListScreen::showImportDialog()
     texts.optionalColumns = QStringLiteral(
         "default_code, barcode, standard_price, categ_name, type, description, "
         "can_be_sold, can_be_purchased, qty_available, image_1920");
-    dialog_ = CatalogListParts::openImportDialog(
-        this, texts, [this] { downloadTemplate(); }, [this] { importFromCsv(); });
-}
-
-void ProductTemplateListScreen::importFromCsv() { importRunner()->start(); }
-
-void ProductTemplateListScreen::downloadTemplate()
-{
-    CatalogListParts::downloadTemplate(this, QString::fromLatin1(CsvTemplateFiles::kProductTemplates));
+    open_.dialog = CatalogListParts::openImportDialog(
+        this, texts,
+        [this] { CatalogListParts::downloadTemplate(this, QString::fromLatin1(CsvTemplateFiles::kProductTemplates)); },
+        [this] {
+            if (!importRunner_) {
+                importRunner_ = services_.importRunner(this);
+                connect(importRunner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
+                    if (result.success) loadProductTemplates();
+                });
+            }
+            importRunner_->start();
+        });
 }
 
 void ProductTemplateListScreen::changeEvent(QEvent* event)
@@ -836,6 +773,6 @@ void ProductTemplateListScreen::changeEvent(QEvent* event)
 void ProductTemplateListScreen::showEvent(QShowEvent* event)
 {
     // Rights may have changed while another page was on top.
-    updateAccess();
+    pages_.stack->setCurrentWidget(accessDenied() ? pages_.denied : pages_.content);
     QWidget::showEvent(event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/catalog/product_template.h"
+#include "core/catalog/product_template_list_state.h"
 #include "core/catalog/product_template_listing.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -38,7 +40,8 @@ class QToolButton;
 // the selection for a bulk delete, the CSV import and its template file.
 // Archived templates are never listed.
 //
-// Loads, deletes and archives run off the UI thread. The search is applied
+// Loads, deletes, archives and the read of a template's variants run off
+// the UI thread (through the list's state). The search is applied
 // a moment after the last keystroke, over keys built once per load. A
 // template that orders, bills, invoices or stock moves refer to is archived
 // instead of deleted, by the single delete and the bulk delete alike; a
@@ -64,31 +67,28 @@ public:
     ~ProductTemplateListScreen() override;
 
     bool accessDenied() const;
-    bool loading() const { return loading_; }
-    const ProductTemplateListing& listing() const { return listing_; }
+    bool loading() const { return state_.isLoading(); }
+    const ProductTemplateListing& listing() const { return state_.listing(); }
 
     // Widgets, for tests and looks.
-    QLineEdit* searchField() const { return search_; }
-    QListView* listView() const { return list_; }
-    QList<QPushButton*> chips() const { return chips_; }
-    QPushButton* newButton() const { return new_; }
-    QPushButton* importButton() const { return import_; }
-    QPushButton* selectAllButton() const { return selectAll_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QLabel* selectedCount() const { return selectedCount_; }
-    QPushButton* deleteSelectedButton() const { return deleteSelected_; }
-    QPushButton* cancelSelectionButton() const { return cancelSelection_; }
-    QWidget* emptyState() const { return empty_; }
-    QPushButton* createTemplateButton() const { return createTemplate_; }
-    ConfirmationDialog* openConfirmation() const { return confirmation_; }
-    QDialog* openDialog() const { return dialog_; }
+    QLineEdit* searchField() const { return search_.parts.field; }
+    QListView* listView() const { return cards_.view; }
+    QList<QPushButton*> chips() const { return search_.chips; }
+    QPushButton* importButton() const { return bar_.import; }
+    QPushButton* selectAllButton() const { return bar_.selectAll; }
+    QLabel* selectedCount() const { return bar_.selectedCount; }
+    QPushButton* deleteSelectedButton() const { return bar_.deleteSelected; }
+    QPushButton* cancelSelectionButton() const { return bar_.cancelSelection; }
+    QWidget* emptyState() const { return empty_.page; }
+    ConfirmationDialog* openConfirmation() const { return open_.confirmation; }
+    QDialog* openDialog() const { return open_.dialog; }
     // Whether a delete, archive or bulk delete is running.
-    bool removing() const { return removing_; }
-    ProductThumbnails& thumbnails() const { return *thumbnails_; }
-    ProductTemplateCardDelegate& cardDelegate() const { return *delegate_; }
+    bool removing() const { return state_.isRemoving(); }
+    ProductThumbnails& thumbnails() const { return *cards_.thumbnails; }
+    ProductTemplateCardDelegate& cardDelegate() const { return *cards_.delegate; }
 
     // Loads the categories and templates (Refresh, and after every change).
-    void loadProductTemplates();
+    void loadProductTemplates() { state_.load(); }
     // Applies the search field now (else a moment after the last keystroke).
     void applySearch();
     void chooseCategory(const QString& category);
@@ -103,21 +103,13 @@ public:
     // The item menu of a template, as its button opens it.
     QMenu* itemMenu(const ProductTemplate& product);
     void openForm(std::optional<ProductTemplate> product);
-    void duplicateTemplate(const ProductTemplate& product);
     void archiveTemplate(const ProductTemplate& product);
     void deleteTemplate(const ProductTemplate& product);
+    // Reads the template's variants off the UI thread, then shows them in a dialog.
     void showVariants(const ProductTemplate& product);
     void bulkDelete();
+    // The import dialog; its import runs through the Import button's run (made on first use).
     void showImportDialog();
-    void importFromCsv();
-    void downloadTemplate();
-    // The import run of the Import button (made on first use).
-    CsvImportRunner* importRunner();
-
-    // The copy that Duplicate opens in the form: " (Copy)" after the name,
-    // "_COPY" after the internal reference, no id, odoo_id or external_id,
-    // and no barcode of its own or of its units.
-    static ProductTemplate duplicateOf(const ProductTemplate& product);
 
 Q_SIGNALS:
     // A load has ended, with or without success.
@@ -128,68 +120,88 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The refusal or the content; in the content, the body shows waiting, the cards or the empty state.
+    struct Pages {
+        QStackedLayout* stack = nullptr;
+        AccessDeniedPanel* denied = nullptr;
+        QWidget* content = nullptr;
+        QStackedWidget* body = nullptr;
+        void showBody(bool loading, bool empty) const;
+    };
+    // The toolbar, or in selection mode the blue bar with the count and its buttons.
+    struct ActionBar {
+        QStackedWidget* bars = nullptr;
+        QPushButton* add = nullptr;
+        QPushButton* import = nullptr;
+        QPushButton* selectAll = nullptr;
+        QToolButton* refresh = nullptr;
+        QLabel* selectedCount = nullptr;
+        QPushButton* deleteSelected = nullptr;
+        QPushButton* cancelSelection = nullptr;
+        static ActionBar make(QWidget* parent);
+        // Which bar, Select All's tick, the count and whether Delete may run.
+        void show(const ProductTemplateListing& listing, const QString& countText) const;
+    };
+    // The search field, its delay and the category chips.
+    struct Search {
+        CatalogListParts::SearchPanel parts;
+        QList<QPushButton*> chips;
+        // A chip for each of the listing's chips, the chosen one checked;
+        // a new chip runs choose with its category.
+        void showChips(const ProductTemplateListing& listing, const QString& allText,
+                       const std::function<void(const QString& category)>& choose);
+    };
+    struct EmptyState {
+        QWidget* page = nullptr;
+        QLabel* title = nullptr;
+        QLabel* subtitle = nullptr;
+        QPushButton* create = nullptr;
+        static EmptyState make(QWidget* parent);
+    };
+    // The painted cards and what paints them.
+    struct Cards {
+        QListView* view = nullptr;
+        ProductThumbnails* thumbnails = nullptr;
+        ProductTemplateListModel* model = nullptr;
+        ProductTemplateCardDelegate* delegate = nullptr;
+    };
+    // The dialogs open now.
+    struct OpenDialogs {
+        QPointer<ConfirmationDialog> confirmation;
+        QPointer<QDialog> dialog;
+        QPointer<BusyDialog> busy;
+    };
+    // The navigator a page of this list went to; reload when it closes.
+    struct OpenedPage {
+        QPointer<QWidget> navigator;
+        bool reloadWhenBack = false;
+    };
+
     void build();
-    QWidget* buildActionBar();
-    QWidget* buildSearchPanel();
-    QWidget* buildEmptyState();
+    void connectParts();
     void retranslate();
-    void updateAccess();
     void showListing();
-    void showChips();
     void showBars();
-    void showBody();
     // The delete right of the signed-in user; shows the refusal when missing.
     bool mayRemove();
     void ask(const QString& title, const QString& text, const QString& confirmText, std::function<void()> yes);
-    // Runs a removal off the UI thread behind a progress dialog.
-    void runRemoval(const QString& progressText, std::function<QString()> work,
-                    std::function<void(const QString& message, bool failed)> done);
+    // Opens the progress dialog of a removal; the answer closes it, then runs done.
+    ProductTemplateListState::Removed behindProgress(const QString& progressText,
+                                                     ProductTemplateListState::Removed done);
     void openFramed(QWidget* screen, MenuItem::TitleBuilder title);
     void onViewPressed(const QPoint& point);
     void onNavigatorChanged();
 
     Services services_;
-    ProductTemplateListing listing_;
-    bool loading_ = false;
-    int loadGeneration_ = 0;
-    bool removing_ = false;
-    // A page this list opened is on top: reload when it closes.
-    bool reloadWhenBack_ = false;
-    QPointer<QWidget> watchedNavigator_;
-
-    QStackedLayout* pages_ = nullptr;
-    AccessDeniedPanel* denied_ = nullptr;
-    QWidget* content_ = nullptr;
-    QStackedWidget* bars_ = nullptr;
-    QPushButton* new_ = nullptr;
-    QPushButton* import_ = nullptr;
-    QPushButton* selectAll_ = nullptr;
-    QToolButton* refresh_ = nullptr;
-    QLabel* selectedCount_ = nullptr;
-    QPushButton* deleteSelected_ = nullptr;
-    QPushButton* cancelSelection_ = nullptr;
-    QLineEdit* search_ = nullptr;
-    QTimer* searchDelay_ = nullptr;
-    QWidget* chipsHost_ = nullptr;
-    QHBoxLayout* chipsRow_ = nullptr;
-    QList<QPushButton*> chips_;
-    QStackedWidget* body_ = nullptr;
-    QListView* list_ = nullptr;
-    QWidget* empty_ = nullptr;
-    QLabel* emptyTitle_ = nullptr;
-    QLabel* emptySubtitle_ = nullptr;
-    QPushButton* createTemplate_ = nullptr;
-    ProductThumbnails* thumbnails_ = nullptr;
-    ProductTemplateListModel* model_ = nullptr;
-    ProductTemplateCardDelegate* delegate_ = nullptr;
-    QTimer* holdTimer_ = nullptr;
-    std::optional<long long> heldId_;
-    bool holdFired_ = false;
-    QPointer<ConfirmationDialog> confirmation_;
-    QPointer<QDialog> dialog_;
-    QPointer<BusyDialog> busy_;
+    ProductTemplateListState state_;
+    OpenedPage opened_;
+    Pages pages_;
+    ActionBar bar_;
+    Search search_;
+    Cards cards_;
+    EmptyState empty_;
+    OpenDialogs open_;
     CsvImportRunner* importRunner_ = nullptr;
 };

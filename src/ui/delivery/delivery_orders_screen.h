@@ -3,17 +3,16 @@
 #include "core/checkout/pos_order.h"
 #include "core/data/record_page.h"
 #include "core/delivery/delivery_board.h"
-#include "core/delivery/delivery_board_state.h"
+#include "core/delivery/delivery_board_work.h"
 #include "core/delivery/delivery_man.h"
 #include "core/delivery/delivery_order_rules.h"
 #include "core/payments/payment_method.h"
 
 #include <QDialog>
-#include <QFuture>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
-#include <functional>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -23,6 +22,7 @@ class DeliveryBoard;
 class DeliveryMenEditor;
 class DeliveryOrderActions;
 class DeliveryOrderCard;
+class DeliveryOrderDialogs;
 class DeliveryReceipts;
 class DeliverySelectRow;
 class DeliveryTabLists;
@@ -62,34 +62,31 @@ public:
         PrintQueue& printQueue;
     };
 
-    static constexpr int kReceiptDelayMs = 500;
-
     // The delivery board, or the board of every order of one shift
     // (SessionOrdersScreen): no selection mode and texts of its own; which
     // orders it lists and what it offers come from its services.
     enum class Kind { delivery, shiftOrders };
 
-    DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, QWidget* parent = nullptr);
-    DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, Kind kind, QWidget* parent);
+    DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, Kind kind = Kind::delivery,
+                         QWidget* parent = nullptr);
     ~DeliveryOrdersScreen() override;
 
     Kind kind() const { return kind_; }
 
-    std::optional<long long> sessionId() const { return sessionId_; }
-    bool isLoading() const { return state_.orders().isLoading(); }
+    std::optional<long long> sessionId() const { return work_.sessionId(); }
+    bool isLoading() const { return work_.state().orders().isLoading(); }
     // Whether a read or an action is still running.
-    bool isBusy() const;
-    const std::vector<DeliveryMan>& deliveryMen() const { return state_.deliveryMen(); }
-    const std::vector<PosOrder>& pendingOrders() const { return state_.orders().pending(); }
-    const std::vector<PosOrder>& completedOrders() const { return state_.orders().completed(); }
-    const DeliveryOrderRules::Filter& filter() const { return state_.filter(); }
+    bool isBusy() const { return work_.isBusy(); }
+    const std::vector<DeliveryMan>& deliveryMen() const { return work_.state().deliveryMen(); }
+    const std::vector<PosOrder>& pendingOrders() const { return work_.state().orders().pending(); }
+    const DeliveryOrderRules::Filter& filter() const { return work_.state().filter(); }
 
     // Reads delivery men and orders again.
-    void loadData();
+    void loadData() { work_.load(); }
     void setDeliveryManFilter(std::optional<long long> id);
     void setDayFilter(std::optional<QDate> day);
     void clearFilters();
-    void loadMoreCompleted();
+    void loadMoreCompleted() { work_.loadMoreCompleted(); }
 
     // The order actions, as the card buttons run them.
     void assignDeliveryMan(const PosOrder& order);
@@ -99,34 +96,33 @@ public:
     void markOrderAsPaid(const PosOrder& order);
 
     // Selection mode, which empties the selection each time it changes.
-    bool isSelecting() const { return state_.isSelecting(); }
+    bool isSelecting() const { return work_.state().isSelecting(); }
     void setSelecting(bool selecting);
-    const std::set<long long>& selection() const { return state_.selection(); }
+    const std::set<long long>& selection() const { return work_.state().selection(); }
     void toggleSelected(long long id);
     // Selects every pending order shown, or none when all are.
     void toggleSelectAll();
     // The wait between an assignment and its receipt (tests shorten it).
-    void setReceiptDelay(int ms) { receiptDelayMs_ = ms; }
+    void setReceiptDelay(int ms);
     // Whether the last read found the till enrolled.
-    bool isEnrolled() const { return state_.isEnrolled(); }
+    bool isEnrolled() const { return work_.state().isEnrolled(); }
 
-    QTabBar* tabBar() const { return tabs_; }
-    QPushButton* selectButton() const { return select_; }
-    QLabel* selectedLabel() const { return selectedLabel_; }
-    QCheckBox* selectAllBox() const { return selectAll_; }
-    QLabel* selectAllCount() const { return selectAllCount_; }
-    QPushButton* batchButton() const { return batch_; }
+    QTabBar* tabBar() const { return pages_.tabs; }
+    QPushButton* selectButton() const { return bar_.select; }
+    QCheckBox* selectAllBox() const { return selection_.all; }
+    QLabel* selectAllCount() const { return selection_.count; }
+    QPushButton* batchButton() const { return selection_.batch; }
     QList<DeliverySelectRow*> selectRows() const;
-    QComboBox* deliveryManBox() const { return menBox_; }
-    QPushButton* dateButton() const { return dateButton_; }
-    QPushButton* clearFiltersButton() const { return clearFilters_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QLabel* summaryLine() const { return summary_; }
+    QComboBox* deliveryManBox() const { return filters_.menBox; }
+    QPushButton* dateButton() const { return filters_.dateButton; }
+    QPushButton* clearFiltersButton() const { return bar_.clearFilters; }
+    QToolButton* refreshButton() const { return bar_.refresh; }
+    QLabel* summaryLine() const { return filters_.summary; }
     QPushButton* loadMoreButton() const;
     QList<DeliveryOrderCard*> pendingCards() const;
     QList<DeliveryOrderCard*> completedCards() const;
     // The dialog of the action running now, if any.
-    QDialog* openDialog() const { return dialog_; }
+    QDialog* openDialog() const;
 
 Q_SIGNALS:
     // A read ended (well or not) and the board shows what it has.
@@ -138,68 +134,62 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void setUpActionBar();
-    // The box of the delivery man and day filters.
-    QFrame* buildFilters();
+    // The bar above the tabs: back, the selection's count, clear filters,
+    // refresh and select.
+    struct ActionBar {
+        QToolButton* back;
+        QPushButton* clearFilters;
+        QToolButton* refresh;
+        QLabel* selectedLabel;
+        QPushButton* select;
+    };
+    // The tabs over the body, which shows loading or the content.
+    struct Pages {
+        QTabBar* tabs;
+        QStackedWidget* body;
+        QWidget* content;
+        // The tab titles with their counts.
+        void showCounts(const QString& pendingWord, std::size_t pending, const QString& completedWord,
+                        std::size_t completed) const;
+    };
+    // The delivery man and day filters in their box, and the summary below.
+    struct Filters {
+        QLabel* menLabel;
+        QLabel* dayLabel;
+        QComboBox* menBox;
+        QPushButton* dateButton;
+        QLabel* summary;
+        // The box of the two filters.
+        QFrame* box(QWidget* parent) const;
+        void fillDeliveryMen(const std::vector<DeliveryMan>& men, const QString& all) const;
+        // The delivery man and the day chosen.
+        void show(const DeliveryOrderRules::Filter& filter, const QString& allMen, const QString& allDates) const;
+    };
     // "Select All" above the list and the batch button below it.
+    struct Selection {
+        QWidget* row;
+        QCheckBox* all;
+        QLabel* count;
+        QPushButton* batch;
+        static Selection make(QWidget* screen);
+    };
+
+    void setUpActionBar();
+    void setUpFilters();
     void setUpSelection();
-    // Reads the orders again for the filters; then runs after they are shown.
-    void reloadOrders(std::function<void()> then = {});
-    void applyOrders(DeliveryBoard::Orders orders);
     void rebuild();
     // The filter panel with the delivery man and the day chosen, the summary and the lists' texts.
     void rebuildFilters();
     void rebuildCards();
-    void fillDeliveryMen();
-    void updateTitles();
-    void showError(const QString& text, int ms = 4000);
-    void showColored(const QString& text, const QColor& color, int ms = 4000);
-    void openDatePicker();
-    void goBack();
-    // Runs an action's save off the UI thread, then reloads and says so.
-    void runAction(std::function<void()> save, std::function<void()> saved,
-                   std::function<void(const QString& message)> failed);
-    void applyAssignment(const PosOrder& order, const DeliveryMan& man);
-    void applyBatchAssignment(const DeliveryMan& man);
-    void openReceipt(const PosOrder& order, const DeliveryMan& man);
-    // Lets the user add a delivery man: the cloud's dialog on an enrolled
-    // till, which gives him straight to onCreated; else the form, whose
-    // save reloads the board and then runs onChanged.
-    void addServiceManThen(std::function<void(const DeliveryMan&)> onCreated, std::function<void()> onChanged);
-    // Reads everything again, then runs then.
-    void loadDataThen(std::function<void()> then);
-    void askAmount(const PosOrder& order, const PaymentMethod& method);
-    void askPaymentConfirmation(const PosOrder& order, const PaymentMethod& method, double collected);
-    void showDialog(QDialog* dialog);
-    // Keeps the future of work started now, dropping those that ended.
-    void track(QFuture<void> future);
 
     Services services_;
-    std::optional<long long> sessionId_;
     Kind kind_;
-    DeliveryBoardState state_;
-    bool acting_ = false;
-    int receiptDelayMs_ = kReceiptDelayMs;
-    int generation_ = 0;
-    std::vector<QFuture<void>> running_;
+    DeliveryBoardWork work_;
+    std::unique_ptr<DeliveryOrderDialogs> dialogs_;
 
-    QToolButton* back_;
-    QPushButton* clearFilters_;
-    QToolButton* refresh_;
-    QLabel* selectedLabel_;
-    QPushButton* select_;
-    QTabBar* tabs_;
-    QStackedWidget* body_;
-    QWidget* content_;
-    QLabel* menLabel_;
-    QLabel* dayLabel_;
-    QComboBox* menBox_;
-    QPushButton* dateButton_;
-    QLabel* summary_;
+    ActionBar bar_;
+    Pages pages_;
+    Filters filters_;
     DeliveryTabLists* lists_;
-    QWidget* selectAllRow_;
-    QCheckBox* selectAll_;
-    QLabel* selectAllCount_;
-    QPushButton* batch_;
-    QPointer<QDialog> dialog_;
+    Selection selection_;
 };

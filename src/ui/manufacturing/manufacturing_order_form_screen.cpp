@@ -7,7 +7,6 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/manufacturing/manufacturing_rights.h"
 #include "ui/manufacturing/manufacturing_status_look.h"
-#include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/date_pick_dialog.h"
@@ -59,12 +58,17 @@ ManufacturingOrderFormScreen::ManufacturingOrderFormScreen(Services services, st
     build();
     connect(&state_, &DocumentScreenState::changed, this, &ManufacturingOrderFormScreen::showOrder);
     connect(&state_, &DocumentScreenState::busyChanged, this, &ManufacturingOrderFormScreen::showActions);
-    connect(&state_, &ManufacturingOrderFormState::previewChanged, this, &ManufacturingOrderFormScreen::showPreview);
+    connect(&state_, &ManufacturingOrderFormState::previewChanged, this, [this] {
+        creation_.preview->setVisible(state_.showsPreview());
+        creation_.preview->showPreview(state_.preview());
+        Q_EMIT previewShown();
+    });
     connect(&state_, &ManufacturingOrderFormState::componentsChanged, this,
-            &ManufacturingOrderFormScreen::showComponents);
-    connect(&state_, &ManufacturingOrderFormState::scheduledDateChanged, this, &ManufacturingOrderFormScreen::showDate);
+            [this] { components_->showComponents(state_.components()); });
+    connect(&state_, &ManufacturingOrderFormState::scheduledDateChanged, this,
+            [this] { creation_.showDate(state_.scheduledDate(), this); });
     if (!ManufacturingRights::mayUse(services_.user)) {
-        pages_->setCurrentWidget(denied_);
+        pages_.pages->setCurrentWidget(pages_.denied);
         return;
     }
     loadData();
@@ -75,152 +79,149 @@ ManufacturingOrderFormScreen::~ManufacturingOrderFormScreen() = default;
 void ManufacturingOrderFormScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("manufacturingOrderFormScreen"));
-    QVBoxLayout* column = ManufacturingPageParts::contentColumn(this, pages_);
+    QVBoxLayout* column = ManufacturingPageParts::contentColumn(this, pages_.pages);
     QWidget* content = column->parentWidget();
-    column->addWidget(buildActions());
-    stack_ = new QStackedWidget(content);
-    spinner_ = ListPages::loading(CatalogLook::kBlue, stack_);
-    auto* scroll = new QScrollArea(stack_);
+    actions_ = Actions::make(this);
+    column->addWidget(actions_.bar);
+    pages_.stack = new QStackedWidget(content);
+    pages_.spinner = ListPages::loading(CatalogLook::kBlue, pages_.stack);
+    auto* scroll = new QScrollArea(pages_.stack);
     scroll->setProperty("plain", true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    form_ = new QWidget(scroll);
-    stored_ = std::make_unique<ManufacturingStoredOrderCards>(form_);
-    Column{stored_->statusCard(), stored_->productCard(), buildCreationCards(form_), buildComponentsCard(form_),
-           Stretch{}}
-        .margins(16, 12, 16, 16)
-        .spacing(12)
-        .attachTo(form_);
-    LeadingAlignment::apply(form_);
-    scroll->setWidget(form_);
-    stack_->addWidget(spinner_);
-    stack_->addWidget(scroll);
-    stack_->setCurrentWidget(scroll);
-    column->addWidget(stack_, 1);
-
-    denied_ = ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("manufacturingDenied"),
-                                                     ManufacturingRights::deniedText());
-    showOrder();
-}
-
-QWidget* ManufacturingOrderFormScreen::buildActions()
-{
-    QHBoxLayout* row = nullptr;
-    QFrame* bar = ManufacturingPageParts::actionBar(this, row);
-    const auto filled = [this, bar, row](QString (L::*text)() const, const char* name,
-                                         void (ManufacturingOrderFormScreen::*run)()) {
-        auto* button = new QPushButton((L::in(this).*text)().toUpper(), bar);
-        button->setObjectName(QString::fromLatin1(name));
-        connect(button, &QPushButton::clicked, this, run);
-        row->addWidget(button);
-        return button;
-    };
-    create_ = filled(&L::create, "createButton", &ManufacturingOrderFormScreen::createOrder);
-    confirm_ = filled(&L::confirm, "confirmButton", &ManufacturingOrderFormScreen::confirmOrder);
-    start_ = filled(&L::start, "startButton", &ManufacturingOrderFormScreen::startProduction);
-    produce_ = filled(&L::produce, "produceButton", &ManufacturingOrderFormScreen::completeProduction);
-    row->addSpacing(4);
-    cancel_ = new QPushButton(L::in(this).cancel().toUpper(), bar);
-    cancel_->setObjectName(QStringLiteral("cancelOrderButton"));
-    cancel_->setProperty("outlined", true);
-    connect(cancel_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::cancelOrder);
-    discard_ = new QPushButton(L::in(this).discard().toUpper(), bar);
-    discard_->setObjectName(QStringLiteral("discardButton"));
-    discard_->setProperty("outlined", true);
-    connect(discard_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::closePage);
-    row->addWidget(cancel_);
-    row->addWidget(discard_);
-    row->addStretch(1);
-    refresh_ = ManufacturingPageParts::refreshButton(bar, L::in(this).refresh());
-    connect(refresh_, &QToolButton::clicked, this, &ManufacturingOrderFormScreen::loadData);
-    row->addWidget(refresh_);
-    return bar;
-}
-
-QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
-{
-    auto* host = new QWidget(parent);
-
-    // The product to make (creating only).
-    choiceCard_ = Parts::card(host, QStringLiteral("productChoiceCard"));
-    productList_ = new QComboBox(choiceCard_);
-    productList_->setObjectName(QStringLiteral("productList"));
-    productList_->setPlaceholderText(L::in(this).chooseProductWithBOM());
-    productList_->setMinimumHeight(40);
-    connect(productList_, &QComboBox::currentIndexChanged, this, [this](int index) { state_.choose(index); });
-    productError_ = orderFormError(choiceCard_, QStringLiteral("productError"));
-    fillCard(choiceCard_, Column{Parts::caption(L::in(this).selectProductToManufacture(), choiceCard_, "title"),
-                                 productList_, productError_});
-
-    auto* quantityCard = Parts::card(host, QStringLiteral("quantityCard"));
-    quantity_ = new QLineEdit(state_.quantityText(), quantityCard);
-    quantity_->setObjectName(QStringLiteral("quantityField"));
-    quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(quantity_, &QLineEdit::textChanged, this, [this](const QString& text) { state_.setQuantityText(text); });
-    quantityError_ = orderFormError(quantityCard, QStringLiteral("quantityError"));
-    fillCard(quantityCard,
-             Column{Parts::caption(L::in(this).quantityToProduce(), quantityCard, "title"), quantity_, quantityError_});
-    QWidget* previewCard = buildPreviewCard(host);
-    QFrame* dateCard = buildDateCard(host);
-
-    // Responsible and notes.
-    auto* responsibleCard = Parts::card(host, QStringLiteral("responsibleCard"));
-    responsible_ = new QLineEdit(responsibleCard);
-    responsible_->setObjectName(QStringLiteral("responsibleField"));
-    responsible_->setPlaceholderText(L::in(this).enterResponsibleName());
-    connect(responsible_, &QLineEdit::textChanged, this, [this](const QString& text) { state_.setResponsible(text); });
-    fillCard(responsibleCard,
-             Column{Parts::caption(L::in(this).responsibleOptional(), responsibleCard, "title"), responsible_});
-
-    auto* notesCard = Parts::card(host, QStringLiteral("notesCard"));
-    notes_ = new QPlainTextEdit(notesCard);
-    notes_->setObjectName(QStringLiteral("notesField"));
-    // Tab moves on to the next field, as everywhere else in the form.
-    notes_->setTabChangesFocus(true);
-    notes_->setPlaceholderText(L::in(this).addAdditionalNotes());
-    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 18);
-    connect(notes_, &QPlainTextEdit::textChanged, this, [this] { state_.setNotes(notes_->toPlainText()); });
-    fillCard(notesCard, Column{Parts::caption(L::in(this).dialogNotesLabel(), notesCard, "title"), notes_});
-
-    Column{choiceCard_, quantityCard, previewCard, dateCard, responsibleCard, notesCard}
-        .noMargins()
-        .spacing(12)
-        .attachTo(host);
-    return host;
-}
-
-QFrame* ManufacturingOrderFormScreen::buildDateCard(QWidget* parent)
-{
-    auto* dateCard = Parts::card(parent, QStringLiteral("dateCard"));
-    dateBox_ = new QPushButton(dateCard);
-    dateBox_->setObjectName(QStringLiteral("dateBox"));
-    dateBox_->setProperty("outlined", true);
-    dateBox_->setMinimumHeight(40);
-    dateText_ = Parts::plainText(QString(), dateBox_, QStringLiteral("dateText"));
-    dateText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QLabel* calendar = MaterialIcons::label(dateBox_, QStringLiteral("calendar_today"), 18, CatalogLook::kGrey);
-    calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Row{Stretched{dateText_, 1}, calendar}.margins(12, 0, 12, 0).attachTo(dateBox_);
-    connect(dateBox_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::pickScheduledDate);
-    fillCard(dateCard, Column{Parts::caption(L::in(this).scheduledDateOptional(), dateCard, "title"), dateBox_});
-    return dateCard;
-}
-
-QWidget* ManufacturingOrderFormScreen::buildPreviewCard(QWidget* parent)
-{
-    preview_ = new ManufacturingPreviewCard(parent);
-    connect(preview_->checkButton(), &QPushButton::clicked, this, &ManufacturingOrderFormScreen::checkAvailability);
-    preview_->hide();
-    return preview_;
-}
-
-QWidget* ManufacturingOrderFormScreen::buildComponentsCard(QWidget* parent)
-{
-    components_ = new ManufacturingComponentsCard(parent);
+    pages_.form = new QWidget(scroll);
+    stored_ = std::make_unique<ManufacturingStoredOrderCards>(pages_.form);
+    creation_ = Creation::make(this, pages_.form);
+    components_ = new ManufacturingComponentsCard(pages_.form);
     connect(components_->refreshButton(), &QPushButton::clicked, this,
             &ManufacturingOrderFormScreen::refreshComponents);
     components_->hide();
-    return components_;
+    Column{stored_->statusCard(), stored_->productCard(), creation_.host, components_, Stretch{}}
+        .margins(16, 12, 16, 16)
+        .spacing(12)
+        .attachTo(pages_.form);
+    LeadingAlignment::apply(pages_.form);
+    scroll->setWidget(pages_.form);
+    pages_.stack->addWidget(pages_.spinner);
+    pages_.stack->addWidget(scroll);
+    pages_.stack->setCurrentWidget(scroll);
+    column->addWidget(pages_.stack, 1);
+
+    pages_.denied = ManufacturingPageParts::addDeniedPanel(pages_.pages, QStringLiteral("manufacturingDenied"),
+                                                           ManufacturingRights::deniedText());
+    showOrder();
+}
+
+ManufacturingOrderFormScreen::Actions ManufacturingOrderFormScreen::Actions::make(ManufacturingOrderFormScreen* screen)
+{
+    Actions parts;
+    QHBoxLayout* row = nullptr;
+    QFrame* bar = ManufacturingPageParts::actionBar(screen, row);
+    parts.bar = bar;
+    const auto filled = [screen, bar, row](QString (L::*text)() const, const char* name,
+                                           void (ManufacturingOrderFormScreen::*run)()) {
+        auto* button = new QPushButton((L::in(screen).*text)().toUpper(), bar);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, screen, run);
+        row->addWidget(button);
+        return button;
+    };
+    parts.create = filled(&L::create, "createButton", &ManufacturingOrderFormScreen::createOrder);
+    parts.confirm = filled(&L::confirm, "confirmButton", &ManufacturingOrderFormScreen::confirmOrder);
+    parts.start = filled(&L::start, "startButton", &ManufacturingOrderFormScreen::startProduction);
+    parts.produce = filled(&L::produce, "produceButton", &ManufacturingOrderFormScreen::completeProduction);
+    row->addSpacing(4);
+    parts.cancel = new QPushButton(L::in(screen).cancel().toUpper(), bar);
+    parts.cancel->setObjectName(QStringLiteral("cancelOrderButton"));
+    parts.cancel->setProperty("outlined", true);
+    connect(parts.cancel, &QPushButton::clicked, screen, &ManufacturingOrderFormScreen::cancelOrder);
+    parts.discard = new QPushButton(L::in(screen).discard().toUpper(), bar);
+    parts.discard->setObjectName(QStringLiteral("discardButton"));
+    parts.discard->setProperty("outlined", true);
+    connect(parts.discard, &QPushButton::clicked, screen, [screen] { ManufacturingPageParts::closePage(screen); });
+    row->addWidget(parts.cancel);
+    row->addWidget(parts.discard);
+    row->addStretch(1);
+    parts.refresh = ManufacturingPageParts::refreshButton(bar, L::in(screen).refresh());
+    connect(parts.refresh, &QToolButton::clicked, screen, &ManufacturingOrderFormScreen::loadData);
+    row->addWidget(parts.refresh);
+    return parts;
+}
+
+ManufacturingOrderFormScreen::Creation ManufacturingOrderFormScreen::Creation::make(
+    ManufacturingOrderFormScreen* screen, QWidget* parent)
+{
+    Creation parts;
+    auto* host = new QWidget(parent);
+    parts.host = host;
+    const L& texts = L::in(screen);
+    ManufacturingOrderFormState* state = &screen->state_;
+
+    // The product to make (creating only).
+    QWidget* choiceCard = Parts::card(host, QStringLiteral("productChoiceCard"));
+    parts.choiceCard = choiceCard;
+    parts.productList = new QComboBox(choiceCard);
+    parts.productList->setObjectName(QStringLiteral("productList"));
+    parts.productList->setPlaceholderText(texts.chooseProductWithBOM());
+    parts.productList->setMinimumHeight(40);
+    connect(parts.productList, &QComboBox::currentIndexChanged, screen, [state](int index) { state->choose(index); });
+    parts.productError = orderFormError(choiceCard, QStringLiteral("productError"));
+    fillCard(choiceCard, Column{Parts::caption(texts.selectProductToManufacture(), choiceCard, "title"),
+                                parts.productList, parts.productError});
+
+    auto* quantityCard = Parts::card(host, QStringLiteral("quantityCard"));
+    parts.quantity = new QLineEdit(state->quantityText(), quantityCard);
+    parts.quantity->setObjectName(QStringLiteral("quantityField"));
+    parts.quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(parts.quantity, &QLineEdit::textChanged, screen,
+            [state](const QString& text) { state->setQuantityText(text); });
+    parts.quantityError = orderFormError(quantityCard, QStringLiteral("quantityError"));
+    fillCard(quantityCard, Column{Parts::caption(texts.quantityToProduce(), quantityCard, "title"), parts.quantity,
+                                  parts.quantityError});
+    parts.preview = new ManufacturingPreviewCard(host);
+    connect(parts.preview->checkButton(), &QPushButton::clicked, screen,
+            &ManufacturingOrderFormScreen::checkAvailability);
+    parts.preview->hide();
+
+    auto* dateCard = Parts::card(host, QStringLiteral("dateCard"));
+    parts.dateBox = new QPushButton(dateCard);
+    parts.dateBox->setObjectName(QStringLiteral("dateBox"));
+    parts.dateBox->setProperty("outlined", true);
+    parts.dateBox->setMinimumHeight(40);
+    parts.dateText = Parts::plainText(QString(), parts.dateBox, QStringLiteral("dateText"));
+    parts.dateText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QLabel* calendar = MaterialIcons::label(parts.dateBox, QStringLiteral("calendar_today"), 18, CatalogLook::kGrey);
+    calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Row{Stretched{parts.dateText, 1}, calendar}.margins(12, 0, 12, 0).attachTo(parts.dateBox);
+    connect(parts.dateBox, &QPushButton::clicked, screen, &ManufacturingOrderFormScreen::pickScheduledDate);
+    fillCard(dateCard, Column{Parts::caption(texts.scheduledDateOptional(), dateCard, "title"), parts.dateBox});
+
+    // Responsible and notes.
+    auto* responsibleCard = Parts::card(host, QStringLiteral("responsibleCard"));
+    parts.responsible = new QLineEdit(responsibleCard);
+    parts.responsible->setObjectName(QStringLiteral("responsibleField"));
+    parts.responsible->setPlaceholderText(texts.enterResponsibleName());
+    connect(parts.responsible, &QLineEdit::textChanged, screen,
+            [state](const QString& text) { state->setResponsible(text); });
+    fillCard(responsibleCard,
+             Column{Parts::caption(texts.responsibleOptional(), responsibleCard, "title"), parts.responsible});
+
+    auto* notesCard = Parts::card(host, QStringLiteral("notesCard"));
+    QPlainTextEdit* notes = new QPlainTextEdit(notesCard);
+    parts.notes = notes;
+    notes->setObjectName(QStringLiteral("notesField"));
+    // Tab moves on to the next field, as everywhere else in the form.
+    notes->setTabChangesFocus(true);
+    notes->setPlaceholderText(texts.addAdditionalNotes());
+    notes->setFixedHeight(notes->fontMetrics().lineSpacing() * 3 + 18);
+    connect(notes, &QPlainTextEdit::textChanged, screen, [state, notes] { state->setNotes(notes->toPlainText()); });
+    fillCard(notesCard, Column{Parts::caption(texts.dialogNotesLabel(), notesCard, "title"), notes});
+
+    Column{choiceCard, quantityCard, parts.preview, dateCard, responsibleCard, notesCard}
+        .noMargins()
+        .spacing(12)
+        .attachTo(host);
+    return parts;
 }
 
 std::vector<QWidget*> ManufacturingOrderFormScreen::componentTiles() const { return components_->tiles(); }
@@ -229,11 +230,11 @@ QWidget* ManufacturingOrderFormScreen::statusCard() const { return stored_->stat
 
 QLabel* ManufacturingOrderFormScreen::statusChip() const { return stored_->statusChip(); }
 
-QWidget* ManufacturingOrderFormScreen::previewCard() const { return preview_; }
+QWidget* ManufacturingOrderFormScreen::previewCard() const { return creation_.preview; }
 
-QLabel* ManufacturingOrderFormScreen::previewBanner() const { return preview_->banner(); }
+QLabel* ManufacturingOrderFormScreen::previewBanner() const { return creation_.preview->banner(); }
 
-QPushButton* ManufacturingOrderFormScreen::checkButton() const { return preview_->checkButton(); }
+QPushButton* ManufacturingOrderFormScreen::checkButton() const { return creation_.preview->checkButton(); }
 
 QWidget* ManufacturingOrderFormScreen::componentsCard() const { return components_; }
 
@@ -242,73 +243,81 @@ QPushButton* ManufacturingOrderFormScreen::componentsRefreshButton() const { ret
 void ManufacturingOrderFormScreen::loadData()
 {
     if (!ManufacturingRights::mayUse(services_.user)) return;
-    stack_->setCurrentWidget(spinner_);
+    pages_.stack->setCurrentWidget(pages_.spinner);
     state_.load([this](const Outcome& outcome) {
         if (!outcome.ok())
             SnackBar::showColored(this, L::in(this).errorLoadingDataPrefix() + outcome.message, CatalogLook::kRed);
-        stack_->setCurrentIndex(1);
+        pages_.stack->setCurrentIndex(1);
         Q_EMIT loaded();
     });
 }
 
 void ManufacturingOrderFormScreen::showOrder()
 {
-    showChoices();
+    creation_.showChoices(state_);
     const bool stored = state_.isStored();
     stored_->setVisible(stored);
-    choiceCard_->setVisible(!stored);
-    // A stored order's fields are shown as they are stored: the actions act on the stored order.
-    quantity_->setReadOnly(stored);
-    responsible_->setReadOnly(stored);
-    notes_->setReadOnly(stored);
-    dateBox_->setEnabled(!stored);
+    creation_.showStored(stored);
     if (stored) {
         stored_->showOrder(*state_.order());
-        preview_->hide();
+        creation_.preview->hide();
     }
-    showDate();
-    showComponents();
+    creation_.showDate(state_.scheduledDate(), this);
+    components_->showComponents(state_.components());
     showActions();
 }
 
-void ManufacturingOrderFormScreen::showChoices()
+void ManufacturingOrderFormScreen::Creation::showChoices(const ManufacturingOrderFormState& state) const
 {
     {
-        const QSignalBlocker quiet(productList_);
-        productList_->clear();
-        for (const Json& entry : state_.productsWithBoms())
-            productList_->addItem(ManufacturingOrderFormState::choiceText(entry));
-        productList_->setCurrentIndex(state_.chosenIndex());
+        const QSignalBlocker quiet(productList);
+        productList->clear();
+        for (const Json& entry : state.productsWithBoms())
+            productList->addItem(ManufacturingOrderFormState::choiceText(entry));
+        productList->setCurrentIndex(state.chosenIndex());
     }
-    const QSignalBlocker quiet(quantity_);
-    if (quantity_->text() != state_.quantityText()) quantity_->setText(state_.quantityText());
-    if (responsible_->text() != state_.responsible()) responsible_->setText(state_.responsible());
-    if (notes_->toPlainText() != state_.notes()) notes_->setPlainText(state_.notes());
+    const QSignalBlocker quiet(quantity);
+    if (quantity->text() != state.quantityText()) quantity->setText(state.quantityText());
+    if (responsible->text() != state.responsible()) responsible->setText(state.responsible());
+    if (notes->toPlainText() != state.notes()) notes->setPlainText(state.notes());
+}
+
+void ManufacturingOrderFormScreen::Creation::showStored(bool stored) const
+{
+    choiceCard->setVisible(!stored);
+    // A stored order's fields are shown as they are stored: the actions act on the stored order.
+    quantity->setReadOnly(stored);
+    responsible->setReadOnly(stored);
+    notes->setReadOnly(stored);
+    dateBox->setEnabled(!stored);
 }
 
 void ManufacturingOrderFormScreen::showActions()
 {
-    const ManufacturingOrderFormState::Buttons shown = state_.buttons();
-    create_->setVisible(shown.create);
-    confirm_->setVisible(shown.confirm);
-    start_->setVisible(shown.start);
-    produce_->setVisible(shown.produce);
-    discard_->setVisible(shown.discard);
-    cancel_->setVisible(shown.cancel);
-    const bool idle = !state_.isBusy();
-    for (QPushButton* button :
-         {create_, confirm_, start_, produce_, cancel_, preview_->checkButton(), components_->refreshButton()})
-        button->setEnabled(idle);
+    actions_.show(state_.buttons(), !state_.isBusy(), {creation_.preview->checkButton(), components_->refreshButton()});
 }
 
-void ManufacturingOrderFormScreen::showDate()
+void ManufacturingOrderFormScreen::Actions::show(const ManufacturingOrderFormState::Buttons& shown, bool idle,
+                                                 std::initializer_list<QPushButton*> alsoIdle) const
 {
-    if (const std::optional<QDate>& day = state_.scheduledDate()) {
-        dateText_->setText(BidiText::leftToRightIn(this, Time::localDay(*day)));
-        dateText_->setStyleSheet(QString());
+    create->setVisible(shown.create);
+    confirm->setVisible(shown.confirm);
+    start->setVisible(shown.start);
+    produce->setVisible(shown.produce);
+    discard->setVisible(shown.discard);
+    cancel->setVisible(shown.cancel);
+    for (QPushButton* button : {create, confirm, start, produce, cancel}) button->setEnabled(idle);
+    for (QPushButton* button : alsoIdle) button->setEnabled(idle);
+}
+
+void ManufacturingOrderFormScreen::Creation::showDate(const std::optional<QDate>& day, const QWidget* screen) const
+{
+    if (day) {
+        dateText->setText(BidiText::leftToRightIn(screen, Time::localDay(*day)));
+        dateText->setStyleSheet(QString());
     } else {
-        dateText_->setText(L::in(this).selectDate());
-        dateText_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
+        dateText->setText(L::in(screen).selectDate());
+        dateText->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
     }
 }
 
@@ -331,15 +340,6 @@ void ManufacturingOrderFormScreen::pickScheduledDate()
     connect(dialog, &DatePickDialog::picked, this, [this](const QDate& day) { selectScheduledDate(day); });
 }
 
-void ManufacturingOrderFormScreen::showPreview()
-{
-    preview_->setVisible(state_.showsPreview());
-    preview_->showPreview(state_.preview());
-    Q_EMIT previewShown();
-}
-
-void ManufacturingOrderFormScreen::showComponents() { components_->showComponents(state_.components()); }
-
 DocumentScreenState::Ended ManufacturingOrderFormScreen::whenWritten(const QString& done, const QColor& color,
                                                                      int durationMs, bool close, int failureMs)
 {
@@ -352,7 +352,7 @@ DocumentScreenState::Ended ManufacturingOrderFormScreen::whenWritten(const QStri
             SnackBar::showColored(window(), done, color, durationMs);
             Q_EMIT changed();
             Q_EMIT actionFinished();
-            closePage();
+            ManufacturingPageParts::closePage(this);
             return;
         }
         SnackBar::showColored(this, done, color, durationMs);
@@ -394,10 +394,10 @@ void ManufacturingOrderFormScreen::createOrder()
     const QString quantityProblem = check.quantity == Problem::missing   ? L::in(this).pleaseEnterQuantity()
                                     : check.quantity == Problem::invalid ? L::in(this).pleaseEnterValidQuantity()
                                                                          : QString();
-    quantityError_->setText(quantityProblem);
-    quantityError_->setVisible(!quantityProblem.isEmpty());
-    productError_->setText(L::in(this).pleaseSelectAProduct());
-    productError_->setVisible(check.productMissing);
+    creation_.quantityError->setText(quantityProblem);
+    creation_.quantityError->setVisible(!quantityProblem.isEmpty());
+    creation_.productError->setText(L::in(this).pleaseSelectAProduct());
+    creation_.productError->setVisible(check.productMissing);
     if (!check.ok()) {
         SnackBar::showColored(this, L::in(this).selectProductAndFillRequired(), CatalogLook::kRed, 4000);
         Q_EMIT actionFinished();
@@ -450,9 +450,4 @@ void ManufacturingOrderFormScreen::fail(const QString& error, int durationMs)
 {
     SnackBar::showColored(this, L::in(this).errorPrefix() + error, CatalogLook::kRed, durationMs);
     Q_EMIT actionFinished();
-}
-
-void ManufacturingOrderFormScreen::closePage()
-{
-    if (Navigator* navigator = Navigator::of(this)) navigator->pop();
 }

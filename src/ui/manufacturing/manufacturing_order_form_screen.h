@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,13 +53,13 @@ public:
     bool hasInsufficientMaterials() const { return state_.preview().insufficient; }
     const std::optional<QDate>& scheduledDate() const { return state_.scheduledDate(); }
 
-    QComboBox* productList() const { return productList_; }
-    QLabel* productError() const { return productError_; }
-    QLineEdit* quantityField() const { return quantity_; }
-    QLabel* quantityError() const { return quantityError_; }
-    QPushButton* dateBox() const { return dateBox_; }
-    QLineEdit* responsibleField() const { return responsible_; }
-    QPlainTextEdit* notesField() const { return notes_; }
+    QComboBox* productList() const { return creation_.productList; }
+    QLabel* productError() const { return creation_.productError; }
+    QLineEdit* quantityField() const { return creation_.quantity; }
+    QLabel* quantityError() const { return creation_.quantityError; }
+    QPushButton* dateBox() const { return creation_.dateBox; }
+    QLineEdit* responsibleField() const { return creation_.responsible; }
+    QPlainTextEdit* notesField() const { return creation_.notes; }
     QWidget* previewCard() const;
     QLabel* previewBanner() const;
     QPushButton* checkButton() const;
@@ -69,14 +70,14 @@ public:
     // The tiles' texts: each component's name, figures and badge.
     std::vector<QWidget*> componentTiles() const;
 
-    QPushButton* createButton() const { return create_; }
-    QPushButton* confirmButton() const { return confirm_; }
-    QPushButton* startButton() const { return start_; }
-    QPushButton* produceButton() const { return produce_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* discardButton() const { return discard_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QWidget* deniedPanel() const { return denied_; }
+    QPushButton* createButton() const { return actions_.create; }
+    QPushButton* confirmButton() const { return actions_.confirm; }
+    QPushButton* startButton() const { return actions_.start; }
+    QPushButton* produceButton() const { return actions_.produce; }
+    QPushButton* cancelButton() const { return actions_.cancel; }
+    QPushButton* discardButton() const { return actions_.discard; }
+    QToolButton* refreshButton() const { return actions_.refresh; }
+    QWidget* deniedPanel() const { return pages_.denied; }
 
     void loadData();
     void selectScheduledDate(const std::optional<QDate>& day);
@@ -100,51 +101,68 @@ Q_SIGNALS:
 private:
     using Outcome = DocumentScreenState::Outcome;
 
+    // The page or the refusal; on the page, the spinner or the form.
+    struct Pages {
+        QStackedWidget* pages = nullptr;
+        QStackedWidget* stack = nullptr;
+        QWidget* spinner = nullptr;
+        QWidget* form = nullptr;
+        QWidget* denied = nullptr;
+    };
+    // The bar of the order's buttons.
+    struct Actions {
+        QFrame* bar = nullptr;
+        QPushButton* create = nullptr;
+        QPushButton* confirm = nullptr;
+        QPushButton* start = nullptr;
+        QPushButton* produce = nullptr;
+        QPushButton* cancel = nullptr;
+        QPushButton* discard = nullptr;
+        QToolButton* refresh = nullptr;
+        static Actions make(ManufacturingOrderFormScreen* screen);
+        // Which buttons show; while the order is busy none of them runs (nor the cards' own buttons).
+        void show(const ManufacturingOrderFormState::Buttons& shown, bool idle,
+                  std::initializer_list<QPushButton*> alsoIdle) const;
+    };
+    // The fields of a new order: the product, the quantity, the scheduled
+    // date, the responsible person and the notes.
+    struct Creation {
+        QWidget* host = nullptr;
+        QWidget* choiceCard = nullptr;
+        QComboBox* productList = nullptr;
+        QLabel* productError = nullptr;
+        QLineEdit* quantity = nullptr;
+        QLabel* quantityError = nullptr;
+        ManufacturingPreviewCard* preview = nullptr;
+        QPushButton* dateBox = nullptr;
+        QLabel* dateText = nullptr;
+        QLineEdit* responsible = nullptr;
+        QPlainTextEdit* notes = nullptr;
+        // The cards, on host, with their fields following the screen's state.
+        static Creation make(ManufacturingOrderFormScreen* screen, QWidget* parent);
+        // The chosen product, the quantity and the texts as the state holds them.
+        void showChoices(const ManufacturingOrderFormState& state) const;
+        // A stored order's fields are read-only.
+        void showStored(bool stored) const;
+        void showDate(const std::optional<QDate>& day, const QWidget* screen) const;
+    };
+
     void build();
-    QWidget* buildActions();
-    QWidget* buildCreationCards(QWidget* parent);
-    QFrame* buildDateCard(QWidget* parent);
-    QWidget* buildPreviewCard(QWidget* parent);
-    QWidget* buildComponentsCard(QWidget* parent);
     void showOrder();
-    void showChoices();
     void showActions();
-    void showPreview();
-    void showComponents();
-    void showDate();
     // What follows a write: its message, then the page closes (the list
     // reloads) or the order is read again; a failure is said.
     DocumentScreenState::Ended whenWritten(const QString& done, const QColor& color, int durationMs, bool close,
                                            int failureMs);
     void pickScheduledDate();
-    void closePage();
     void fail(const QString& error, int durationMs);
 
     Services services_;
     ManufacturingOrderFormState state_;
 
-    QStackedWidget* pages_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* spinner_ = nullptr;
-    QWidget* form_ = nullptr;
-    QWidget* denied_ = nullptr;
+    Pages pages_;
+    Actions actions_;
     std::unique_ptr<ManufacturingStoredOrderCards> stored_;
-    QWidget* choiceCard_ = nullptr;
-    QComboBox* productList_ = nullptr;
-    QLabel* productError_ = nullptr;
-    QLineEdit* quantity_ = nullptr;
-    QLabel* quantityError_ = nullptr;
-    ManufacturingPreviewCard* preview_ = nullptr;
-    QPushButton* dateBox_ = nullptr;
-    QLabel* dateText_ = nullptr;
-    QLineEdit* responsible_ = nullptr;
-    QPlainTextEdit* notes_ = nullptr;
+    Creation creation_;
     ManufacturingComponentsCard* components_ = nullptr;
-    QPushButton* create_ = nullptr;
-    QPushButton* confirm_ = nullptr;
-    QPushButton* start_ = nullptr;
-    QPushButton* produce_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* discard_ = nullptr;
-    QToolButton* refresh_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_look.h"
+#include "ui/shell/navigator.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QFrame>
@@ -85,4 +86,9 @@ QLabel* ManufacturingPageParts::secondaryText(const QString& text, QWidget* pare
     QLabel* label = plainText(text, parent);
     label->setProperty("role", QStringLiteral("secondary"));
     return label;
+}
+
+void ManufacturingPageParts::closePage(QWidget* screen)
+{
+    if (Navigator* navigator = Navigator::of(screen)) navigator->pop();
 }

@@ -27,6 +27,8 @@ public:
     static QToolButton* refreshButton(QWidget* bar, const QString& tooltip);
     // An access-denied panel named objectName, added to pages; it says text.
     static QWidget* addDeniedPanel(QStackedWidget* pages, const QString& objectName, const QString& text);
+    // Takes the screen's page off its navigator: the list below it comes back.
+    static void closePage(QWidget* screen);
 
     // A form's card, named objectName.
     static QFrame* card(QWidget* parent, const QString& objectName);

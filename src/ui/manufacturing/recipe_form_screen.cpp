@@ -10,7 +10,6 @@
 #include "ui/manufacturing/recipe_lines_card.h"
 #include "ui/manufacturing/recipe_money.h"
 #include "ui/manufacturing/recipe_rights.h"
-#include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -57,7 +56,7 @@ RecipeFormScreen::RecipeFormScreen(Services services, std::optional<RestaurantBo
         showTotal();
     });
     if (!RecipeRights::mayUse(services_.user)) {
-        pages_->setCurrentWidget(denied_);
+        pages_.pages->setCurrentWidget(pages_.denied);
         return;
     }
     loadData();
@@ -68,38 +67,38 @@ RecipeFormScreen::~RecipeFormScreen() = default;
 void RecipeFormScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("recipeFormScreen"));
-    QVBoxLayout* contentColumn = ManufacturingPageParts::contentColumn(this, pages_);
+    QVBoxLayout* contentColumn = ManufacturingPageParts::contentColumn(this, pages_.pages);
     QWidget* content = contentColumn->parentWidget();
     contentColumn->addWidget(buildActions());
     auto* stack = new QStackedWidget(content);
-    spinner_ = new QWidget(stack);
-    Column{Aligned{new BusyRing(CatalogLook::kBlue, 32, spinner_), Qt::AlignCenter}}.attachTo(spinner_);
+    pages_.spinner = new QWidget(stack);
+    Column{Aligned{new BusyRing(CatalogLook::kBlue, 32, pages_.spinner), Qt::AlignCenter}}.attachTo(pages_.spinner);
     auto* scroll = new QScrollArea(stack);
     scroll->setProperty("plain", true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    body_ = new QWidget(scroll);
-    QWidget* recipeCard = buildRecipeCard(body_);
-    QWidget* linesCard = buildLinesCard(body_);
-    QWidget* totalCard = buildTotalCard(body_);
-    saveBottom_ = new QPushButton(L::in(this).recipeSaveButton().toUpper(), body_);
-    saveBottom_->setObjectName(QStringLiteral("bottomSaveButton"));
-    saveBottom_->setMinimumHeight(44);
-    connect(saveBottom_, &QPushButton::clicked, this, &RecipeFormScreen::saveRecipe);
-    Column{recipeCard, linesCard, totalCard, saveBottom_, Stretch{}}
+    pages_.body = new QWidget(scroll);
+    QWidget* recipeCard = buildRecipeCard(pages_.body);
+    QWidget* linesCard = buildLinesCard(pages_.body);
+    QWidget* totalCard = buildTotalCard(pages_.body);
+    total_.saveBottom = new QPushButton(L::in(this).recipeSaveButton().toUpper(), pages_.body);
+    total_.saveBottom->setObjectName(QStringLiteral("bottomSaveButton"));
+    total_.saveBottom->setMinimumHeight(44);
+    connect(total_.saveBottom, &QPushButton::clicked, this, &RecipeFormScreen::saveRecipe);
+    Column{recipeCard, linesCard, totalCard, total_.saveBottom, Stretch{}}
         .margins(16, 12, 16, 16)
         .spacing(12)
-        .attachTo(body_);
-    scroll->setWidget(body_);
-    stack->addWidget(spinner_);
+        .attachTo(pages_.body);
+    scroll->setWidget(pages_.body);
+    stack->addWidget(pages_.spinner);
     stack->addWidget(scroll);
     contentColumn->addWidget(stack, 1);
     connect(this, &RecipeFormScreen::loaded, stack, [this, stack, scroll] {
-        stack->setCurrentWidget(state_.isLoading() ? spinner_ : static_cast<QWidget*>(scroll));
+        stack->setCurrentWidget(state_.isLoading() ? pages_.spinner : static_cast<QWidget*>(scroll));
     });
 
-    denied_ =
-        ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("recipesDenied"), RecipeRights::deniedText());
+    pages_.denied = ManufacturingPageParts::addDeniedPanel(pages_.pages, QStringLiteral("recipesDenied"),
+                                                           RecipeRights::deniedText());
     showProduct();
     showLines();
     showTotal();
@@ -109,55 +108,55 @@ QWidget* RecipeFormScreen::buildActions()
 {
     QHBoxLayout* row = nullptr;
     QFrame* bar = ManufacturingPageParts::actionBar(this, row);
-    saveTop_ = new QPushButton(L::in(this).recipeSaveButton().toUpper(), bar);
-    saveTop_->setObjectName(QStringLiteral("saveRecipeButton"));
-    connect(saveTop_, &QPushButton::clicked, this, &RecipeFormScreen::saveRecipe);
-    discard_ = new QPushButton(L::in(this).discard(), bar);
-    discard_->setObjectName(QStringLiteral("discardButton"));
-    discard_->setProperty("outlined", true);
-    connect(discard_, &QPushButton::clicked, this, &RecipeFormScreen::closePage);
-    row->addWidget(saveTop_);
-    row->addWidget(discard_);
+    actions_.saveTop = new QPushButton(L::in(this).recipeSaveButton().toUpper(), bar);
+    actions_.saveTop->setObjectName(QStringLiteral("saveRecipeButton"));
+    connect(actions_.saveTop, &QPushButton::clicked, this, &RecipeFormScreen::saveRecipe);
+    actions_.discard = new QPushButton(L::in(this).discard(), bar);
+    actions_.discard->setObjectName(QStringLiteral("discardButton"));
+    actions_.discard->setProperty("outlined", true);
+    connect(actions_.discard, &QPushButton::clicked, this, [this] { ManufacturingPageParts::closePage(this); });
+    row->addWidget(actions_.saveTop);
+    row->addWidget(actions_.discard);
     if (!state_.isNew()) {
-        updateCost_ = new QPushButton(MaterialIcons::icon(QStringLiteral("update"), 18, CatalogLook::kOrange),
-                                      L::in(this).recipeUpdateCostButton(), bar);
-        updateCost_->setObjectName(QStringLiteral("updateCostButton"));
-        updateCost_->setProperty("outlined", true);
-        connect(updateCost_, &QPushButton::clicked, this, &RecipeFormScreen::updateProductCost);
-        row->addWidget(updateCost_);
+        actions_.updateCost = new QPushButton(MaterialIcons::icon(QStringLiteral("update"), 18, CatalogLook::kOrange),
+                                              L::in(this).recipeUpdateCostButton(), bar);
+        actions_.updateCost->setObjectName(QStringLiteral("updateCostButton"));
+        actions_.updateCost->setProperty("outlined", true);
+        connect(actions_.updateCost, &QPushButton::clicked, this, &RecipeFormScreen::updateProductCost);
+        row->addWidget(actions_.updateCost);
     }
     row->addStretch(1);
-    refresh_ = ManufacturingPageParts::refreshButton(bar, L::in(this).refresh());
-    connect(refresh_, &QToolButton::clicked, this, &RecipeFormScreen::loadData);
-    row->addWidget(refresh_);
+    actions_.refresh = ManufacturingPageParts::refreshButton(bar, L::in(this).refresh());
+    connect(actions_.refresh, &QToolButton::clicked, this, &RecipeFormScreen::loadData);
+    row->addWidget(actions_.refresh);
     return bar;
 }
 
 QWidget* RecipeFormScreen::buildRecipeCard(QWidget* parent)
 {
     auto* card = Parts::card(parent, QStringLiteral("recipeCard"));
-    name_ = new QLineEdit(card);
-    name_->setObjectName(QStringLiteral("recipeNameField"));
-    name_->setPlaceholderText(L::in(this).recipeNameHint());
-    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) { state_.setName(text); });
-    nameError_ = new QLabel(L::in(this).recipeNameRequired(), card);
-    nameError_->setObjectName(QStringLiteral("recipeNameError"));
-    nameError_->setProperty("role", QStringLiteral("error"));
-    nameError_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
-    nameError_->hide();
+    fields_.name = new QLineEdit(card);
+    fields_.name->setObjectName(QStringLiteral("recipeNameField"));
+    fields_.name->setPlaceholderText(L::in(this).recipeNameHint());
+    connect(fields_.name, &QLineEdit::textChanged, this, [this](const QString& text) { state_.setName(text); });
+    fields_.nameError = new QLabel(L::in(this).recipeNameRequired(), card);
+    fields_.nameError->setObjectName(QStringLiteral("recipeNameError"));
+    fields_.nameError->setProperty("role", QStringLiteral("error"));
+    fields_.nameError->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
+    fields_.nameError->hide();
     QWidget* product = buildProductField(card);
-    active_ = new QCheckBox(L::in(this).active(), card);
-    active_->setObjectName(QStringLiteral("activeSwitch"));
-    active_->setChecked(state_.isActive());
-    connect(active_, &QCheckBox::toggled, this, [this](bool on) { state_.setActive(on); });
+    fields_.active = new QCheckBox(L::in(this).active(), card);
+    fields_.active->setObjectName(QStringLiteral("activeSwitch"));
+    fields_.active->setChecked(state_.isActive());
+    connect(fields_.active, &QCheckBox::toggled, this, [this](bool on) { state_.setActive(on); });
     Column{Parts::caption(L::in(this).recipeNameLabel() + QStringLiteral(" *"), card),
-           name_,
-           nameError_,
+           fields_.name,
+           fields_.nameError,
            Space{6},
            Parts::caption(L::in(this).recipeProductVariantLabel(), card),
            product,
            Space{6},
-           active_,
+           fields_.active,
            Parts::caption(L::in(this).recipeActiveSubtitle(), card, "secondary")}
         .margins(16, 12, 16, 12)
         .spacing(6)
@@ -167,22 +166,22 @@ QWidget* RecipeFormScreen::buildRecipeCard(QWidget* parent)
 
 QWidget* RecipeFormScreen::buildProductField(QWidget* parent)
 {
-    product_ = new QPushButton(parent);
-    product_->setObjectName(QStringLiteral("productField"));
-    product_->setProperty("outlined", true);
-    product_->setMinimumHeight(52);
-    productName_ = new QLabel(product_);
-    productName_->setObjectName(QStringLiteral("productNameText"));
-    productName_->setTextFormat(Qt::PlainText);
-    productName_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    variantLine_ = new QLabel(product_);
-    variantLine_->setObjectName(QStringLiteral("variantNameText"));
-    variantLine_->setTextFormat(Qt::PlainText);
-    variantLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    variantLine_->setStyleSheet(QStringLiteral("font-style: italic; font-size: 12px;"));
-    Column{productName_, variantLine_}.margins(12, 6, 12, 6).spacing(0).attachTo(product_);
-    connect(product_, &QPushButton::clicked, this, &RecipeFormScreen::showProductPicker);
-    return product_;
+    fields_.product = new QPushButton(parent);
+    fields_.product->setObjectName(QStringLiteral("productField"));
+    fields_.product->setProperty("outlined", true);
+    fields_.product->setMinimumHeight(52);
+    fields_.productName = new QLabel(fields_.product);
+    fields_.productName->setObjectName(QStringLiteral("productNameText"));
+    fields_.productName->setTextFormat(Qt::PlainText);
+    fields_.productName->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fields_.variantLine = new QLabel(fields_.product);
+    fields_.variantLine->setObjectName(QStringLiteral("variantNameText"));
+    fields_.variantLine->setTextFormat(Qt::PlainText);
+    fields_.variantLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fields_.variantLine->setStyleSheet(QStringLiteral("font-style: italic; font-size: 12px;"));
+    Column{fields_.productName, fields_.variantLine}.margins(12, 6, 12, 6).spacing(0).attachTo(fields_.product);
+    connect(fields_.product, &QPushButton::clicked, this, &RecipeFormScreen::showProductPicker);
+    return fields_.product;
 }
 
 QWidget* RecipeFormScreen::buildLinesCard(QWidget* parent)
@@ -197,12 +196,12 @@ QWidget* RecipeFormScreen::buildLinesCard(QWidget* parent)
 QWidget* RecipeFormScreen::buildTotalCard(QWidget* parent)
 {
     auto* totalCard = Parts::card(parent, QStringLiteral("totalCard"));
-    total_ = new QLabel(totalCard);
-    total_->setObjectName(QStringLiteral("totalCostText"));
-    total_->setTextFormat(Qt::PlainText);
-    total_->setStyleSheet(
+    total_.text = new QLabel(totalCard);
+    total_.text->setObjectName(QStringLiteral("totalCostText"));
+    total_.text->setTextFormat(Qt::PlainText);
+    total_.text->setStyleSheet(
         QStringLiteral("font-size: 24px; font-weight: bold; color: %1;").arg(CatalogLook::css(CatalogLook::kGreen)));
-    Row{Parts::caption(L::in(this).recipeTotalCostLabel(), totalCard, "title"), Stretch{}, total_}
+    Row{Parts::caption(L::in(this).recipeTotalCostLabel(), totalCard, "title"), Stretch{}, total_.text}
         .margins(16, 12, 16, 12)
         .attachTo(totalCard);
     return totalCard;
@@ -218,7 +217,7 @@ void RecipeFormScreen::loadData()
             if (preset->variantId)
                 name +=
                     QStringLiteral(" - ") + preset->variantName.value_or(L::in(this).variantNumber(*preset->variantId));
-            name_->setText(name);
+            fields_.name->setText(name);
         }
         Q_EMIT loaded();
     });
@@ -227,8 +226,8 @@ void RecipeFormScreen::loadData()
 
 void RecipeFormScreen::showRecipe()
 {
-    if (name_->text() != state_.name()) name_->setText(state_.name());
-    active_->setChecked(state_.isActive());
+    if (fields_.name->text() != state_.name()) fields_.name->setText(state_.name());
+    fields_.active->setChecked(state_.isActive());
     showProduct();
     showLines();
     showTotal();
@@ -237,12 +236,13 @@ void RecipeFormScreen::showRecipe()
 void RecipeFormScreen::showProduct()
 {
     const bool chosen = state_.productId().has_value();
-    productName_->setText(chosen ? state_.productName() : L::in(this).recipeProductVariantHint());
-    productName_->setStyleSheet(chosen ? QString()
-                                       : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
-    variantLine_->setVisible(state_.variantId().has_value());
-    variantLine_->setText(L::in(this).variantCaption() + QLatin1Char(' ') + state_.variantName().value_or(QString()));
-    LeadingAlignment::apply(product_);
+    fields_.productName->setText(chosen ? state_.productName() : L::in(this).recipeProductVariantHint());
+    fields_.productName->setStyleSheet(chosen ? QString()
+                                              : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
+    fields_.variantLine->setVisible(state_.variantId().has_value());
+    fields_.variantLine->setText(L::in(this).variantCaption() + QLatin1Char(' ') +
+                                 state_.variantName().value_or(QString()));
+    LeadingAlignment::apply(fields_.product);
 }
 
 QPushButton* RecipeFormScreen::addLineButton() const { return linesCard_->addButton(); }
@@ -253,7 +253,7 @@ QWidget* RecipeFormScreen::linesEmptyState() const { return linesCard_->emptySta
 
 void RecipeFormScreen::showLines() { linesCard_->showLines(state_.lines()); }
 
-void RecipeFormScreen::showTotal() { total_->setText(recipeMoney(services_.currency, state_.totalCost(), this)); }
+void RecipeFormScreen::showTotal() { total_.text->setText(recipeMoney(services_.currency, state_.totalCost(), this)); }
 
 void RecipeFormScreen::showProductPicker()
 {
@@ -291,9 +291,9 @@ void RecipeFormScreen::deleteIngredientLine(std::size_t index) { state_.removeLi
 void RecipeFormScreen::showSaving()
 {
     const bool saving = state_.isBusy();
-    saveTop_->setEnabled(!saving);
-    saveBottom_->setEnabled(!saving);
-    saveBottom_->setText(saving ? QStringLiteral("…") : L::in(this).recipeSaveButton().toUpper());
+    actions_.saveTop->setEnabled(!saving);
+    total_.saveBottom->setEnabled(!saving);
+    total_.saveBottom->setText(saving ? QStringLiteral("…") : L::in(this).recipeSaveButton().toUpper());
 }
 
 void RecipeFormScreen::saveRecipe()
@@ -301,11 +301,11 @@ void RecipeFormScreen::saveRecipe()
     if (state_.isBusy()) return;
     const std::optional<RecipeFormState::SaveStop> stop = state_.saveStop();
     if (stop == RecipeFormState::SaveStop::noName) {
-        nameError_->show();
+        fields_.nameError->show();
         SnackBar::showColored(this, L::in(this).pleaseFillAllRequiredFields(), CatalogLook::kOrange);
         return;
     }
-    nameError_->hide();
+    fields_.nameError->hide();
     if (stop) {
         SnackBar::showMessage(this, L::in(this).pleaseSelectAProduct());
         return;
@@ -317,7 +317,7 @@ void RecipeFormScreen::saveRecipe()
         }
         SnackBar::showMessage(window(), L::in(this).recipeSavedSuccessfully());
         Q_EMIT saved();
-        closePage();
+        ManufacturingPageParts::closePage(this);
     });
 }
 
@@ -364,14 +364,9 @@ void RecipeFormScreen::writeProductCost()
     });
 }
 
-void RecipeFormScreen::closePage()
-{
-    if (Navigator* navigator = Navigator::of(this)) navigator->pop();
-}
-
 void RecipeFormScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange && total_ && !state_.isLoading()) {
+    if (event->type() == QEvent::LayoutDirectionChange && total_.text && !state_.isLoading()) {
         showLines();
         showTotal();
     }

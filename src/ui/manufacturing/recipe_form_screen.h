@@ -46,22 +46,22 @@ public:
     std::optional<long long> variantId() const { return state_.variantId(); }
     std::optional<long long> categoryId() const { return state_.categoryId(); }
 
-    QLineEdit* nameField() const { return name_; }
-    QLabel* nameError() const { return nameError_; }
-    QPushButton* productField() const { return product_; }
-    QLabel* productText() const { return productName_; }
-    QLabel* variantText() const { return variantLine_; }
-    QCheckBox* activeSwitch() const { return active_; }
-    QLabel* totalText() const { return total_; }
-    QPushButton* saveButton() const { return saveTop_; }
-    QPushButton* bottomSaveButton() const { return saveBottom_; }
-    QPushButton* updateCostButton() const { return updateCost_; }
-    QPushButton* discardButton() const { return discard_; }
-    QToolButton* refreshButton() const { return refresh_; }
+    QLineEdit* nameField() const { return fields_.name; }
+    QLabel* nameError() const { return fields_.nameError; }
+    QPushButton* productField() const { return fields_.product; }
+    QLabel* productText() const { return fields_.productName; }
+    QLabel* variantText() const { return fields_.variantLine; }
+    QCheckBox* activeSwitch() const { return fields_.active; }
+    QLabel* totalText() const { return total_.text; }
+    QPushButton* saveButton() const { return actions_.saveTop; }
+    QPushButton* bottomSaveButton() const { return total_.saveBottom; }
+    QPushButton* updateCostButton() const { return actions_.updateCost; }
+    QPushButton* discardButton() const { return actions_.discard; }
+    QToolButton* refreshButton() const { return actions_.refresh; }
     QPushButton* addLineButton() const;
     QWidget* linesTable() const;
     QWidget* linesEmptyState() const;
-    QWidget* deniedPanel() const { return denied_; }
+    QWidget* deniedPanel() const { return pages_.denied; }
 
     // Reads the lists and the recipe again.
     void loadData();
@@ -96,27 +96,42 @@ private:
     void addIngredientLine();
     void editIngredientLine(std::size_t index);
     void writeProductCost();
-    void closePage();
     void changeEvent(QEvent* event) override;
 
     Services services_;
     RecipeFormState state_;
 
-    QStackedWidget* pages_ = nullptr;
-    QWidget* body_ = nullptr;
-    QWidget* spinner_ = nullptr;
-    QWidget* denied_ = nullptr;
-    QPushButton* saveTop_ = nullptr;
-    QPushButton* discard_ = nullptr;
-    QPushButton* updateCost_ = nullptr;
-    QToolButton* refresh_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLabel* nameError_ = nullptr;
-    QPushButton* product_ = nullptr;
-    QLabel* productName_ = nullptr;
-    QLabel* variantLine_ = nullptr;
-    QCheckBox* active_ = nullptr;
+    // The page or the refusal; on the page, the spinner or the body.
+    struct Pages {
+        QStackedWidget* pages = nullptr;
+        QWidget* body = nullptr;
+        QWidget* spinner = nullptr;
+        QWidget* denied = nullptr;
+    };
+    Pages pages_;
+    // The bar's buttons.
+    struct Actions {
+        QPushButton* saveTop = nullptr;
+        QPushButton* discard = nullptr;
+        QPushButton* updateCost = nullptr;
+        QToolButton* refresh = nullptr;
+    };
+    Actions actions_;
+    // The recipe card: the name, the product (with its variant) and the active switch.
+    struct RecipeFields {
+        QLineEdit* name = nullptr;
+        QLabel* nameError = nullptr;
+        QPushButton* product = nullptr;
+        QLabel* productName = nullptr;
+        QLabel* variantLine = nullptr;
+        QCheckBox* active = nullptr;
+    };
+    RecipeFields fields_;
     RecipeLinesCard* linesCard_ = nullptr;
-    QLabel* total_ = nullptr;
-    QPushButton* saveBottom_ = nullptr;
+    // The total card and the save button below it.
+    struct Total {
+        QLabel* text = nullptr;
+        QPushButton* saveBottom = nullptr;
+    };
+    Total total_;
 };

@@ -71,12 +71,9 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     setObjectName(isSupplier() ? QStringLiteral("supplierFormScreen") : QStringLiteral("customerFormScreen"));
     // The action bar: SAVE (a turning ring while saving) and DISCARD.
     QVBoxLayout* outer = nullptr;
-    const PartnerLook::FormBar bar = PartnerLook::formActionBar(this, outer, palette().color(QPalette::Highlight));
-    saveButton_ = bar.save;
-    ring_ = bar.ring;
-    discardButton_ = bar.discard;
-    connect(saveButton_, &QPushButton::clicked, this, &PartnerFormScreen::savePartner);
-    connect(discardButton_, &QPushButton::clicked, this, [this] { finish(false); });
+    bar_ = PartnerLook::formActionBar(this, outer, palette().color(QPalette::Highlight));
+    connect(bar_.save, &QPushButton::clicked, this, &PartnerFormScreen::savePartner);
+    connect(bar_.discard, &QPushButton::clicked, this, [this] { finish(false); });
 
     QScrollArea* scroll = PartnerLook::scrollArea(buildForm(), this, false);
     outer->addWidget(scroll, 1);
@@ -89,41 +86,41 @@ QWidget* PartnerFormScreen::buildForm()
 {
     auto* form = new QWidget;
     form->setObjectName(isSupplier() ? QStringLiteral("supplierForm") : QStringLiteral("customerForm"));
-    name_ = new FormField(QString(), QString(), 1, form);
-    name_->setObjectName(QStringLiteral("nameField"));
-    email_ = new FormField(QString(), QString(), 1, form);
-    email_->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    phone_ = new FormField(QString(), QString(), 1, form);
-    phone_->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    fields_.name = new FormField(QString(), QString(), 1, form);
+    fields_.name->setObjectName(QStringLiteral("nameField"));
+    fields_.email = new FormField(QString(), QString(), 1, form);
+    fields_.email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    fields_.phone = new FormField(QString(), QString(), 1, form);
+    fields_.phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     if (!isSupplier()) {
-        website_ = new FormField(QString(), QStringLiteral("https://www.example.com"), 1, form);
-        website_->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly);
+        fields_.website = new FormField(QString(), QStringLiteral("https://www.example.com"), 1, form);
+        fields_.website->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly);
     }
-    address_ = new FormField(QString(), QString(), 2, form);
-    city_ = new FormField(QString(), QString(), 1, form);
-    country_ = new FormField(QString(), QString(), 1, form);
-    taxId_ = new FormField(QString(), QString(), 1, form);
-    notes_ = new FormField(QString(), QString(), 3, form);
-    name_->lineEdit()->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, PartnerLook::grey()),
-                                 QLineEdit::LeadingPosition);
+    fields_.address = new FormField(QString(), QString(), 2, form);
+    fields_.city = new FormField(QString(), QString(), 1, form);
+    fields_.country = new FormField(QString(), QString(), 1, form);
+    fields_.taxId = new FormField(QString(), QString(), 1, form);
+    fields_.notes = new FormField(QString(), QString(), 3, form);
+    fields_.name->lineEdit()->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, PartnerLook::grey()),
+                                        QLineEdit::LeadingPosition);
     // The report language: English or Arabic, named alike in both languages.
-    languageCaption_ = new QLabel(form);
-    languageCaption_->setProperty("role", QStringLiteral("secondary"));
-    language_ = new QComboBox(form);
-    language_->setObjectName(QStringLiteral("reportLanguageBox"));
-    language_->setMinimumHeight(38);
-    language_->addItem(L::in(this).languageEnglish(), QStringLiteral("en"));
-    language_->addItem(L::in(this).languageArabic(), QStringLiteral("ar"));
+    fields_.languageCaption = new QLabel(form);
+    fields_.languageCaption->setProperty("role", QStringLiteral("secondary"));
+    fields_.language = new QComboBox(form);
+    fields_.language->setObjectName(QStringLiteral("reportLanguageBox"));
+    fields_.language->setMinimumHeight(38);
+    fields_.language->addItem(L::in(this).languageEnglish(), QStringLiteral("en"));
+    fields_.language->addItem(L::in(this).languageArabic(), QStringLiteral("ar"));
     QWidget* addresses = buildAddressesCard();
     QWidget* contractor = isSupplier() ? buildContractorCard() : nullptr;
     QWidget* active = buildActiveCard();
 
     using namespace LayoutBuilder;
     Column{
-        name_,     email_,     phone_,
-        website_,  address_,   Row{Stretched{city_, 1}, Stretched{country_, 1}}.spacing(12),
-        taxId_,    notes_,     Column{languageCaption_, language_}.spacing(3),
-        addresses, contractor, active,
+        fields_.name,    fields_.email,   fields_.phone,
+        fields_.website, fields_.address, Row{Stretched{fields_.city, 1}, Stretched{fields_.country, 1}}.spacing(12),
+        fields_.taxId,   fields_.notes,   Column{fields_.languageCaption, fields_.language}.spacing(3),
+        addresses,       contractor,      active,
         Stretch{},
     }
         .margins(24, 8, 24, 24)
@@ -134,35 +131,35 @@ QWidget* PartnerFormScreen::buildForm()
 
 void PartnerFormScreen::showInput(const PartnerFormState::Input& in)
 {
-    name_->setText(in.name);
-    email_->setText(in.email);
-    phone_->setText(in.phone);
-    if (website_) website_->setText(in.website);
-    if (contractor_) {
-        identityNumber_->setText(in.identityNumber);
-        motorcycleNumber_->setText(in.motorcycleNumber);
-        licensePlate_->setText(in.licensePlateNumber);
-        contractor_->setChecked(in.isContractor);
-        contractorSection_->setVisible(in.isContractor);
+    fields_.name->setText(in.name);
+    fields_.email->setText(in.email);
+    fields_.phone->setText(in.phone);
+    if (fields_.website) fields_.website->setText(in.website);
+    if (contractor_.toggle) {
+        contractor_.identityNumber->setText(in.identityNumber);
+        contractor_.motorcycleNumber->setText(in.motorcycleNumber);
+        contractor_.licensePlate->setText(in.licensePlateNumber);
+        contractor_.toggle->setChecked(in.isContractor);
+        contractor_.section->setVisible(in.isContractor);
     }
-    address_->setText(in.address);
-    city_->setText(in.city);
-    country_->setText(in.country);
-    taxId_->setText(in.taxId);
-    notes_->setText(in.notes);
+    fields_.address->setText(in.address);
+    fields_.city->setText(in.city);
+    fields_.country->setText(in.country);
+    fields_.taxId->setText(in.taxId);
+    fields_.notes->setText(in.notes);
     // A new partner's documents are at first in the language he was made in.
     const AppLocalizations* texts = &AppLocalizations::in(this);
     const QString reportLanguage = state_.isEdit()                                 ? in.reportLanguage
                                    : texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar")
                                                                                    : QStringLiteral("en");
-    int languageIndex = language_->findData(reportLanguage);
+    int languageIndex = fields_.language->findData(reportLanguage);
     if (languageIndex < 0) {
         // A language the form does not offer is shown, and kept, as stored.
-        language_->addItem(reportLanguage, reportLanguage);
-        languageIndex = language_->count() - 1;
+        fields_.language->addItem(reportLanguage, reportLanguage);
+        languageIndex = fields_.language->count() - 1;
     }
-    language_->setCurrentIndex(languageIndex);
-    active_->setChecked(in.isActive);
+    fields_.language->setCurrentIndex(languageIndex);
+    fields_.active->setChecked(in.isActive);
 }
 
 QWidget* PartnerFormScreen::buildAddressesCard()
@@ -175,33 +172,33 @@ QWidget* PartnerFormScreen::buildAddressesCard()
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(PartnerLook::iconLabel(QStringLiteral("location_on"), 22, PartnerLook::blue(), box));
-    addressesTitle_ = new QLabel(box);
-    QFont bold = addressesTitle_->font();
+    addresses_.title = new QLabel(box);
+    QFont bold = addresses_.title->font();
     bold.setWeight(QFont::DemiBold);
     bold.setPointSizeF(bold.pointSizeF() * 1.1);
-    addressesTitle_->setFont(bold);
-    heading->addWidget(addressesTitle_, 1);
-    addAddressButton_ = new QPushButton(box);
-    addAddressButton_->setObjectName(QStringLiteral("addAddressButton"));
-    addAddressButton_->setProperty("flat", true);
-    addAddressButton_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, PartnerLook::blue()));
-    addAddressButton_->setAutoDefault(false);
-    connect(addAddressButton_, &QPushButton::clicked, this, &PartnerFormScreen::addAddress);
-    heading->addWidget(addAddressButton_);
+    addresses_.title->setFont(bold);
+    heading->addWidget(addresses_.title, 1);
+    addresses_.add = new QPushButton(box);
+    addresses_.add->setObjectName(QStringLiteral("addAddressButton"));
+    addresses_.add->setProperty("flat", true);
+    addresses_.add->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, PartnerLook::blue()));
+    addresses_.add->setAutoDefault(false);
+    connect(addresses_.add, &QPushButton::clicked, this, &PartnerFormScreen::addAddress);
+    heading->addWidget(addresses_.add);
     column->addLayout(heading);
     auto* rows = new QWidget(box);
-    addressRows_ = new QVBoxLayout(rows);
-    addressRows_->setContentsMargins(0, 0, 0, 0);
-    addressRows_->setSpacing(0);
+    addresses_.rows = new QVBoxLayout(rows);
+    addresses_.rows->setContentsMargins(0, 0, 0, 0);
+    addresses_.rows->setSpacing(0);
     column->addWidget(rows);
-    noAddresses_ = new QLabel(box);
-    noAddresses_->setObjectName(QStringLiteral("noAddressesLabel"));
-    noAddresses_->setProperty("role", QStringLiteral("secondary"));
-    noAddresses_->setWordWrap(true);
-    QFont italic = noAddresses_->font();
+    addresses_.none = new QLabel(box);
+    addresses_.none->setObjectName(QStringLiteral("noAddressesLabel"));
+    addresses_.none->setProperty("role", QStringLiteral("secondary"));
+    addresses_.none->setWordWrap(true);
+    QFont italic = addresses_.none->font();
     italic.setItalic(true);
-    noAddresses_->setFont(italic);
-    column->addWidget(noAddresses_);
+    addresses_.none->setFont(italic);
+    column->addWidget(addresses_.none);
     return box;
 }
 
@@ -212,13 +209,13 @@ QWidget* PartnerFormScreen::buildActiveCard()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(2);
-    active_ = new QCheckBox(box);
-    active_->setObjectName(QStringLiteral("activeSwitch"));
-    activeSubtitle_ = new QLabel(box);
-    activeSubtitle_->setProperty("role", QStringLiteral("secondary"));
-    column->addWidget(active_);
-    column->addWidget(activeSubtitle_);
-    connect(active_, &QCheckBox::toggled, this, [this] { retranslate(); });
+    fields_.active = new QCheckBox(box);
+    fields_.active->setObjectName(QStringLiteral("activeSwitch"));
+    fields_.activeSubtitle = new QLabel(box);
+    fields_.activeSubtitle->setProperty("role", QStringLiteral("secondary"));
+    column->addWidget(fields_.active);
+    column->addWidget(fields_.activeSubtitle);
+    connect(fields_.active, &QCheckBox::toggled, this, [this] { retranslate(); });
     return box;
 }
 
@@ -229,47 +226,47 @@ QWidget* PartnerFormScreen::buildContractorCard()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(2);
-    contractor_ = new QCheckBox(box);
-    contractor_->setObjectName(QStringLiteral("contractorSwitch"));
-    contractorSubtitle_ = new QLabel(box);
-    contractorSubtitle_->setProperty("role", QStringLiteral("secondary"));
-    column->addWidget(contractor_);
-    column->addWidget(contractorSubtitle_);
+    contractor_.toggle = new QCheckBox(box);
+    contractor_.toggle->setObjectName(QStringLiteral("contractorSwitch"));
+    contractor_.subtitle = new QLabel(box);
+    contractor_.subtitle->setProperty("role", QStringLiteral("secondary"));
+    column->addWidget(contractor_.toggle);
+    column->addWidget(contractor_.subtitle);
 
     // Shown while the switch is on; turned off, it hides the fields and keeps
     // their texts, which are stored all the same.
-    contractorSection_ = new QWidget(box);
-    contractorSection_->setObjectName(QStringLiteral("contractorSection"));
-    auto* section = new QVBoxLayout(contractorSection_);
+    contractor_.section = new QWidget(box);
+    contractor_.section->setObjectName(QStringLiteral("contractorSection"));
+    auto* section = new QVBoxLayout(contractor_.section);
     section->setContentsMargins(0, 8, 0, 0);
     section->setSpacing(8);
-    auto* divider = new QFrame(contractorSection_);
+    auto* divider = new QFrame(contractor_.section);
     divider->setProperty("surface", QStringLiteral("divider"));
     section->addWidget(divider);
-    contractorTitle_ = new QLabel(contractorSection_);
-    QFont bold = contractorTitle_->font();
+    contractor_.title = new QLabel(contractor_.section);
+    QFont bold = contractor_.title->font();
     bold.setWeight(QFont::Bold);
-    contractorTitle_->setFont(bold);
-    contractorTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(PartnerLook::blue().name()));
-    section->addWidget(contractorTitle_);
+    contractor_.title->setFont(bold);
+    contractor_.title->setStyleSheet(QStringLiteral("color: %1;").arg(PartnerLook::blue().name()));
+    section->addWidget(contractor_.title);
     const auto compact = [this](const QString& icon, const QString& hint) {
-        auto* field = new FormField(QString(), hint, 1, contractorSection_);
+        auto* field = new FormField(QString(), hint, 1, contractor_.section);
         field->lineEdit()->addAction(MaterialIcons::icon(icon, 20, PartnerLook::grey()), QLineEdit::LeadingPosition);
         return field;
     };
-    identityNumber_ = compact(QStringLiteral("badge"), QString());
-    identityNumber_->setObjectName(QStringLiteral("identityNumberField"));
-    motorcycleNumber_ = compact(QStringLiteral("two_wheeler"), L::in(this).motorcycleNumberHint());
-    motorcycleNumber_->setObjectName(QStringLiteral("motorcycleNumberField"));
-    licensePlate_ = compact(QStringLiteral("credit_card"), L::in(this).licensePlateNumberHint());
-    licensePlate_->setObjectName(QStringLiteral("licensePlateNumberField"));
-    section->addWidget(identityNumber_);
-    section->addWidget(motorcycleNumber_);
-    section->addWidget(licensePlate_);
-    column->addWidget(contractorSection_);
-    contractorSection_->hide();
-    connect(contractor_, &QCheckBox::toggled, this, [this](bool on) {
-        contractorSection_->setVisible(on);
+    contractor_.identityNumber = compact(QStringLiteral("badge"), QString());
+    contractor_.identityNumber->setObjectName(QStringLiteral("identityNumberField"));
+    contractor_.motorcycleNumber = compact(QStringLiteral("two_wheeler"), L::in(this).motorcycleNumberHint());
+    contractor_.motorcycleNumber->setObjectName(QStringLiteral("motorcycleNumberField"));
+    contractor_.licensePlate = compact(QStringLiteral("credit_card"), L::in(this).licensePlateNumberHint());
+    contractor_.licensePlate->setObjectName(QStringLiteral("licensePlateNumberField"));
+    section->addWidget(contractor_.identityNumber);
+    section->addWidget(contractor_.motorcycleNumber);
+    section->addWidget(contractor_.licensePlate);
+    column->addWidget(contractor_.section);
+    contractor_.section->hide();
+    connect(contractor_.toggle, &QCheckBox::toggled, this, [this](bool on) {
+        contractor_.section->setVisible(on);
         retranslate();
     });
     return box;
@@ -277,8 +274,8 @@ QWidget* PartnerFormScreen::buildContractorCard()
 
 void PartnerFormScreen::retranslate()
 {
-    saveButton_->setText(L::in(this).paymentMethodFormSave().toUpper());
-    discardButton_->setText(L::in(this).discard());
+    bar_.save->setText(L::in(this).paymentMethodFormSave().toUpper());
+    bar_.discard->setText(L::in(this).discard());
     const auto label = [this](FormField* field, const QString& caption, const QString& hint) {
         field->caption()->setText(caption);
         if (field->lineEdit())
@@ -288,37 +285,38 @@ void PartnerFormScreen::retranslate()
     };
     const bool supplier = isSupplier();
     if (supplier) {
-        label(name_, L::in(this).name(), L::in(this).supplierFormNameHint());
-        label(email_, L::in(this).userInfoEmail(), L::in(this).supplierFormEmailHint());
-        label(phone_, L::in(this).supplierFormPhone(), L::in(this).customerFormPhoneHint());
+        label(fields_.name, L::in(this).name(), L::in(this).supplierFormNameHint());
+        label(fields_.email, L::in(this).userInfoEmail(), L::in(this).supplierFormEmailHint());
+        label(fields_.phone, L::in(this).supplierFormPhone(), L::in(this).customerFormPhoneHint());
     } else {
-        label(name_, L::in(this).customerFormName(), L::in(this).customerFormNameHint());
-        label(email_, L::in(this).userInfoEmail(), L::in(this).customerFormEmailHint());
-        label(phone_, L::in(this).customerFormPhone(), L::in(this).customerFormPhoneHint());
-        label(website_, L::in(this).website(), QStringLiteral("https://www.example.com"));
+        label(fields_.name, L::in(this).customerFormName(), L::in(this).customerFormNameHint());
+        label(fields_.email, L::in(this).userInfoEmail(), L::in(this).customerFormEmailHint());
+        label(fields_.phone, L::in(this).customerFormPhone(), L::in(this).customerFormPhoneHint());
+        label(fields_.website, L::in(this).website(), QStringLiteral("https://www.example.com"));
     }
-    label(address_, L::in(this).customerFormAddress(), L::in(this).customerFormAddressHint());
-    label(city_, L::in(this).customerFormCity(), L::in(this).customerFormCityHint());
-    label(country_, L::in(this).customerFormCountry(), L::in(this).customerFormCountryHint());
-    label(taxId_, L::in(this).customerFormTaxId(), L::in(this).customerFormTaxIdHint());
-    label(notes_, L::in(this).notes(),
+    label(fields_.address, L::in(this).customerFormAddress(), L::in(this).customerFormAddressHint());
+    label(fields_.city, L::in(this).customerFormCity(), L::in(this).customerFormCityHint());
+    label(fields_.country, L::in(this).customerFormCountry(), L::in(this).customerFormCountryHint());
+    label(fields_.taxId, L::in(this).customerFormTaxId(), L::in(this).customerFormTaxIdHint());
+    label(fields_.notes, L::in(this).notes(),
           supplier ? L::in(this).supplierFormNotesHint() : L::in(this).customerFormNotesHint());
-    if (contractor_) {
-        contractor_->setText(L::in(this).isContractor());
-        contractorSubtitle_->setText(contractor_->isChecked() ? L::in(this).contractor()
-                                                              : L::in(this).regularSupplier());
-        contractorTitle_->setText(L::in(this).contractorInfo());
-        label(identityNumber_, L::in(this).identityNumber(), L::in(this).nationalIdOrPassport());
-        label(motorcycleNumber_, L::in(this).motorcycleNumber(), L::in(this).motorcycleNumberHint());
-        label(licensePlate_, L::in(this).licensePlateNumber(), L::in(this).licensePlateNumberHint());
+    if (contractor_.toggle) {
+        contractor_.toggle->setText(L::in(this).isContractor());
+        contractor_.subtitle->setText(contractor_.toggle->isChecked() ? L::in(this).contractor()
+                                                                      : L::in(this).regularSupplier());
+        contractor_.title->setText(L::in(this).contractorInfo());
+        label(contractor_.identityNumber, L::in(this).identityNumber(), L::in(this).nationalIdOrPassport());
+        label(contractor_.motorcycleNumber, L::in(this).motorcycleNumber(), L::in(this).motorcycleNumberHint());
+        label(contractor_.licensePlate, L::in(this).licensePlateNumber(), L::in(this).licensePlateNumberHint());
     }
-    if (!name_->error().isEmpty()) name_->setError(L::in(this).paymentMethodFormNameRequired());
-    languageCaption_->setText(L::in(this).reportLanguage());
-    addressesTitle_->setText(L::in(this).addressesTitle());
-    addAddressButton_->setText(L::in(this).buttonAdd());
-    noAddresses_->setText(L::in(this).noAddressesAdded());
-    active_->setText(supplier ? L::in(this).status() : L::in(this).paymentMethodFormIsActive());
-    activeSubtitle_->setText(active_->isChecked() ? L::in(this).active() : L::in(this).paymentMethodsInactive());
+    if (!fields_.name->error().isEmpty()) fields_.name->setError(L::in(this).paymentMethodFormNameRequired());
+    fields_.languageCaption->setText(L::in(this).reportLanguage());
+    addresses_.title->setText(L::in(this).addressesTitle());
+    addresses_.add->setText(L::in(this).buttonAdd());
+    addresses_.none->setText(L::in(this).noAddressesAdded());
+    fields_.active->setText(supplier ? L::in(this).status() : L::in(this).paymentMethodFormIsActive());
+    fields_.activeSubtitle->setText(fields_.active->isChecked() ? L::in(this).active()
+                                                                : L::in(this).paymentMethodsInactive());
     LeadingAlignment::apply(this);
 }
 
@@ -331,18 +329,18 @@ void PartnerFormScreen::changeEvent(QEvent* event)
 
 void PartnerFormScreen::showAddresses()
 {
-    while (QLayoutItem* item = addressRows_->takeAt(0)) {
+    while (QLayoutItem* item = addresses_.rows->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    addressButtons_.clear();
+    addresses_.buttons.clear();
     const auto& addresses = state_.addresses();
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         const PartnerAddress& a = addresses[i];
         if (i > 0) {
             auto* divider = new QFrame;
             divider->setProperty("surface", QStringLiteral("divider"));
-            addressRows_->addWidget(divider);
+            addresses_.rows->addWidget(divider);
         }
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("addressRow"));
@@ -356,21 +354,21 @@ void PartnerFormScreen::showAddresses()
         line->addWidget(remove);
         connect(edit, &QPushButton::clicked, this, [this, i] { editAddress(i); });
         connect(remove, &QPushButton::clicked, this, [this, i] { deleteAddress(i); });
-        addressRows_->addWidget(row);
-        addressButtons_.push_back({edit, remove});
+        addresses_.rows->addWidget(row);
+        addresses_.buttons.push_back({edit, remove});
     }
-    noAddresses_->setVisible(addresses.empty());
+    addresses_.none->setVisible(addresses.empty());
     LeadingAlignment::apply(this);
 }
 
 QPushButton* PartnerFormScreen::editAddressButton(std::size_t index) const
 {
-    return index < addressButtons_.size() ? addressButtons_[index].edit : nullptr;
+    return index < addresses_.buttons.size() ? addresses_.buttons[index].edit : nullptr;
 }
 
 QPushButton* PartnerFormScreen::deleteAddressButton(std::size_t index) const
 {
-    return index < addressButtons_.size() ? addressButtons_[index].remove : nullptr;
+    return index < addresses_.buttons.size() ? addresses_.buttons[index].remove : nullptr;
 }
 
 void PartnerFormScreen::addAddress()
@@ -407,42 +405,42 @@ void PartnerFormScreen::deleteAddress(std::size_t index)
 PartnerFormState::Input PartnerFormScreen::input() const
 {
     PartnerFormState::Input in;
-    in.name = name_->text();
-    in.email = email_->text();
-    in.phone = phone_->text();
-    if (website_) in.website = website_->text();
-    if (contractor_) {
-        in.identityNumber = identityNumber_->text();
-        in.motorcycleNumber = motorcycleNumber_->text();
-        in.licensePlateNumber = licensePlate_->text();
-        in.isContractor = contractor_->isChecked();
+    in.name = fields_.name->text();
+    in.email = fields_.email->text();
+    in.phone = fields_.phone->text();
+    if (fields_.website) in.website = fields_.website->text();
+    if (contractor_.toggle) {
+        in.identityNumber = contractor_.identityNumber->text();
+        in.motorcycleNumber = contractor_.motorcycleNumber->text();
+        in.licensePlateNumber = contractor_.licensePlate->text();
+        in.isContractor = contractor_.toggle->isChecked();
     }
-    in.address = address_->text();
-    in.city = city_->text();
-    in.country = country_->text();
-    in.taxId = taxId_->text();
-    in.notes = notes_->text();
-    in.reportLanguage = language_->currentData().toString();
-    in.isActive = active_->isChecked();
+    in.address = fields_.address->text();
+    in.city = fields_.city->text();
+    in.country = fields_.country->text();
+    in.taxId = fields_.taxId->text();
+    in.notes = fields_.notes->text();
+    in.reportLanguage = fields_.language->currentData().toString();
+    in.isActive = fields_.active->isChecked();
     return in;
 }
 
 void PartnerFormScreen::setSaving(bool saving)
 {
     saving_ = saving;
-    saveButton_->setVisible(!saving);
-    ring_->setVisible(saving);
+    bar_.save->setVisible(!saving);
+    bar_.ring->setVisible(saving);
 }
 
 void PartnerFormScreen::savePartner()
 {
     if (saving_ || finished_) return;
-    if (name_->trimmed().isEmpty()) {
-        name_->setError(L::in(this).paymentMethodFormNameRequired());
-        name_->input()->setFocus();
+    if (fields_.name->trimmed().isEmpty()) {
+        fields_.name->setError(L::in(this).paymentMethodFormNameRequired());
+        fields_.name->input()->setFocus();
         return;
     }
-    name_->setError(QString());
+    fields_.name->setError(QString());
     if (rights_ && !rights_->hasAccess(right_)) {
         SnackBar::showColored(this, PartnerLook::deniedText(), PartnerLook::red());
         return;

@@ -3,9 +3,11 @@
 #include "core/partners/partner.h"
 #include "core/partners/partner_store.h"
 #include "ui/partners/partner_form_state.h"
+#include "ui/partners/partner_look.h"
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class BusyRing;
 class CloudOperations;
@@ -37,29 +39,29 @@ public:
     const PartnerFormState& state() const { return state_; }
     bool isSaving() const { return saving_; }
 
-    QPushButton* saveButton() const { return saveButton_; }
-    QPushButton* discardButton() const { return discardButton_; }
-    BusyRing* savingRing() const { return ring_; }
-    FormField* nameField() const { return name_; }
-    FormField* emailField() const { return email_; }
-    FormField* phoneField() const { return phone_; }
+    QPushButton* saveButton() const { return bar_.save; }
+    QPushButton* discardButton() const { return bar_.discard; }
+    BusyRing* savingRing() const { return bar_.ring; }
+    FormField* nameField() const { return fields_.name; }
+    FormField* emailField() const { return fields_.email; }
+    FormField* phoneField() const { return fields_.phone; }
     // Null on a supplier's form.
-    FormField* websiteField() const { return website_; }
+    FormField* websiteField() const { return fields_.website; }
     // The contractor's switch and fields: null on a customer's form.
-    QCheckBox* contractorSwitch() const { return contractor_; }
-    QWidget* contractorSection() const { return contractorSection_; }
-    FormField* identityNumberField() const { return identityNumber_; }
-    FormField* motorcycleNumberField() const { return motorcycleNumber_; }
-    FormField* licensePlateNumberField() const { return licensePlate_; }
-    FormField* addressField() const { return address_; }
-    FormField* cityField() const { return city_; }
-    FormField* countryField() const { return country_; }
-    FormField* taxIdField() const { return taxId_; }
-    FormField* notesField() const { return notes_; }
-    QComboBox* reportLanguageBox() const { return language_; }
-    QCheckBox* activeSwitch() const { return active_; }
-    QPushButton* addAddressButton() const { return addAddressButton_; }
-    QLabel* noAddressesLabel() const { return noAddresses_; }
+    QCheckBox* contractorSwitch() const { return contractor_.toggle; }
+    QWidget* contractorSection() const { return contractor_.section; }
+    FormField* identityNumberField() const { return contractor_.identityNumber; }
+    FormField* motorcycleNumberField() const { return contractor_.motorcycleNumber; }
+    FormField* licensePlateNumberField() const { return contractor_.licensePlate; }
+    FormField* addressField() const { return fields_.address; }
+    FormField* cityField() const { return fields_.city; }
+    FormField* countryField() const { return fields_.country; }
+    FormField* taxIdField() const { return fields_.taxId; }
+    FormField* notesField() const { return fields_.notes; }
+    QComboBox* reportLanguageBox() const { return fields_.language; }
+    QCheckBox* activeSwitch() const { return fields_.active; }
+    QPushButton* addAddressButton() const { return addresses_.add; }
+    QLabel* noAddressesLabel() const { return addresses_.none; }
     // The edit and delete buttons of the address row at `index`; null past the list.
     QPushButton* editAddressButton(std::size_t index) const;
     QPushButton* deleteAddressButton(std::size_t index) const;
@@ -99,36 +101,47 @@ private:
     bool saving_ = false;
     bool finished_ = false;
 
-    QPushButton* saveButton_;
-    BusyRing* ring_;
-    QPushButton* discardButton_;
-    FormField* name_;
-    FormField* email_;
-    FormField* phone_;
-    FormField* website_ = nullptr;
-    FormField* address_;
-    FormField* city_;
-    FormField* country_;
-    FormField* taxId_;
-    FormField* notes_;
-    QLabel* languageCaption_;
-    QComboBox* language_;
-    QLabel* addressesTitle_;
-    QPushButton* addAddressButton_;
-    QVBoxLayout* addressRows_;
-    QLabel* noAddresses_;
-    QCheckBox* active_;
-    QLabel* activeSubtitle_;
-    QCheckBox* contractor_ = nullptr;
-    QLabel* contractorSubtitle_ = nullptr;
-    QWidget* contractorSection_ = nullptr;
-    QLabel* contractorTitle_ = nullptr;
-    FormField* identityNumber_ = nullptr;
-    FormField* motorcycleNumber_ = nullptr;
-    FormField* licensePlate_ = nullptr;
-    struct AddressButtons {
-        QPushButton* edit;
-        QPushButton* remove;
+    // SAVE, its ring while saving, and DISCARD.
+    PartnerLook::FormBar bar_{};
+    // The partner's own fields, the report language and the active switch.
+    struct Fields {
+        FormField* name = nullptr;
+        FormField* email = nullptr;
+        FormField* phone = nullptr;
+        FormField* website = nullptr;  // a customer's only
+        FormField* address = nullptr;
+        FormField* city = nullptr;
+        FormField* country = nullptr;
+        FormField* taxId = nullptr;
+        FormField* notes = nullptr;
+        QLabel* languageCaption = nullptr;
+        QComboBox* language = nullptr;
+        QCheckBox* active = nullptr;
+        QLabel* activeSubtitle = nullptr;
     };
-    std::vector<AddressButtons> addressButtons_;
+    Fields fields_;
+    // The card of the addresses, a row for each with its edit and delete buttons.
+    struct Addresses {
+        struct Buttons {
+            QPushButton* edit;
+            QPushButton* remove;
+        };
+        QLabel* title = nullptr;
+        QPushButton* add = nullptr;
+        QVBoxLayout* rows = nullptr;
+        QLabel* none = nullptr;
+        std::vector<Buttons> buttons;
+    };
+    Addresses addresses_;
+    // A supplier's contractor switch and its three fields; all null on a customer's form.
+    struct Contractor {
+        QCheckBox* toggle = nullptr;
+        QLabel* subtitle = nullptr;
+        QWidget* section = nullptr;
+        QLabel* title = nullptr;
+        FormField* identityNumber = nullptr;
+        FormField* motorcycleNumber = nullptr;
+        FormField* licensePlate = nullptr;
+    };
+    Contractor contractor_;
 };

@@ -135,7 +135,7 @@ void SupplierReturnFormScreen::build()
     QPlainTextEdit* notes = makeNotes(page, 2, 16);
     buildConfirm(page);
     for (const Entry& part :
-         {Entry(header), Entry(items), Entry(notesCaption()), Entry(notes), Entry(confirm_), Entry(Stretch{})})
+         {Entry(header), Entry(items), Entry(notesCaption()), Entry(notes), Entry(items_.confirm), Entry(Stretch{})})
         part.addTo(body);
     pages_->addWidget(page);
     Column{pages_}.noMargins().attachTo(this);
@@ -144,52 +144,55 @@ void SupplierReturnFormScreen::build()
 QWidget* SupplierReturnFormScreen::buildBar(QWidget* page)
 {
     auto* bar = returnCard(page, "returnActionBar");
-    markPaid_ = new QPushButton(bar);
-    markPaid_->setObjectName(QStringLiteral("markPaidButton"));
-    markPaid_->setIcon(MaterialIcons::icon(QStringLiteral("payment"), 18, Qt::white));
-    markPaid_->setStyleSheet(filledButton(kGreen));
-    connect(markPaid_, &QPushButton::clicked, this, &SupplierReturnFormScreen::markAsPaid);
-    save_ = new QPushButton(L::in(this).productFormSave(), bar);
-    save_->setObjectName(QStringLiteral("saveButton"));
-    save_->setStyleSheet(filledButton(kBlue));
-    connect(save_, &QPushButton::clicked, this, &SupplierReturnFormScreen::saveReturn);
-    discard_ = new QPushButton(L::in(this).discard(), bar);
-    discard_->setObjectName(QStringLiteral("discardButton"));
-    discard_->setFlat(true);
-    connect(discard_, &QPushButton::clicked, this, [this] { discard(); });
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
-    refresh_->setAutoRaise(true);
-    refresh_->setToolTip(L::in(this).refresh());
-    connect(refresh_, &QToolButton::clicked, this, &SupplierReturnFormScreen::initData);
-    Row{markPaid_, save_, discard_, Stretch{}, refresh_}.margins(16, 8, 16, 8).attachTo(bar);
+    bar_.markPaid = new QPushButton(bar);
+    bar_.markPaid->setObjectName(QStringLiteral("markPaidButton"));
+    bar_.markPaid->setIcon(MaterialIcons::icon(QStringLiteral("payment"), 18, Qt::white));
+    bar_.markPaid->setStyleSheet(filledButton(kGreen));
+    connect(bar_.markPaid, &QPushButton::clicked, this, &SupplierReturnFormScreen::markAsPaid);
+    bar_.save = new QPushButton(L::in(this).productFormSave(), bar);
+    bar_.save->setObjectName(QStringLiteral("saveButton"));
+    bar_.save->setStyleSheet(filledButton(kBlue));
+    connect(bar_.save, &QPushButton::clicked, this, &SupplierReturnFormScreen::saveReturn);
+    bar_.discard = new QPushButton(L::in(this).discard(), bar);
+    bar_.discard->setObjectName(QStringLiteral("discardButton"));
+    bar_.discard->setFlat(true);
+    connect(bar_.discard, &QPushButton::clicked, this, [this] { discard(); });
+    bar_.refresh = new QToolButton(bar);
+    bar_.refresh->setObjectName(QStringLiteral("refreshButton"));
+    bar_.refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
+    bar_.refresh->setAutoRaise(true);
+    bar_.refresh->setToolTip(L::in(this).refresh());
+    connect(bar_.refresh, &QToolButton::clicked, this, &SupplierReturnFormScreen::initData);
+    Row{bar_.markPaid, bar_.save, bar_.discard, Stretch{}, bar_.refresh}.margins(16, 8, 16, 8).attachTo(bar);
     return bar;
 }
 
 QWidget* SupplierReturnFormScreen::buildHeader(QWidget* page)
 {
     auto* header = returnCard(page, "returnHeader");
-    supplierLabel_ = text(header, {}, "secondary");
-    supplier_ = new QComboBox(header);
-    supplier_->setObjectName(QStringLiteral("supplierBox"));
-    supplier_->setMinimumWidth(240);
-    connect(supplier_, &QComboBox::activated, this,
-            [this](int index) { state_.chooseSupplier(supplier_->itemData(index).toLongLong()); });
-    stateBadge_ = new QLabel(header);
-    stateBadge_->setObjectName(QStringLiteral("returnStateBadge"));
-    stateBadge_->setTextFormat(Qt::PlainText);
-    dateLabel_ = text(header, {}, "secondary");
-    date_ = readOnlyField(header, "returnDateField");
-    date_->addAction(MaterialIcons::icon(QStringLiteral("calendar_today"), 16, kGrey), QLineEdit::TrailingPosition);
-    billLabel_ = text(header, {}, "secondary");
-    bill_ = readOnlyField(header, "returnBillField");
-    load_ = new QPushButton(header);
-    load_->setObjectName(QStringLiteral("loadFromBillButton"));
-    load_->setIcon(MaterialIcons::icon(QStringLiteral("download"), 18, kBlue));
-    connect(load_, &QPushButton::clicked, this, &SupplierReturnFormScreen::loadFromInvoice);
-    Column{supplierLabel_, Row{Stretched{supplier_, 1}, stateBadge_},
-           Row{Stretched{Column{dateLabel_, date_}, 1}, Stretched{Column{billLabel_, bill_}, 1}}, load_}
+    header_.supplierLabel = text(header, {}, "secondary");
+    header_.supplier = new QComboBox(header);
+    header_.supplier->setObjectName(QStringLiteral("supplierBox"));
+    header_.supplier->setMinimumWidth(240);
+    connect(header_.supplier, &QComboBox::activated, this,
+            [this](int index) { state_.chooseSupplier(header_.supplier->itemData(index).toLongLong()); });
+    header_.stateBadge = new QLabel(header);
+    header_.stateBadge->setObjectName(QStringLiteral("returnStateBadge"));
+    header_.stateBadge->setTextFormat(Qt::PlainText);
+    header_.dateLabel = text(header, {}, "secondary");
+    header_.date = readOnlyField(header, "returnDateField");
+    header_.date->addAction(MaterialIcons::icon(QStringLiteral("calendar_today"), 16, kGrey),
+                            QLineEdit::TrailingPosition);
+    header_.billLabel = text(header, {}, "secondary");
+    header_.bill = readOnlyField(header, "returnBillField");
+    header_.load = new QPushButton(header);
+    header_.load->setObjectName(QStringLiteral("loadFromBillButton"));
+    header_.load->setIcon(MaterialIcons::icon(QStringLiteral("download"), 18, kBlue));
+    connect(header_.load, &QPushButton::clicked, this, &SupplierReturnFormScreen::loadFromInvoice);
+    Column{header_.supplierLabel, Row{Stretched{header_.supplier, 1}, header_.stateBadge},
+           Row{Stretched{Column{header_.dateLabel, header_.date}, 1},
+               Stretched{Column{header_.billLabel, header_.bill}, 1}},
+           header_.load}
         .margins(16, 12, 16, 12)
         .attachTo(header);
     return header;
@@ -198,15 +201,16 @@ QWidget* SupplierReturnFormScreen::buildHeader(QWidget* page)
 QWidget* SupplierReturnFormScreen::buildItems(QWidget* page)
 {
     auto* items = returnCard(page, "returnItems");
-    itemsTitle_ = text(items, {});
-    itemsTitle_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    lines_ = static_cast<QVBoxLayout*>(Column{}.spacing(0).make());
-    tax_ = text(items, {});
-    tax_->setObjectName(QStringLiteral("returnTax"));
-    total_ = text(items, {});
-    total_->setObjectName(QStringLiteral("returnTotal"));
-    total_->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    Column{itemsTitle_, lines_, Column{Aligned{tax_, Qt::AlignTrailing}, Aligned{total_, Qt::AlignTrailing}}}
+    items_.title = text(items, {});
+    items_.title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
+    items_.lines = static_cast<QVBoxLayout*>(Column{}.spacing(0).make());
+    items_.tax = text(items, {});
+    items_.tax->setObjectName(QStringLiteral("returnTax"));
+    items_.total = text(items, {});
+    items_.total->setObjectName(QStringLiteral("returnTotal"));
+    items_.total->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    Column{items_.title, items_.lines,
+           Column{Aligned{items_.tax, Qt::AlignTrailing}, Aligned{items_.total, Qt::AlignTrailing}}}
         .margins(16, 12, 16, 12)
         .attachTo(items);
     return items;
@@ -214,24 +218,24 @@ QWidget* SupplierReturnFormScreen::buildItems(QWidget* page)
 
 void SupplierReturnFormScreen::buildConfirm(QWidget* page)
 {
-    confirm_ = new QPushButton(page);
-    confirm_->setObjectName(QStringLiteral("confirmReturnButton"));
-    confirm_->setMinimumHeight(40);
-    confirm_->setStyleSheet(filledButton(kOrange, "8px", 700) +
-                            QStringLiteral(" QPushButton:disabled { background: %1; }").arg(kGrey.name()));
-    connect(confirm_, &QPushButton::clicked, this, &SupplierReturnFormScreen::confirmReturn);
+    items_.confirm = new QPushButton(page);
+    items_.confirm->setObjectName(QStringLiteral("confirmReturnButton"));
+    items_.confirm->setMinimumHeight(40);
+    items_.confirm->setStyleSheet(filledButton(kOrange, "8px", 700) +
+                                  QStringLiteral(" QPushButton:disabled { background: %1; }").arg(kGrey.name()));
+    connect(items_.confirm, &QPushButton::clicked, this, &SupplierReturnFormScreen::confirmReturn);
 }
 
 void SupplierReturnFormScreen::retranslate()
 {
-    if (!markPaid_) return;
-    markPaid_->setText(L::in(this).markPaid());
-    supplier_->setPlaceholderText(L::in(this).supplier());
-    supplierLabel_->setText(L::in(this).supplier());
-    dateLabel_->setText(L::in(this).date());
-    billLabel_->setText(L::in(this).originalInvoice().remove(QLatin1Char(':')).trimmed());
-    load_->setText(L::in(this).loadItemsFromInvoice());
-    itemsTitle_->setText(L::in(this).returnItems());
+    if (!bar_.markPaid) return;
+    bar_.markPaid->setText(L::in(this).markPaid());
+    header_.supplier->setPlaceholderText(L::in(this).supplier());
+    header_.supplierLabel->setText(L::in(this).supplier());
+    header_.dateLabel->setText(L::in(this).date());
+    header_.billLabel->setText(L::in(this).originalInvoice().remove(QLatin1Char(':')).trimmed());
+    header_.load->setText(L::in(this).loadItemsFromInvoice());
+    items_.title->setText(L::in(this).returnItems());
     notesCaption()->setText(L::in(this).notes());
     showConfirmText();
     if (!state_.isLoading()) showReturn();
@@ -241,7 +245,8 @@ void SupplierReturnFormScreen::showConfirmText()
 {
     // A button takes "&" for a shortcut mark: the text's own one is doubled.
     QString text = L::in(this).confirmReturnAndAdjustStock();
-    confirm_->setText(state_.isBusy() ? QStringLiteral("…") : text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    items_.confirm->setText(state_.isBusy() ? QStringLiteral("…")
+                                            : text.replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void SupplierReturnFormScreen::snack(const QString& text, const QColor& color, int ms)
@@ -252,9 +257,9 @@ void SupplierReturnFormScreen::snack(const QString& text, const QColor& color, i
 void SupplierReturnFormScreen::showBusy()
 {
     const bool busy = state_.isBusy();
-    save_->setEnabled(!busy);
-    confirm_->setEnabled(!busy);
-    markPaid_->setEnabled(!busy);
+    bar_.save->setEnabled(!busy);
+    items_.confirm->setEnabled(!busy);
+    bar_.markPaid->setEnabled(!busy);
     showConfirmText();
 }
 
@@ -276,36 +281,39 @@ void SupplierReturnFormScreen::showReturn()
 {
     const SupplierReturn shown = state_.shownReturn();
     const bool draft = shown.isDraft();
-    supplier_->clear();
-    for (const Partner& p : state_.suppliers()) supplier_->addItem(p.name, QVariant::fromValue(p.id.value_or(0)));
-    supplier_->setCurrentIndex(shown.partnerId != 0 ? supplier_->findData(QVariant::fromValue(shown.partnerId)) : -1);
-    supplier_->setEnabled(draft);
+    header_.supplier->clear();
+    for (const Partner& p : state_.suppliers())
+        header_.supplier->addItem(p.name, QVariant::fromValue(p.id.value_or(0)));
+    header_.supplier->setCurrentIndex(
+        shown.partnerId != 0 ? header_.supplier->findData(QVariant::fromValue(shown.partnerId)) : -1);
+    header_.supplier->setEnabled(draft);
     const QColor color = SupplierReturnLook::stateColor(shown.state);
-    stateBadge_->setText(SupplierReturnLook::stateText(this, shown.state));
-    stateBadge_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 4px;"
-                                              " padding: 2px 8px; font-size: 11px; font-weight: 600; }")
-                                   .arg(color.name()));
-    date_->setText(Time::localDay(shown.returnDate.date()));
-    bill_->setText(shown.originalInvoiceName.value_or(QString()));
-    load_->setVisible(draft);
+    header_.stateBadge->setText(SupplierReturnLook::stateText(this, shown.state));
+    header_.stateBadge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 4px;"
+                                                     " padding: 2px 8px; font-size: 11px; font-weight: 600; }")
+                                          .arg(color.name()));
+    header_.date->setText(Time::localDay(shown.returnDate.date()));
+    header_.bill->setText(shown.originalInvoiceName.value_or(QString()));
+    header_.load->setVisible(draft);
     notesField()->setReadOnly(!draft);
-    save_->setVisible(draft);
-    confirm_->setVisible(draft);
-    markPaid_->setVisible(state_.offersRefund());
+    bar_.save->setVisible(draft);
+    items_.confirm->setVisible(draft);
+    bar_.markPaid->setVisible(state_.offersRefund());
     rebuildLines();
 }
 
 void SupplierReturnFormScreen::rebuildLines()
 {
-    clearRows(lines_);
-    minus_.clear();
-    plus_.clear();
-    remove_.clear();
+    clearRows(items_.lines);
+    items_.minus.clear();
+    items_.plus.clear();
+    items_.remove.clear();
     const SupplierReturn shown = state_.shownReturn();
-    for (std::size_t i = 0; i < shown.lines.size(); ++i) lines_->addWidget(lineRow(i, shown.isDraft()));
-    tax_->setText(L::in(this).tax() + QLatin1Char(' ') + BidiText::leftToRightIn(this, returnAmount(shown.amountTax)));
-    total_->setText(L::in(this).posOrdersTotalLabel() + QLatin1Char(' ') +
-                    BidiText::leftToRightIn(this, returnAmount(shown.amountTotal)));
+    for (std::size_t i = 0; i < shown.lines.size(); ++i) items_.lines->addWidget(lineRow(i, shown.isDraft()));
+    items_.tax->setText(L::in(this).tax() + QLatin1Char(' ') +
+                        BidiText::leftToRightIn(this, returnAmount(shown.amountTax)));
+    items_.total->setText(L::in(this).posOrdersTotalLabel() + QLatin1Char(' ') +
+                          BidiText::leftToRightIn(this, returnAmount(shown.amountTotal)));
     LeadingAlignment::apply(this);
 }
 
@@ -366,9 +374,9 @@ QFrame* SupplierReturnFormScreen::lineRow(std::size_t i, bool draft)
         connect(remove, &QToolButton::clicked, this, [this, i] { removeLine(i); });
         cells->addWidget(remove);
     }
-    minus_ << minus;
-    plus_ << plus;
-    remove_ << remove;
+    items_.minus << minus;
+    items_.plus << plus;
+    items_.remove << remove;
     return row;
 }
 

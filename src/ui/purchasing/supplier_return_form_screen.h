@@ -48,18 +48,18 @@ public:
     // The most line `index` may hold now.
     double remainingOf(std::size_t index) const { return state_.remainingOf(index); }
 
-    QComboBox* supplierBox() const { return supplier_; }
-    QPushButton* loadButton() const { return load_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* discardButton() const { return discard_; }
-    QPushButton* markPaidButton() const { return markPaid_; }
-    QPushButton* confirmButton() const { return confirm_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QLabel* totalLabel() const { return total_; }
+    QComboBox* supplierBox() const { return header_.supplier; }
+    QPushButton* loadButton() const { return header_.load; }
+    QPushButton* saveButton() const { return bar_.save; }
+    QPushButton* discardButton() const { return bar_.discard; }
+    QPushButton* markPaidButton() const { return bar_.markPaid; }
+    QPushButton* confirmButton() const { return items_.confirm; }
+    QToolButton* refreshButton() const { return bar_.refresh; }
+    QLabel* totalLabel() const { return items_.total; }
     // Per shown line: its minus and plus buttons (null when read-only).
-    const QList<QToolButton*>& minusButtons() const { return minus_; }
-    const QList<QToolButton*>& plusButtons() const { return plus_; }
-    const QList<QToolButton*>& removeButtons() const { return remove_; }
+    const QList<QToolButton*>& minusButtons() const { return items_.minus; }
+    const QList<QToolButton*>& plusButtons() const { return items_.plus; }
+    const QList<QToolButton*>& removeButtons() const { return items_.remove; }
     // The open bill picker and refund dialog, else null.
     SupplierBillPickerDialog* billPicker() const;
     RegisterPaymentDialog* refundDialog() const;
@@ -107,26 +107,38 @@ private:
     SupplierReturnFormState state_;
 
     QStackedWidget* pages_ = nullptr;
-    QPushButton* markPaid_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QPushButton* discard_ = nullptr;
-    QToolButton* refresh_ = nullptr;
-    QLabel* supplierLabel_ = nullptr;
-    QComboBox* supplier_ = nullptr;
-    QLabel* stateBadge_ = nullptr;
-    QLabel* dateLabel_ = nullptr;
-    QLineEdit* date_ = nullptr;
-    QLabel* billLabel_ = nullptr;
-    QLineEdit* bill_ = nullptr;
-    QPushButton* load_ = nullptr;
-    QLabel* itemsTitle_ = nullptr;
-    QVBoxLayout* lines_ = nullptr;
-    QLabel* tax_ = nullptr;
-    QLabel* total_ = nullptr;
-    QPushButton* confirm_ = nullptr;
-    QList<QToolButton*> minus_;
-    QList<QToolButton*> plus_;
-    QList<QToolButton*> remove_;
+    // The bar's buttons.
+    struct Bar {
+        QPushButton* markPaid = nullptr;
+        QPushButton* save = nullptr;
+        QPushButton* discard = nullptr;
+        QToolButton* refresh = nullptr;
+    };
+    Bar bar_;
+    // The header: the supplier, the return's state, its day and its bill.
+    struct Header {
+        QLabel* supplierLabel = nullptr;
+        QComboBox* supplier = nullptr;
+        QLabel* stateBadge = nullptr;
+        QLabel* dateLabel = nullptr;
+        QLineEdit* date = nullptr;
+        QLabel* billLabel = nullptr;
+        QLineEdit* bill = nullptr;
+        QPushButton* load = nullptr;
+    };
+    Header header_;
+    // The items card: its lines with their buttons, the tax and the total; and Confirm below.
+    struct Items {
+        QLabel* title = nullptr;
+        QVBoxLayout* lines = nullptr;
+        QLabel* tax = nullptr;
+        QLabel* total = nullptr;
+        QPushButton* confirm = nullptr;
+        QList<QToolButton*> minus;
+        QList<QToolButton*> plus;
+        QList<QToolButton*> remove;
+    };
+    Items items_;
     QPointer<SupplierBillPickerDialog> picker_;
     QPointer<RegisterPaymentDialog> refund_;
 };

@@ -311,6 +311,9 @@ TEST_F(TemplateList, VariantsOfATemplateAreTheOnesThatNameItsNumber)
     store.appendRecords("product_variants", {Json{{"id", 3}, {"product_tmpl_id", "3"}, {"name", "Bread - Loaf"}}});
     ProductTemplateListScreen* list = openList();
     list->showVariants(list->listing().shownEntry(0).product);
+    // The variants are read off the UI thread: the dialog opens once they are in.
+    EXPECT_EQ(list->openDialog(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->openDialog() != nullptr; }, 10000));
     ASSERT_NE(list->openDialog(), nullptr);
     QStringList texts;
     for (QLabel* label : list->openDialog()->findChildren<QLabel*>()) texts << label->text();
@@ -321,6 +324,7 @@ TEST_F(TemplateList, VariantsOfATemplateAreTheOnesThatNameItsNumber)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->openDialog(); }));
 
     list->showVariants(list->listing().shownEntry(2).product);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->openDialog() != nullptr; }, 10000));
     ASSERT_NE(list->openDialog(), nullptr);
     EXPECT_NE(list->openDialog()->findChild<QLabel*>(QStringLiteral("noVariantsText")), nullptr);
 }

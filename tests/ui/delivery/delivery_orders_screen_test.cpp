@@ -4,6 +4,7 @@
 #include "core/payments/payment_service.h"
 #include "delivery_screen_fixture.h"
 #include "support/shown_text.h"
+#include "support/tab_order.h"
 #include "ui/delivery/delivery_amount_dialog.h"
 #include "ui/delivery/delivery_cancel_reason_dialog.h"
 #include "ui/delivery/delivery_edit_dialog.h"
@@ -246,6 +247,26 @@ TEST_F(DeliveryScreenTest, TheDayPickerEndsTodayAndAPickedDayFiltersTheBoard)
     EXPECT_EQ(screen->dateButton()->text(), QStringLiteral("27/02/2026"));
     EXPECT_TRUE(screen->pendingOrders().empty());
     EXPECT_TRUE(screen->clearFiltersButton()->isVisibleTo(screen.get()));
+}
+
+TEST_F(DeliveryScreenTest, TabGoesThroughTheBoardInItsOrderWhileBrowsingFilteringAndSelecting)
+{
+    stored(Made{});
+    stored(Made{.deliveryManId = 9, .deliveryManName = "Sami"});
+    stored(Made{.state = "done"});
+    open();
+    EXPECT_EQ(tabOrderOf(screen.get()), (QStringList{"backButton", "refreshButton", "selectButton", "deliveryTabs",
+                                                     "deliveryManFilter", "dateFilter", "QScrollArea"}));
+    screen->setDeliveryManFilter(9);
+    waitIdle();
+    EXPECT_EQ(tabOrderOf(screen.get()),
+              (QStringList{"backButton", "clearFiltersButton", "refreshButton", "selectButton", "deliveryTabs",
+                           "deliveryManFilter", "dateFilter", "QScrollArea"}));
+    screen->setSelecting(true);
+    screen->toggleSelected(*screen->pendingOrders().front().id);
+    EXPECT_EQ(tabOrderOf(screen.get()),
+              (QStringList{"backButton", "selectButton", "deliveryTabs", "deliveryManFilter", "dateFilter",
+                           "QScrollArea", "selectAllBox", "batchAssignButton"}));
 }
 
 }  // namespace

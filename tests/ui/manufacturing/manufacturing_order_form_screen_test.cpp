@@ -1,4 +1,5 @@
 #include "manufacturing_screen_fixture.h"
+#include "support/tab_order.h"
 
 #include "ui/widgets/date_pick_dialog.h"
 
@@ -235,6 +236,24 @@ TEST_F(OrderFormTest, AConsumedLineShowsWhatItTookAndTheRightIsNeeded)
     signIn({QStringLiteral("inventory.recipes")});
     form = openOrderForm(id);
     EXPECT_TRUE(form->deniedPanel()->isVisibleTo(form));
+}
+
+TEST_F(OrderFormTest, TabGoesThroughTheFormInItsOrder)
+{
+    const long long draft = ordersOfEveryStatus().draft;
+    ManufacturingOrderFormScreen* form = openOrderForm(std::nullopt);
+    EXPECT_EQ(tabOrderOf(form),
+              (QStringList{"createButton", "discardButton", "refreshButton", "QScrollArea", "productList",
+                           "quantityField", "dateBox", "responsibleField", "notesField"}));
+    choose(form, QStringLiteral("Classic"));
+    EXPECT_EQ(tabOrderOf(form),
+              (QStringList{"createButton", "discardButton", "refreshButton", "QScrollArea", "productList",
+                           "quantityField", "checkButton", "dateBox", "responsibleField", "notesField"}));
+    navigator.pop();
+    form = openOrderForm(draft);
+    EXPECT_EQ(tabOrderOf(form),
+              (QStringList{"confirmButton", "cancelOrderButton", "refreshButton", "QScrollArea", "quantityField",
+                           "responsibleField", "notesField", "componentsRefreshButton"}));
 }
 
 }  // namespace
