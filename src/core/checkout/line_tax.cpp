@@ -14,13 +14,12 @@ double LineTax::baseOf(const QString& discountType, double discount, double unit
 LineAmounts LineTax::forLine(bool taxIncluded, double unitPrice, double quantity, double taxRate, double discount,
                              const QString& discountType, MoneyScale scale)
 {
-    const auto round = [scale](double x) { return Money::round(x, scale); };
     const double base = baseOf(discountType, discount, unitPrice, quantity);
-    if (taxRate == 0) {
-        const double rounded = round(base);
-        return {rounded, rounded};
-    }
-    if (taxIncluded) return {round(base / (taxRate / 100 + 1)), round(base)};
-    const double excl = round(base);
-    return {excl, round(round(base * taxRate / 100) + excl)};
+    // A base that is not a finite number (a price that is not a number)
+    // comes back as it is, in both amounts.
+    if (!std::isfinite(base)) return {base, base};
+    if (taxIncluded && taxRate != 0)
+        return {Money::round(base / (taxRate / 100 + 1), scale), Money::round(base, scale)};
+    const TaxedAmounts onTop = TaxedAmounts::ofBase(base, taxRate, scale);
+    return {onTop.subtotal.toReal(), onTop.total.toReal()};
 }

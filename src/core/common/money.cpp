@@ -182,7 +182,11 @@ TaxedAmounts TaxedAmounts::zero(MoneyScale scale)
 
 TaxedAmounts TaxedAmounts::ofLine(double quantity, double unitPrice, double ratePercent, MoneyScale scale)
 {
-    const double base = quantity * unitPrice;
+    return ofBase(quantity * unitPrice, ratePercent, scale);
+}
+
+TaxedAmounts TaxedAmounts::ofBase(double base, double ratePercent, MoneyScale scale)
+{
     const Money subtotal = Money::fromReal(base, scale);
     const Money tax = ratePercent == 0 ? Money::zero(scale) : Money::fromReal(base * ratePercent / 100, scale);
     return TaxedAmounts{subtotal, tax, subtotal + tax};

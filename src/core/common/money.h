@@ -134,6 +134,9 @@ struct TaxedAmounts {
     static TaxedAmounts zero(MoneyScale scale);
     // A line of that quantity, unit price and tax rate (percent).
     static TaxedAmounts ofLine(double quantity, double unitPrice, double ratePercent, MoneyScale scale);
+    // A line whose amount before tax, not rounded, is base: the subtotal is
+    // base rounded once, the tax the rate's percentage of base rounded once.
+    static TaxedAmounts ofBase(double base, double ratePercent, MoneyScale scale);
     // Amounts as stored, each read once at the scale.
     static TaxedAmounts stored(double subtotal, double tax, double total, MoneyScale scale);
     // The sum of the lines' stored price_subtotal, price_tax and price_total.

@@ -87,18 +87,6 @@ RecordPageQuery newestFirstPage(std::string orderBy, std::vector<RecordCondition
     return newestFirstPage(std::move(orderBy), std::move(where), query.search, query.after, query.limit);
 }
 
-// The lines' sums into amount_total and amount_tax.
-template <typename Document>
-void sumLineAmounts(Document& doc)
-{
-    doc.amountTotal = 0.0;
-    doc.amountTax = 0.0;
-    for (const auto& l : doc.lines) {
-        doc.amountTotal += l.priceTotal;
-        doc.amountTax += l.priceTax;
-    }
-}
-
 // The product of a document's line: id and variant_id (none when missing),
 // product_id and product_name (required) and variant_name (text or none). A
 // missing required one, or a value of another kind, throws a FormatError
