@@ -51,11 +51,12 @@ Json benchListCustomer(long long i)
     return p.toMap();
 }
 
+// In batches, as the other fixtures fill: a hundred thousand records made
+// and freed at once leave the allocator sorting out their memory in the
+// first measured search.
 void storeBenchCustomers(SimpleDatabaseService& store, long long count)
 {
-    std::vector<Json> rows;
-    for (long long i = 1; i <= count; ++i) rows.push_back(benchListCustomer(i));
-    store.appendRecords(PartnerStore::kTable, rows);
+    benchFillRows(store, PartnerStore::kTable, count, benchListCustomer);
 }
 
 // The calling thread's processor time, in nanoseconds.

@@ -536,7 +536,7 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
         if (search.text.empty()) continue;
         if (search.columns.empty()) throw PosError(QStringLiteral("A search names no column"));
         const QString folded = QString::fromStdString(search.text).toLower();
-        if (std::optional<std::string> term = textIndexTerm(search, folded, params)) {
+        if (std::optional<std::string> term = textIndexTerm(search, folded)) {
             terms.push_back(std::move(*term));
             continue;
         }
@@ -558,8 +558,8 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
     return sql;
 }
 
-std::optional<std::string> SqliteRecordRepository::textIndexTerm(const RecordSearch& search, const QString& folded,
-                                                                 SqlParams& params) const
+std::optional<std::string> SqliteRecordRepository::textIndexTerm(const RecordSearch& search,
+                                                                 const QString& folded) const
 {
     if (table_.searched.empty()) return std::nullopt;
     for (const std::string& column : search.columns) {
@@ -579,12 +579,19 @@ std::optional<std::string> SqliteRecordRepository::textIndexTerm(const RecordSea
     }
     const std::string match = "{" + columns + "} : \"" + phrase + "\"";
     const std::string index = quoteIdentifier(table_.textTable());
-    SqliteStatement probe =
-        db_.sql().prepare("SELECT COUNT(*) FROM (SELECT 1 FROM " + index + " WHERE " + index + " MATCH ? LIMIT ?)");
+    // The probe's rows are the term's own: the index is asked once, not again
+    // by each statement of the page (a phrase of common letters reads long
+    // lists of the index however few rows hold it).
+    SqliteStatement probe = db_.sql().prepare("SELECT rowid FROM " + index + " WHERE " + index + " MATCH ? LIMIT ?");
     probe.bindAll({match, kFewTextMatches});
-    if (!probe.step() || probe.columnInt(0) >= kFewTextMatches) return std::nullopt;
-    params.emplace_back(match);
-    return quotedName_ + ".pk IN (SELECT rowid FROM " + index + " WHERE " + index + " MATCH ?)";
+    std::string rows;
+    long long found = 0;
+    while (probe.step()) {
+        if (++found >= kFewTextMatches) return std::nullopt;
+        rows += (rows.empty() ? "" : ", ") + std::to_string(probe.columnInt(0));
+    }
+    if (rows.empty()) return std::string("0");
+    return quotedName_ + ".pk IN (" + rows + ")";
 }
 
 std::optional<std::string> SqliteRecordRepository::walkIndex(const std::string& orderColumn,

@@ -130,12 +130,11 @@ private:
     // row, data and all, for each row it passes over. None when there is none.
     std::optional<std::string> walkIndex(const std::string& orderColumn, const std::vector<std::string>& walked) const;
     // The term of a search that the table's text index answers with few rows
-    // (fewer than kFewTextMatches): the rows it finds, through the index; none
-    // when the index cannot answer it (a column it does not hold, a text of
-    // fewer than three letters) or finds many, which a walk along the order
-    // column meets soon enough.
-    std::optional<std::string> textIndexTerm(const RecordSearch& search, const QString& folded,
-                                             SqlParams& params) const;
+    // (fewer than kFewTextMatches): the rows it finds, named by their pk (the
+    // index read once, here); none when the index cannot answer it (a column
+    // it does not hold, a text of fewer than three letters) or finds many,
+    // which a walk along the order column meets soon enough.
+    std::optional<std::string> textIndexTerm(const RecordSearch& search, const QString& folded) const;
     // The pk and record of the first row of this id.
     std::optional<std::pair<long long, Json>> firstRowOf(long long id);
     std::string updateSql() const;

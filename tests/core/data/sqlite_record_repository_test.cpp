@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -578,6 +579,61 @@ TEST_F(RepoFixture, TheTextIndexFollowsEveryWriteAndFindsWhatTheRowsHold)
     reopened.append(many);
     EXPECT_EQ(reopened.countMatching({}, {{{"name"}, "many"}}), many.size());
     EXPECT_EQ(foundIn(reopened, {"name"}, "many").front(), 2599);
+}
+
+// A search the text index answers asks the index once for a page or a count:
+// the rows it found are named to the statements that read them, so a phrase
+// of letters that most rows hold is not looked up again by each of them.
+TEST_F(RepoFixture, ASearchThroughTheTextIndexAsksTheIndexOnce)
+{
+    auto r = repo("sale_orders");
+    std::vector<Json> rows;
+    for (long long id = 1; id <= 300; ++id) {
+        Json row{{"id", id}, {"name", "SO/2026/" + std::to_string(100000 + id)}, {"partner_name", "Mona"}};
+        // Some orders have no date: a page reads them apart from the dated ones.
+        if (id % 7 != 0) row["order_date"] = "2026-01-01T00:00:00." + std::to_string(100000 + id);
+        rows.push_back(row);
+    }
+    r.append(rows);
+    std::vector<std::string> run;
+    const auto heard = [](unsigned, void* into, void* statement, void*) {
+        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+            static_cast<std::vector<std::string>*>(into)->emplace_back(sql);
+        return 0;
+    };
+    const auto lookups = [&](const std::function<void()>& fn) {
+        run.clear();
+        sqlite3_trace_v2(db->sql().handle(), SQLITE_TRACE_STMT, heard, &run);
+        fn();
+        sqlite3_trace_v2(db->sql().handle(), 0, nullptr, nullptr);
+        return std::count_if(run.begin(), run.end(),
+                             [](const std::string& sql) { return sql.find(" MATCH ") != std::string::npos; });
+    };
+    struct Case {
+        const char* text;
+        std::vector<long long> ids;
+    };
+    const std::vector<Case> cases{
+        {"/100140", {140}},
+        {"/10028", {289, 288, 286, 285, 284, 283, 282, 281, 287, 280}},
+        {"/2027/", {}},
+    };
+    for (const Case& c : cases) {
+        RecordPageQuery query;
+        query.orderBy = "order_date";
+        query.limit = 20;
+        query.searches = {{{"name", "partner_name"}, c.text}};
+        std::vector<long long> ids;
+        EXPECT_EQ(lookups([&] {
+                      for (const Json& record : r.page(query).records) ids.push_back(record["id"].get<long long>());
+                  }),
+                  1)
+            << c.text;
+        EXPECT_EQ(ids, c.ids) << c.text;
+        std::size_t counted = 0;
+        EXPECT_EQ(lookups([&] { counted = r.countMatching({}, query.searches); }), 1) << c.text;
+        EXPECT_EQ(counted, c.ids.size()) << c.text;
+    }
 }
 
 // A search the text index does not answer (a table without one) reads the
