@@ -29,7 +29,7 @@ using SumsByCode = std::map<std::string, CodeSums>;
 double amountOf(long long units) { return static_cast<double>(units) / Index::kUnitsPerCurrency; }
 long long unitsOf(double amount) { return std::llround(amount * Index::kUnitsPerCurrency); }
 
-std::string q(const char* name) { return quoteIdentifier(name); }
+std::string quotedName(const char* name) { return quoteIdentifier(name); }
 
 QString textOf(const Json& row, const char* key)
 {
@@ -93,20 +93,21 @@ SumsByCode periodSums(SqliteDatabase& db, const std::optional<QString>& from, co
     const auto days = [&](Where w) {
         w = withCode(std::move(w));
         return db.query("SELECT account_code, SUM(debit) AS debit, SUM(credit) AS credit, SUM(lines) AS lines FROM " +
-                            q(Index::kAccountDays) + w.clause() + " GROUP BY account_code",
+                            quotedName(Index::kAccountDays) + w.clause() + " GROUP BY account_code",
                         w.params);
     };
     const auto lines = [&](Where w) {
         w = withCode(std::move(w));
         w.add("state = 'posted'");
-        return db.query(
-            "SELECT account_code, " + kLineSums + " FROM " + q(Index::kLines) + w.clause() + " GROUP BY account_code",
-            w.params);
+        return db.query("SELECT account_code, " + kLineSums + " FROM " + quotedName(Index::kLines) + w.clause() +
+                            " GROUP BY account_code",
+                        w.params);
     };
     if (!from) {
         Where all = withCode({});
         addSums(sums,
-                db.query("SELECT account_code, debit, credit, lines FROM " + q(Index::kAccountTotals) + all.clause(),
+                db.query("SELECT account_code, debit, credit, lines FROM " + quotedName(Index::kAccountTotals) +
+                             all.clause(),
                          all.params),
                 1);
         if (!to) return sums;
@@ -159,7 +160,7 @@ const std::string kLineSelect =
     "json_extract(e.data, '$.name') AS entry_name, json_extract(e.data, '$.journal_name') AS journal, "
     "json_extract(e.data, '$.memo') AS memo FROM ";
 
-std::string lineSource() { return q(Index::kLines) + " AS l JOIN journal_entries AS e ON e.pk = l.entry_pk"; }
+std::string lineSource() { return quotedName(Index::kLines) + " AS l JOIN journal_entries AS e ON e.pk = l.entry_pk"; }
 
 // The line's label, else its entry's memo, else empty.
 QString labelOf(const Json& row)
@@ -515,16 +516,16 @@ std::vector<Json> AccountingReportService::getPartnerLedgerTotals(const std::opt
             Where w;
             if (partnerId) w.add("partner_id = ?", {*partnerId});
             w.add("account_code IN " + codes, codeParams);
-            rows =
-                db.sql().query("SELECT partner_id, SUM(debit) AS debit, SUM(credit) AS credit FROM " +
-                                   q(Index::kPartnerTotals) + w.clause() + " GROUP BY partner_id HAVING SUM(lines) > 0",
-                               w.params);
+            rows = db.sql().query("SELECT partner_id, SUM(debit) AS debit, SUM(credit) AS credit FROM " +
+                                      quotedName(Index::kPartnerTotals) + w.clause() +
+                                      " GROUP BY partner_id HAVING SUM(lines) > 0",
+                                  w.params);
             for (const Json& row : rows) {
                 Group g{intOf(row, "partner_id"), {}, {}, 0, intOf(row, "debit"), intOf(row, "credit")};
                 SqlParams params{g.id};
                 params.insert(params.end(), codeParams.begin(), codeParams.end());
                 const std::vector<Json> first =
-                    db.sql().query("SELECT partner_name, date, entry_pk FROM " + q(Index::kLines) +
+                    db.sql().query("SELECT partner_name, date, entry_pk FROM " + quotedName(Index::kLines) +
                                        " WHERE partner_id = ? AND account_code IN " + codes +
                                        " AND state = 'posted' ORDER BY day, date, entry_pk, line_no LIMIT 1",
                                    params);
@@ -548,7 +549,7 @@ std::vector<Json> AccountingReportService::getPartnerLedgerTotals(const std::opt
         rows = db.sql().query(
             "SELECT l.partner_id, MIN(l.date) AS first_date, l.partner_name AS partner_name, "
             "l.entry_pk AS entry_pk, " +
-                kLineSums + " FROM " + q(Index::kLines) + " AS l" + w.clause() + " GROUP BY l.partner_id",
+                kLineSums + " FROM " + quotedName(Index::kLines) + " AS l" + w.clause() + " GROUP BY l.partner_id",
             w.params);
         for (const Json& row : rows)
             groups.push_back(Group{intOf(row, "partner_id"), textOf(row, "partner_name"), textOf(row, "first_date"),
@@ -577,7 +578,7 @@ std::vector<Json> AccountingReportService::getPartnerBalances()
     std::vector<Json> rows;
     reading([&](AppDatabase& db) {
         rows = db.sql().query("SELECT partner_id, SUM(debit) AS debit, SUM(credit) AS credit FROM " +
-                                  q(Index::kPartnerTotals) + " WHERE account_code IN " + codes +
+                                  quotedName(Index::kPartnerTotals) + " WHERE account_code IN " + codes +
                                   " GROUP BY partner_id ORDER BY partner_id",
                               codeParams);
     });
@@ -609,7 +610,7 @@ AccountingReportService::LinePage AccountingReportService::accountLines(const QS
             const SumsByCode before = periodSums(db.sql(), period.from, after->date, accountCode);
             for (const auto& [code, s] : before) running += s.net();
             const std::vector<Json> rest = db.sql().query(
-                "SELECT " + kLineSums + " FROM " + q(Index::kLines) +
+                "SELECT " + kLineSums + " FROM " + quotedName(Index::kLines) +
                     " AS l WHERE l.account_code = ? AND l.day = ? AND l.date = ? AND l.state = 'posted' AND "
                     "(l.entry_pk, l.line_no) > (?, ?)",
                 {accountCode, dayOf(after->date), after->date, after->entryPk, after->line});
@@ -646,8 +647,9 @@ AccountingReportService::LinePage AccountingReportService::partnerLines(long lon
             periodOfLines(before, period.from, period.to);
             before.add("(l.day, l.date, l.entry_pk, l.line_no) <= (?, ?, ?, ?)",
                        {dayOf(after->date), after->date, after->entryPk, after->line});
-            const std::vector<Json> sum = db.sql().query(
-                "SELECT " + kLineSums + " FROM " + q(Index::kLines) + " AS l" + before.clause(), before.params);
+            const std::vector<Json> sum =
+                db.sql().query("SELECT " + kLineSums + " FROM " + quotedName(Index::kLines) + " AS l" + before.clause(),
+                               before.params);
             if (!sum.empty()) running = intOf(sum.front(), "debit") - intOf(sum.front(), "credit");
         }
         page.openingBalance = amountOf(running);

@@ -42,7 +42,7 @@ Account findOrCreate(StoreTable& rows, const Account& wanted)
 }
 
 constexpr const char* kPaymentMethods = "payment_methods";
-constexpr const char* kEntries = "journal_entries";
+constexpr const char* kJournalEntries = "journal_entries";
 
 // "a, b and c".
 QString joinedUses(const QStringList& uses)
@@ -128,13 +128,13 @@ bool AccountingService::updateJournal(long long id, const AccountJournal& journa
 
 bool AccountingService::deleteJournal(long long id)
 {
-    store_.inUnit({kJournals, kEntries, kPaymentMethods}, [&](StoreUnit& unit) {
+    store_.inUnit({kJournals, kJournalEntries, kPaymentMethods}, [&](StoreUnit& unit) {
         StoreTable& journals = unit.table(kJournals);
         const auto row = journals.find(id);
         if (!row) return;
         const AccountJournal journal = AccountJournal::fromMap(*row);
         QStringList uses;
-        const std::size_t entries = unit.table(kEntries).count("journal_id", id);
+        const std::size_t entries = unit.table(kJournalEntries).count("journal_id", id);
         if (entries == 1) uses << QStringLiteral("1 journal entry");
         if (entries > 1) uses << QStringLiteral("%1 journal entries").arg(entries);
         // A payment's posting finds its journal by the method's name, in any

@@ -22,7 +22,7 @@ namespace {
 
 using CloudReply::field;
 
-constexpr const char* kStaging = "stock";
+constexpr const char* kStockStaging = "stock";
 constexpr const char* kItemKind = "item";
 
 const std::vector<std::string>& stockUnitTables()
@@ -170,7 +170,7 @@ void StockSyncService::sync()
     if (items.size() > limits_.rows) CloudReply::tooLarge(QStringLiteral("branch stock delta"), limits_.rows, "rows");
     std::vector<CloudPullStaging::Row> staged;
     stageItems(items, staged);
-    CloudPullStaging staging(store_, kStaging);
+    CloudPullStaging staging(store_, kStockStaging);
     staging.add(std::move(staged));
     Touched touched;
     apply(staging, pending, touched);
@@ -185,7 +185,7 @@ void StockSyncService::pullFull(const QString& token, Settings settings, std::op
     std::optional<QString> cursor;
     std::unordered_set<QString> cursors;
     std::size_t rows = 0;
-    CloudPullStaging staging(store_, kStaging);
+    CloudPullStaging staging(store_, kStockStaging);
     for (int page = 0;; ++page) {
         if (page >= limits_.pages)
             CloudReply::tooLarge(QStringLiteral("branch stock"), static_cast<std::size_t>(limits_.pages), "pages");
@@ -303,7 +303,7 @@ void StockSyncService::finishPending()
     const Json stored = JsonText::parseOrDiscarded(*text);
     std::unique_ptr<CloudPullStaging> staging;
     try {
-        staging = CloudPullStaging::reopen(store_, kStaging);
+        staging = CloudPullStaging::reopen(store_, kStockStaging);
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Cloud sync: the staged branch stock does not read: ") + PosError::messageOf(e));
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kMillionths = 1000000.0;
+constexpr double kFigureMillionths = 1000000.0;
 
 const char* const kState = "products__stock_state";
 const char* const kAlerts = "products__stock_alerts";
@@ -188,7 +188,7 @@ StockFigures::Totals StockFigures::totals(AppDatabase& db)
     Totals totals;
     if (st.step()) {
         totals.items = st.columnInt(0);
-        totals.value = static_cast<double>(st.columnInt(1)) / kMillionths;
+        totals.value = static_cast<double>(st.columnInt(1)) / kFigureMillionths;
         totals.outOfStock = st.columnInt(2);
         totals.low = st.columnInt(3);
     }

@@ -53,7 +53,7 @@ QString money(const CashMovementVoucher::Business& business, double amount)
 }
 
 ReceiptBlockPtr divider() { return std::make_shared<RuleBlock>(1, 16); }
-ReceiptBlockPtr space(double height) { return std::make_shared<SpaceBlock>(height); }
+ReceiptBlockPtr voucherSpace(double height) { return std::make_shared<SpaceBlock>(height); }
 
 // The voucher's rows: the value at the end edge, wrapped when long.
 ReceiptBlockPtr row(const ReceiptRows& rows, const QString& label, const QString& value, bool bold = false)
@@ -74,11 +74,11 @@ void addHeader(ReceiptBlocks& b, const CashMovementVoucher::Business& business, 
         }
         b.push_back(std::make_shared<ImageBlock>(image, 40));
     }
-    b.push_back(space(4));
+    b.push_back(voucherSpace(4));
     b.push_back(rows.text(business.name, 11, true));
     if (!business.address.isEmpty()) b.push_back(rows.text(business.address, 8));
     if (!business.vatNumber.isEmpty()) b.push_back(rows.text(QStringLiteral("VAT: ") + business.vatNumber, 8));
-    b.push_back(space(6));
+    b.push_back(voucherSpace(6));
     b.push_back(rows.text(title, 13, true));
     b.push_back(divider());
 }
@@ -128,7 +128,7 @@ CashMovementVoucher::Laid CashMovementVoucher::layOutMovement(const CashMovement
     if (present(movement.note)) b.push_back(row(rows, kNote.in(arabic), *movement.note));
     b.push_back(divider());
     b.push_back(row(rows, (incoming ? kReceived : kPaid).in(arabic), money(business, movement.amount), true));
-    b.push_back(space(14));
+    b.push_back(voucherSpace(14));
     b.push_back(rows.text(kSignature.in(arabic), 9, false, Qt::AlignLeading));
     return laid;
 }
@@ -160,7 +160,7 @@ CashMovementVoucher::Laid CashMovementVoucher::layOutCollection(const Collection
     }
     b.push_back(divider());
     b.push_back(rows.buildTotalRow(kTotalReceived.in(arabic), money(business, collection.totalReceived), 9, true));
-    b.push_back(space(8));
+    b.push_back(voucherSpace(8));
     b.push_back(rows.text(kThanks.in(arabic), 9));
     return laid;
 }

@@ -21,15 +21,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 [[noreturn]] void failWith(int error) { throw PosError(errorText(error)); }
 
-int remainingMs(Clock::time_point deadline)
+int remainingMs(SteadyClock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -37,7 +37,7 @@ int remainingMs(Clock::time_point deadline)
 short waitFor(int fd, short events, int timeoutMs)
 {
     pollfd p{fd, events, 0};
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const int n = ::poll(&p, 1, remainingMs(deadline));
         if (n > 0) return p.revents;
@@ -87,7 +87,7 @@ void TcpConnection::open(const QString& host, int port, Duration timeout)
     peerClosed_ = false;
     if (host.trimmed().isEmpty()) throw PosError(QStringLiteral("No printer address given"));
     if (port < 1 || port > 65535) throw PosError(QStringLiteral("Invalid port: %1").arg(port));
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = SteadyClock::now() + timeout;
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -159,7 +159,7 @@ void TcpConnection::flush(Duration stall)
     // The send queue holds what the peer has not acknowledged yet.
     int pending = 0;
     if (::ioctl(fd_, SIOCOUTQ, &pending) != 0) return;
-    auto lastProgress = Clock::now();
+    auto lastProgress = SteadyClock::now();
     while (pending > 0) {
         // Once the peer has closed its side there is nothing more to read.
         const short events = waitFor(fd_, peerClosed_ ? 0 : POLLIN, 5);
@@ -170,9 +170,9 @@ void TcpConnection::flush(Duration stall)
         if (events & (POLLIN | POLLHUP)) watchPeer(events);
         int now = 0;
         if (::ioctl(fd_, SIOCOUTQ, &now) != 0) return;
-        if (now < pending) lastProgress = Clock::now();
+        if (now < pending) lastProgress = SteadyClock::now();
         pending = now;
-        if (pending > 0 && Clock::now() - lastProgress >= stall) {
+        if (pending > 0 && SteadyClock::now() - lastProgress >= stall) {
             throw PosError(QStringLiteral("The printer did not acknowledge %1 bytes within %2 ms")
                                .arg(pending)
                                .arg(stall.count()));
@@ -186,7 +186,7 @@ void TcpConnection::flush(Duration stall)
 void TcpConnection::settle(Duration duration)
 {
     if (fd_ < 0) throw PosError(QStringLiteral("Not connected"));
-    const auto deadline = Clock::now() + duration;
+    const auto deadline = SteadyClock::now() + duration;
     while (!peerClosed_ && remainingMs(deadline) > 0) {
         const short events = waitFor(fd_, POLLIN, remainingMs(deadline));
         if (events == 0) return;

@@ -47,7 +47,7 @@ namespace {
 using L = AppLocalizations;
 
 const QColor kSuccess(0xFF388E3C);
-const QColor kFailure(0xFFD32F2F);
+const QColor kFormFailure(0xFFD32F2F);
 const QColor kWarning(0xFFF57C00);
 constexpr int kRefreshingMs = 1000;
 constexpr int kRefreshedMs = 2000;
@@ -228,14 +228,15 @@ void ProductTemplateFormScreen::start(ProductTemplateFormLoads::Load load)
 void ProductTemplateFormScreen::landed(const ProductTemplateFormLoads::Report& report)
 {
     if (report.refreshError)
-        SnackBar::showColored(this, L::in(this).errorRefreshing() + QLatin1Char(' ') + *report.refreshError, kFailure);
+        SnackBar::showColored(this, L::in(this).errorRefreshing() + QLatin1Char(' ') + *report.refreshError,
+                              kFormFailure);
     else if (report.refreshed)
         SnackBar::showColored(this, L::in(this).productDataRefreshed(), kSuccess, kRefreshedMs);
     tabs_->showState();
     showState();
     if (state_.loading()) return;
     if (const std::optional<QString> error = state_.takeLoadErrorToShow())
-        SnackBar::showColored(this, L::in(this).productNotLoadedCannotSave(*error), kFailure);
+        SnackBar::showColored(this, L::in(this).productNotLoadedCannotSave(*error), kFormFailure);
     Q_EMIT loadingFinished();
 }
 
@@ -248,7 +249,7 @@ void ProductTemplateFormScreen::save()
     const std::optional<User> user = services_.users.currentUser();
     if (!CatalogRights::mayUseProductForm(user ? &*user : nullptr, state_.editing())) {
         updateAccess();
-        SnackBar::showColored(this, denied_->text()->text(), kFailure);
+        SnackBar::showColored(this, denied_->text()->text(), kFormFailure);
         return;
     }
     const bool named = header_->validate();
@@ -283,13 +284,13 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
     updateButtons();
     if (result.referenceTaken) {
         SnackBar::showColored(this, AppLocalizations::in(this).productFormInternalRefExists(*result.referenceTaken),
-                              kFailure);
+                              kFormFailure);
         Q_EMIT saveFinished(false);
         return;
     }
     if (!result.outcome) {
         Log::error(QStringLiteral("Error saving product: ") + result.error);
-        SnackBar::showColored(this, L::in(this).errorSavingProductTemplate(result.error), kFailure);
+        SnackBar::showColored(this, L::in(this).errorSavingProductTemplate(result.error), kFormFailure);
         Q_EMIT saveFinished(false);
         return;
     }

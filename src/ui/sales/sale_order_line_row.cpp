@@ -25,7 +25,7 @@ using namespace LayoutBuilder;
 
 constexpr int kRemoveWidth = 32;
 
-QString priceText(double price) { return CurrencyFormat::amountText(price); }
+QString linePriceText(double price) { return CurrencyFormat::amountText(price); }
 
 }  // namespace
 
@@ -151,7 +151,7 @@ void SaleOrderLineRow::makeLeadingFields()
 
 void SaleOrderLineRow::makeTrailingFields()
 {
-    price_ = numberField("linePrice", priceText(line_->priceUnit), Qt::AlignRight | Qt::AlignVCenter);
+    price_ = numberField("linePrice", linePriceText(line_->priceUnit), Qt::AlignRight | Qt::AlignVCenter);
     connect(price_, &QLineEdit::textEdited, this, &SaleOrderLineRow::priceEdited);
     tax_ = new QComboBox(this);
     tax_->setObjectName(QStringLiteral("lineTax"));
@@ -228,7 +228,7 @@ void SaleOrderLineRow::refresh()
     if (!quantity_->hasFocus() && shownQuantity != line_->quantity)
         quantity_->setText(DocumentLook::plainNumber(line_->quantity));
     if (std::fabs(readNumber(price_->text()).value_or(0.0) - line_->priceUnit) > 0.001)
-        price_->setText(priceText(line_->priceUnit));
+        price_->setText(linePriceText(line_->priceUnit));
     showUnit();
     showTax();
     showTotal();

@@ -25,15 +25,15 @@
 
 namespace {
 
-constexpr int kIconSize = 20;
+constexpr int kScaffoldIconSize = 20;
 const QColor kBarColor(0x0B, 0x63, 0xB8);
 const QColor kOrange(0xFF, 0x98, 0x00);
 
 QToolButton* barButton(const QString& icon, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(MaterialIcons::icon(icon, kIconSize, Qt::white));
-    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setIcon(MaterialIcons::icon(icon, kScaffoldIconSize, Qt::white));
+    button->setIconSize(QSize(kScaffoldIconSize, kScaffoldIconSize));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -132,7 +132,7 @@ QWidget* OdooScaffold::buildBar()
     strip_->setFixedHeight(kBarHeight);
     filler_->setParent(bar);
 
-    auto* sync = new SyncWarningIndicator(kOrange, kIconSize, bar);
+    auto* sync = new SyncWarningIndicator(kOrange, kScaffoldIconSize, bar);
     auto* bell = new NotificationBellIcon(frame_.notifications, frame_.versions, Qt::white, bar);
 
     userButton_ = barButton(QStringLiteral("person_outline"), bar);

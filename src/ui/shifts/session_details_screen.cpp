@@ -62,7 +62,7 @@ int cardsWidth(const QStackedWidget* pages, const QScrollArea* scroll)
 
 QString detailsDateTime(const QDateTime& t) { return Time::localDayTime(t); }
 
-QLabel* detailsLabel(const QString& text, QWidget* parent)
+QLabel* sessionDetailsLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -78,7 +78,7 @@ QFrame* cardContainer(const QString& title, QWidget* trailingAction, QWidget* pa
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
-    auto* heading = detailsLabel(title, card);
+    auto* heading = sessionDetailsLabel(title, card);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; background: transparent;"));
     head->addWidget(heading, 1);
     if (trailingAction) {
@@ -107,7 +107,7 @@ void CardRows::add(const QString& key, const QString& label, const QString& valu
                    QWidget* badge) const
 {
     auto* row = new QHBoxLayout;
-    auto* name = detailsLabel(label, card);
+    auto* name = sessionDetailsLabel(label, card);
     name->setProperty("role", QStringLiteral("secondary"));
     name->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(name, 1);
@@ -115,7 +115,7 @@ void CardRows::add(const QString& key, const QString& label, const QString& valu
         badge->setObjectName(QStringLiteral("row_") + key);
         row->addWidget(badge);
     } else {
-        auto* shown = detailsLabel(value, card);
+        auto* shown = sessionDetailsLabel(value, card);
         shown->setObjectName(QStringLiteral("row_") + key);
         // At the end edge; the label's plain text would otherwise take the
         // direction of the amount it holds.
@@ -274,7 +274,7 @@ void SessionDetailsScreen::build()
     connect(back_, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
     });
-    auto* title = detailsLabel(L::in(this).sessionDetailsTitle(), this);
+    auto* title = sessionDetailsLabel(L::in(this).sessionDetailsTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     liquidity_ = UsersLook::iconButton(QStringLiteral("account_balance_wallet"), 22, iconColor,
                                        L::in(this).liquidityReport(), this);

@@ -29,7 +29,7 @@ namespace {
 
 using L = AppLocalizations;
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
+QLabel* closeSessionLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
     return PlainLabel::make(text, parent, style, false);
 }
@@ -64,10 +64,10 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
       currency_(currency),
       figures_(new QVBoxLayout),
       closingCash_(new QLineEdit(this)),
-      fieldError_(plainLabel(QString(), this, QStringLiteral("color: #c62828; font-size: 12px;"))),
-      differenceBox_(plainLabel(QString(), this)),
+      fieldError_(closeSessionLabel(QString(), this, QStringLiteral("color: #c62828; font-size: 12px;"))),
+      differenceBox_(closeSessionLabel(QString(), this)),
       notesField_(new QPlainTextEdit(this)),
-      loadErrorLabel_(plainLabel(QString(), this, QStringLiteral("color: #c62828;"))),
+      loadErrorLabel_(closeSessionLabel(QString(), this, QStringLiteral("color: #c62828;"))),
       cancel_(new QPushButton(this)),
       close_(new QPushButton(this))
 {
@@ -80,15 +80,15 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
 
     auto* titleIcon = new QLabel(this);
     titleIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("receipt_long"), 24, QColor(0xC6, 0x28, 0x28)));
-    auto* title = plainLabel(closeText, this, QStringLiteral("font-size: 18px; font-weight: bold;"));
+    auto* title = closeSessionLabel(closeText, this, QStringLiteral("font-size: 18px; font-weight: bold;"));
 
     closingCash_->setObjectName(QStringLiteral("closingCashField"));
     closingCash_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     closingCash_->setPlaceholderText(L::in(this).dialogClosingBalanceLabel() + QStringLiteral(" *"));
     closingCash_->addAction(MaterialIcons::icon(QStringLiteral("payments"), 18, QColor(0x61, 0x61, 0x61)),
                             QLineEdit::LeadingPosition);
-    auto* fieldLabel = plainLabel(L::in(this).dialogClosingBalanceLabel() + QStringLiteral(" *"), this);
-    auto* suffix = plainLabel(currencyLabel(), this);
+    auto* fieldLabel = closeSessionLabel(L::in(this).dialogClosingBalanceLabel() + QStringLiteral(" *"), this);
+    auto* suffix = closeSessionLabel(currencyLabel(), this);
     fieldError_->setObjectName(QStringLiteral("closingCashError"));
     fieldError_->hide();
     differenceBox_->setObjectName(QStringLiteral("differenceBox"));
@@ -99,7 +99,7 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     notesField_->setTabChangesFocus(true);
     notesField_->setPlaceholderText(L::in(this).dialogCloseSessionNotesHint());
     notesField_->setFixedHeight(notesField_->fontMetrics().lineSpacing() * 3 + 16);
-    auto* notesLabel = plainLabel(L::in(this).dialogNotesLabel(), this);
+    auto* notesLabel = closeSessionLabel(L::in(this).dialogNotesLabel(), this);
 
     loadErrorLabel_->setObjectName(QStringLiteral("loadError"));
     loadErrorLabel_->setWordWrap(true);
@@ -247,7 +247,7 @@ void CloseSessionDialog::rebuildFigures()
         figures_->addWidget(ring, 0, Qt::AlignHCenter);
     } else if (!totals_.methods.empty()) {
         figures_->addWidget(
-            plainLabel(L::in(this).dialogPaymentsCollected(), host, QStringLiteral("font-weight: bold;")));
+            closeSessionLabel(L::in(this).dialogPaymentsCollected(), host, QStringLiteral("font-weight: bold;")));
         figures_->addWidget(tenderBox(host));
     }
     figures_->addWidget(drawerBox(host));
@@ -267,27 +267,27 @@ QFrame* CloseSessionDialog::tenderBox(QWidget* host) const
     for (const MethodTotal& method : totals_.methods) {
         auto* icon = new QLabel(box);
         icon->setPixmap(MaterialIcons::pixmap(paymentIconName(method.method), 18, QColor(0x61, 0x61, 0x61)));
-        auto* label = plainLabel(method.method, box);
-        auto* value = plainLabel(money(method.net()), box);
+        auto* label = closeSessionLabel(method.method, box);
+        auto* value = closeSessionLabel(money(method.net()), box);
         value->setObjectName(QStringLiteral("tenderAmount"));
         auto* row = figureRow(box, label, value, icon);
         if (!method.isCash) {
-            auto* notInDrawer =
-                plainLabel(L::in(this).closeDialogNotInDrawer(), box, QStringLiteral("color: grey; font-size: 11px;"));
+            auto* notInDrawer = closeSessionLabel(L::in(this).closeDialogNotInDrawer(), box,
+                                                  QStringLiteral("color: grey; font-size: 11px;"));
             static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, notInDrawer);
         }
         rows->addWidget(row);
         if (!method.refunded.isZero()) {
             const QString sales = BidiText::leftToRightIn(this, currency_.number(method.collected.toReal()));
             const QString refunds = BidiText::leftToRightIn(this, currency_.number(method.refunded.toReal()));
-            rows->addWidget(plainLabel(L::in(this).closeDialogSalesAndRefunds(sales, refunds), box,
-                                       QStringLiteral("color: #c62828; font-size: 11px;")));
+            rows->addWidget(closeSessionLabel(L::in(this).closeDialogSalesAndRefunds(sales, refunds), box,
+                                              QStringLiteral("color: #c62828; font-size: 11px;")));
         }
     }
     rows->addWidget(divider(box));
-    auto* total = plainLabel(money(totalCollected_), box, QStringLiteral("color: #2e7d32; font-weight: bold;"));
+    auto* total = closeSessionLabel(money(totalCollected_), box, QStringLiteral("color: #2e7d32; font-weight: bold;"));
     total->setObjectName(QStringLiteral("totalCollected"));
-    rows->addWidget(figureRow(box, plainLabel(L::in(this).dialogTotalCollected(), box), total));
+    rows->addWidget(figureRow(box, closeSessionLabel(L::in(this).dialogTotalCollected(), box), total));
     return box;
 }
 
@@ -300,11 +300,11 @@ QFrame* CloseSessionDialog::drawerBox(QWidget* host) const
     // A grey veil over the dialog's own surface, so that its texts keep the theme's colour.
     drawer->setStyleSheet(QStringLiteral("#drawerBox { background: rgba(127, 127, 127, 0.12); border-radius: 6px; }"));
     auto* lines = new QVBoxLayout(drawer);
-    lines->addWidget(plainLabel(shift_.name, drawer, QStringLiteral("font-weight: bold;")));
+    lines->addWidget(closeSessionLabel(shift_.name, drawer, QStringLiteral("font-weight: bold;")));
     const auto addLine = [&](const QString& label, Money amount, const char* name, const QString& style = {}) {
-        auto* value = plainLabel(money(amount), drawer, style);
+        auto* value = closeSessionLabel(money(amount), drawer, style);
         if (name) value->setObjectName(QString::fromLatin1(name));
-        lines->addWidget(figureRow(drawer, plainLabel(label, drawer), value));
+        lines->addWidget(figureRow(drawer, closeSessionLabel(label, drawer), value));
     };
     addLine(L::in(this).dialogOpeningBalanceShort(),
             Money::fromReal(shift_.cashRegisterBalanceStart, currency_.scale()), "openingBalance");
@@ -329,10 +329,12 @@ QFrame* CloseSessionDialog::drawerBox(QWidget* host) const
             addLine((L::in(this).*line.text)(), line.amount, line.name, QString::fromLatin1(line.style));
     }
     lines->addWidget(divider(drawer));
-    auto* expected = plainLabel(money(expectedCash_), drawer, QStringLiteral("color: #1565c0; font-weight: bold;"));
+    auto* expected =
+        closeSessionLabel(money(expectedCash_), drawer, QStringLiteral("color: #1565c0; font-weight: bold;"));
     expected->setObjectName(QStringLiteral("expectedCash"));
     lines->addWidget(figureRow(
-        drawer, plainLabel(L::in(this).dialogExpectedTotal(), drawer, QStringLiteral("font-weight: bold;")), expected));
+        drawer, closeSessionLabel(L::in(this).dialogExpectedTotal(), drawer, QStringLiteral("font-weight: bold;")),
+        expected));
     return drawer;
 }
 

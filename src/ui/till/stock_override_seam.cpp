@@ -4,7 +4,7 @@
 
 namespace {
 
-StockOverrideSeam::Prompt& installed()
+StockOverrideSeam::Prompt& installedStockPrompt()
 {
     static StockOverrideSeam::Prompt prompt;
     return prompt;
@@ -12,10 +12,10 @@ StockOverrideSeam::Prompt& installed()
 
 }  // namespace
 
-void StockOverrideSeam::install(Prompt prompt) { installed() = std::move(prompt); }
+void StockOverrideSeam::install(Prompt prompt) { installedStockPrompt() = std::move(prompt); }
 
 std::optional<QString> StockOverrideSeam::prompt(QWidget* screen, const QString& productName, double branchQuantity)
 {
-    if (!MachineCredentials::isEnrolled() || !installed()) return std::nullopt;
-    return installed()(screen, productName, branchQuantity);
+    if (!MachineCredentials::isEnrolled() || !installedStockPrompt()) return std::nullopt;
+    return installedStockPrompt()(screen, productName, branchQuantity);
 }

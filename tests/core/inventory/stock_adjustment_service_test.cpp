@@ -17,7 +17,7 @@
 
 namespace {
 
-using Kind = StockCountLine::Kind;
+using CountKind = StockCountLine::Kind;
 
 // Decimals as binary reals carry them.
 constexpr double kCountSlack = 1e-9;
@@ -44,13 +44,13 @@ struct CountGraph {
 
 StockCountLine countedGood(long long id, const char* name, double onHand, double count, std::optional<double> cost)
 {
-    return {Kind::product, id, std::nullopt, QString::fromUtf8(name), onHand, count, cost, std::nullopt};
+    return {CountKind::product, id, std::nullopt, QString::fromUtf8(name), onHand, count, cost, std::nullopt};
 }
 
 StockCountLine countedVariant(long long id, long long templateId, const char* name, double onHand, double count,
                               std::optional<double> cost)
 {
-    return {Kind::variant, id, std::nullopt, QString::fromUtf8(name), onHand, count, cost, templateId};
+    return {CountKind::variant, id, std::nullopt, QString::fromUtf8(name), onHand, count, cost, templateId};
 }
 
 // One side of a posted entry: the account's code, the debit and the credit.
