@@ -246,14 +246,16 @@ std::pair<std::string, SqlParams> partnerCodes(const std::vector<Account>& accou
     return {"(" + list + ")", params};
 }
 
-// A partner's {total_debit, total_credit, balance} of its summed units.
-Json partnerSums(long long debitUnits, long long creditUnits, MoneyScale scale)
-{
-    const Money debit = amountOf(debitUnits, scale);
-    const Money credit = amountOf(creditUnits, scale);
-    return Json{
-        {"total_debit", debit.toReal()}, {"total_credit", credit.toReal()}, {"balance", (debit - credit).toReal()}};
-}
+// A partner's debit and credit of its summed units, as amounts.
+struct PartnerSums {
+    Money debit;
+    Money credit;
+    PartnerSums(long long debitUnits, long long creditUnits, MoneyScale scale)
+        : debit(amountOf(debitUnits, scale)),
+          credit(amountOf(creditUnits, scale))
+    {}
+    double balance() const { return (debit - credit).toReal(); }
+};
 
 Json profitAndLoss(const std::vector<Account>& accounts, const SumsByCode& sums, MoneyScale scale)
 {
@@ -507,13 +509,13 @@ std::vector<Json> AccountingReportService::getPartnerLedger(const std::optional<
             credit += Index::unitsIn(realOf(*row, "credit"));
             lines.push_back(partnerLine(*row, scale));
         }
-        const Json sums = partnerSums(debit, credit, scale);
+        const PartnerSums sums(debit, credit, scale);
         result.push_back(Json{{"partner_id", id},
                               {"partner_name", g.name},
                               {"lines", std::move(lines)},
-                              {"total_debit", sums["total_debit"]},
-                              {"total_credit", sums["total_credit"]},
-                              {"balance", sums["balance"]}});
+                              {"total_debit", sums.debit.toReal()},
+                              {"total_credit", sums.credit.toReal()},
+                              {"balance", sums.balance()}});
     }
     return result;
 }
@@ -589,9 +591,12 @@ std::vector<Json> AccountingReportService::getPartnerLedgerTotals(const std::opt
     std::vector<Json> result;
     result.reserve(groups.size());
     for (const Group& g : groups) {
-        Json row{{"partner_id", g.id}, {"partner_name", g.name.isEmpty() ? QStringLiteral("Unknown Partner") : g.name}};
-        row.update(partnerSums(g.debit, g.credit, scale));
-        result.push_back(std::move(row));
+        const PartnerSums sums(g.debit, g.credit, scale);
+        result.push_back(Json{{"partner_id", g.id},
+                              {"partner_name", g.name.isEmpty() ? QStringLiteral("Unknown Partner") : g.name},
+                              {"total_debit", sums.debit.toReal()},
+                              {"total_credit", sums.credit.toReal()},
+                              {"balance", sums.balance()}});
     }
     return result;
 }
@@ -611,9 +616,11 @@ std::vector<Json> AccountingReportService::getPartnerBalances()
     std::vector<Json> result;
     result.reserve(rows.size());
     for (const Json& row : rows) {
-        Json balance{{"partner_id", intOf(row, "partner_id")}};
-        balance.update(partnerSums(intOf(row, "debit"), intOf(row, "credit"), scale));
-        result.push_back(std::move(balance));
+        const PartnerSums sums(intOf(row, "debit"), intOf(row, "credit"), scale);
+        result.push_back(Json{{"partner_id", intOf(row, "partner_id")},
+                              {"total_debit", sums.debit.toReal()},
+                              {"total_credit", sums.credit.toReal()},
+                              {"balance", sums.balance()}});
     }
     return result;
 }

@@ -60,10 +60,12 @@ QString ledgerPageSheet(const QString& objectName, const OdooTheme::Colors& t)
 }
 
 // A shown amount at the branch currency's scale; one that is not a finite
-// number shows as 0.
+// number, or lies beyond what Money holds, shows as 0.
 Money ledgerLookMoney(double value)
 {
-    return Money::fromReal(std::isfinite(value) ? value : 0.0, MoneyScale::branch());
+    const MoneyScale scale = MoneyScale::branch();
+    const bool held = std::fabs(value) * double(scale.unitsPerWhole()) < double(Money::kMaxUnits);
+    return Money::fromReal(held ? value : 0.0, scale);
 }
 
 }  // namespace
