@@ -26,8 +26,10 @@ struct CodeSums {
 };
 using SumsByCode = std::map<std::string, CodeSums>;
 
-double amountOf(long long units) { return static_cast<double>(units) / Index::kUnitsPerCurrency; }
-long long unitsOf(double amount) { return std::llround(amount * Index::kUnitsPerCurrency); }
+// A sum of the index's units as the amount it stands for, at the scale.
+Money amountOf(long long units, MoneyScale scale) { return Index::amountOf(units, scale); }
+// amountOf() as the real number a report holds.
+double realAmountOf(long long units, MoneyScale scale) { return amountOf(units, scale).toReal(); }
 
 std::string quotedName(const char* name) { return quoteIdentifier(name); }
 
@@ -169,33 +171,42 @@ QString labelOf(const Json& row)
     return label.isEmpty() && row.value("label", Json()).is_null() ? textOf(row, "memo") : label;
 }
 
-Json generalLine(const Json& row, long long runningUnits)
+// A stored line amount read at the scale, as the real number a report holds.
+double lineAmount(const Json& row, const char* key, MoneyScale scale)
 {
-    const double debit = realOf(row, "debit");
-    const double credit = realOf(row, "credit");
+    return Money::fromReal(realOf(row, key), scale).toReal();
+}
+
+Json generalLine(const Json& row, long long runningUnits, MoneyScale scale)
+{
+    const Money debit = Money::fromReal(realOf(row, "debit"), scale);
+    const Money credit = Money::fromReal(realOf(row, "credit"), scale);
     return Json{{"date", textOf(row, "date")},
                 {"entry_name", textOf(row, "entry_name")},
                 {"journal", textOf(row, "journal")},
                 {"label", labelOf(row)},
                 {"partner", textOf(row, "partner_name")},
-                {"debit", debit},
-                {"credit", credit},
-                {"balance", debit - credit},
-                {"cum_balance", amountOf(runningUnits)}};
+                {"debit", debit.toReal()},
+                {"credit", credit.toReal()},
+                {"balance", (debit - credit).toReal()},
+                {"cum_balance", realAmountOf(runningUnits, scale)}};
 }
 
-Json partnerLine(const Json& row)
+Json partnerLine(const Json& row, MoneyScale scale)
 {
     return Json{{"date", textOf(row, "date")},
                 {"entry_name", textOf(row, "entry_name")},
                 {"account_code", textOf(row, "account_code")},
                 {"label", labelOf(row)},
-                {"debit", realOf(row, "debit")},
-                {"credit", realOf(row, "credit")},
+                {"debit", lineAmount(row, "debit", scale)},
+                {"credit", lineAmount(row, "credit", scale)},
                 {"partner_id", intOf(row, "partner_id")}};
 }
 
-long long lineUnits(const Json& row) { return unitsOf(realOf(row, "debit")) - unitsOf(realOf(row, "credit")); }
+long long lineUnits(const Json& row)
+{
+    return Index::unitsIn(realOf(row, "debit")) - Index::unitsIn(realOf(row, "credit"));
+}
 
 // Fills the page with at most limit of the lines w selects, by (date, entry,
 // line), each made by lineOf with its running balance from running on, and
@@ -236,28 +247,39 @@ std::pair<std::string, SqlParams> partnerCodes(const std::vector<Account>& accou
     return {"(" + list + ")", params};
 }
 
-Json profitAndLoss(const std::vector<Account>& accounts, const SumsByCode& sums)
+// A partner's debit and credit of its summed units, as amounts.
+struct PartnerSums {
+    Money debit;
+    Money credit;
+    PartnerSums(long long debitUnits, long long creditUnits, MoneyScale scale)
+        : debit(amountOf(debitUnits, scale)),
+          credit(amountOf(creditUnits, scale))
+    {}
+    double balance() const { return (debit - credit).toReal(); }
+};
+
+Json profitAndLoss(const std::vector<Account>& accounts, const SumsByCode& sums, MoneyScale scale)
 {
     Json income = Json::array();
     Json expenses = Json::array();
-    long long totalIncome = 0;
-    long long totalExpense = 0;
+    Money totalIncome = Money::zero(scale);
+    Money totalExpense = Money::zero(scale);
     for (const Account& a : accounts) {
         const bool isIncome = a.type == QLatin1String("income");
         if (!isIncome && a.type != QLatin1String("expense")) continue;
         const auto it = sums.find(a.code.toStdString());
         const long long net = it == sums.end() ? 0 : it->second.net();
         if (net == 0) continue;
-        const long long balance = isIncome ? -net : net;
+        const Money balance = amountOf(isIncome ? -net : net, scale);
         (isIncome ? totalIncome : totalExpense) += balance;
         (isIncome ? income : expenses)
-            .push_back(Json{{"code", a.code}, {"name", a.name}, {"balance", amountOf(balance)}});
+            .push_back(Json{{"code", a.code}, {"name", a.name}, {"balance", balance.toReal()}});
     }
     return Json{{"income", std::move(income)},
                 {"expenses", std::move(expenses)},
-                {"total_income", amountOf(totalIncome)},
-                {"total_expense", amountOf(totalExpense)},
-                {"net_profit", amountOf(totalIncome - totalExpense)}};
+                {"total_income", totalIncome.toReal()},
+                {"total_expense", totalExpense.toReal()},
+                {"net_profit", (totalIncome - totalExpense).toReal()}};
 }
 
 // The account that stands for a code: the chart's first of that code, else
@@ -276,15 +298,17 @@ Json accountHeader(const std::vector<Account>& accounts, const QString& code)
                 {"type", "other"}};
 }
 
-std::vector<Json> ledgerTotals(const std::vector<Account>& accounts, const SumsByCode& sums)
+std::vector<Json> ledgerTotals(const std::vector<Account>& accounts, const SumsByCode& sums, MoneyScale scale)
 {
     std::vector<Json> result;
     for (const auto& [code, s] : sums) {  // std::map: by code as text
         if (s.lines <= 0) continue;
         Json account = accountHeader(accounts, QString::fromStdString(code));
-        account["total_debit"] = amountOf(s.debit);
-        account["total_credit"] = amountOf(s.credit);
-        account["balance"] = amountOf(s.net());
+        const Money debit = amountOf(s.debit, scale);
+        const Money credit = amountOf(s.credit, scale);
+        account["total_debit"] = debit.toReal();
+        account["total_credit"] = credit.toReal();
+        account["balance"] = (debit - credit).toReal();
         result.push_back(std::move(account));
     }
     return result;
@@ -294,34 +318,35 @@ std::vector<Json> ledgerTotals(const std::vector<Account>& accounts, const SumsB
 // the sign its owner reads: assets debit - credit, liabilities and equity
 // credit - debit, the equity's total with the net profit, so that balanced
 // books give assets = liabilities + equity.
-Json balanceSheet(const std::vector<Account>& accounts, const SumsByCode& sums)
+Json balanceSheet(const std::vector<Account>& accounts, const SumsByCode& sums, MoneyScale scale)
 {
     std::map<QString, Json> sections{{"asset", Json::array()}, {"liability", Json::array()}, {"equity", Json::array()}};
-    std::map<QString, long long> totals{{"asset", 0}, {"liability", 0}, {"equity", 0}};
+    const Money none = Money::zero(scale);
+    std::map<QString, Money> totals{{"asset", none}, {"liability", none}, {"equity", none}};
     for (const Account& a : accounts) {
         const QString section = AccountingReportService::sectionOf(a.type);
         if (section.isEmpty()) continue;
         const auto it = sums.find(a.code.toStdString());
         const long long net = it == sums.end() ? 0 : it->second.net();
         if (net == 0) continue;
-        const long long balance = section == QLatin1String("asset") ? net : -net;
+        const Money balance = amountOf(section == QLatin1String("asset") ? net : -net, scale);
         totals[section] += balance;
         sections[section].push_back(Json{{"code", a.code},
                                          {"name", a.name},
                                          {"type", a.type},
                                          {"category", section},
-                                         {"balance", amountOf(balance)}});
+                                         {"balance", balance.toReal()}});
     }
-    const Json pnl = profitAndLoss(accounts, sums);
+    const Json pnl = profitAndLoss(accounts, sums, scale);
     const double netProfit = pnl["net_profit"].get<double>();
-    const long long equityUnits = totals["equity"] + unitsOf(netProfit);
+    const Money equity = totals["equity"] + Money::fromReal(netProfit, scale);
     return Json{{"assets", std::move(sections["asset"])},
                 {"liabilities", std::move(sections["liability"])},
                 {"equity", std::move(sections["equity"])},
                 {"totals",
-                 {{"asset", amountOf(totals["asset"])},
-                  {"liability", amountOf(totals["liability"])},
-                  {"equity", amountOf(equityUnits)}}},
+                 {{"asset", totals["asset"].toReal()},
+                  {"liability", totals["liability"].toReal()},
+                  {"equity", equity.toReal()}}},
                 {"net_profit_loss", netProfit}};
 }
 
@@ -372,9 +397,10 @@ auto AccountingReportService::overPeriodSums(const std::optional<QDateTime>& fro
 {
     const std::vector<Account> accounts = chart();
     const Period period = periodOf(fromDate, toDate);
+    const MoneyScale scale = MoneyScale::branch();
     SumsByCode sums;
     reading([&](AppDatabase& db) { sums = periodSums(db.sql(), period.from, period.to); });
-    return build(accounts, sums);
+    return build(accounts, sums, scale);
 }
 
 Json AccountingReportService::getBalanceSheet(const std::optional<QDateTime>& date)
@@ -408,6 +434,7 @@ std::vector<Json> AccountingReportService::getGeneralLedger(const std::optional<
             kLineSelect + lineSource() + w.clause() + " ORDER BY l.account_code, l.day, l.date, l.entry_pk, l.line_no",
             w.params);
     });
+    const MoneyScale scale = MoneyScale::branch();
     std::vector<Json> result;
     for (std::size_t i = 0; i < rows.size();) {
         const QString code = textOf(rows[i], "account_code");
@@ -418,14 +445,14 @@ std::vector<Json> AccountingReportService::getGeneralLedger(const std::optional<
         long long credit = 0;
         for (; i < rows.size() && textOf(rows[i], "account_code") == code; ++i) {
             running += lineUnits(rows[i]);
-            debit += unitsOf(realOf(rows[i], "debit"));
-            credit += unitsOf(realOf(rows[i], "credit"));
-            lines.push_back(generalLine(rows[i], running));
+            debit += Index::unitsIn(realOf(rows[i], "debit"));
+            credit += Index::unitsIn(realOf(rows[i], "credit"));
+            lines.push_back(generalLine(rows[i], running, scale));
         }
         account["lines"] = std::move(lines);
-        account["total_debit"] = amountOf(debit);
-        account["total_credit"] = amountOf(credit);
-        account["balance"] = amountOf(running);
+        account["total_debit"] = realAmountOf(debit, scale);
+        account["total_credit"] = realAmountOf(credit, scale);
+        account["balance"] = realAmountOf(running, scale);
         result.push_back(std::move(account));
     }
     return result;
@@ -469,6 +496,7 @@ std::vector<Json> AccountingReportService::getPartnerLedger(const std::optional<
         }
         it->second.rows.push_back(&row);
     }
+    const MoneyScale scale = MoneyScale::branch();
     std::vector<Json> result;
     for (const long long id : order) {
         Group& g = groups[id];
@@ -478,16 +506,17 @@ std::vector<Json> AccountingReportService::getPartnerLedger(const std::optional<
         long long debit = 0;
         long long credit = 0;
         for (const Json* row : g.rows) {
-            debit += unitsOf(realOf(*row, "debit"));
-            credit += unitsOf(realOf(*row, "credit"));
-            lines.push_back(partnerLine(*row));
+            debit += Index::unitsIn(realOf(*row, "debit"));
+            credit += Index::unitsIn(realOf(*row, "credit"));
+            lines.push_back(partnerLine(*row, scale));
         }
+        const PartnerSums sums(debit, credit, scale);
         result.push_back(Json{{"partner_id", id},
                               {"partner_name", g.name},
                               {"lines", std::move(lines)},
-                              {"total_debit", amountOf(debit)},
-                              {"total_credit", amountOf(credit)},
-                              {"balance", amountOf(debit - credit)}});
+                              {"total_debit", sums.debit.toReal()},
+                              {"total_credit", sums.credit.toReal()},
+                              {"balance", sums.balance()}});
     }
     return result;
 }
@@ -559,14 +588,16 @@ std::vector<Json> AccountingReportService::getPartnerLedgerTotals(const std::opt
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
         return std::tie(a.firstDate, a.firstEntry) < std::tie(b.firstDate, b.firstEntry);
     });
+    const MoneyScale scale = MoneyScale::branch();
     std::vector<Json> result;
     result.reserve(groups.size());
     for (const Group& g : groups) {
+        const PartnerSums sums(g.debit, g.credit, scale);
         result.push_back(Json{{"partner_id", g.id},
                               {"partner_name", g.name.isEmpty() ? QStringLiteral("Unknown Partner") : g.name},
-                              {"total_debit", amountOf(g.debit)},
-                              {"total_credit", amountOf(g.credit)},
-                              {"balance", amountOf(g.debit - g.credit)}});
+                              {"total_debit", sums.debit.toReal()},
+                              {"total_credit", sums.credit.toReal()},
+                              {"balance", sums.balance()}});
     }
     return result;
 }
@@ -582,15 +613,15 @@ std::vector<Json> AccountingReportService::getPartnerBalances()
                                   " GROUP BY partner_id ORDER BY partner_id",
                               codeParams);
     });
+    const MoneyScale scale = MoneyScale::branch();
     std::vector<Json> result;
     result.reserve(rows.size());
     for (const Json& row : rows) {
-        const long long debit = intOf(row, "debit");
-        const long long credit = intOf(row, "credit");
+        const PartnerSums sums(intOf(row, "debit"), intOf(row, "credit"), scale);
         result.push_back(Json{{"partner_id", intOf(row, "partner_id")},
-                              {"total_debit", amountOf(debit)},
-                              {"total_credit", amountOf(credit)},
-                              {"balance", amountOf(debit - credit)}});
+                              {"total_debit", sums.debit.toReal()},
+                              {"total_credit", sums.credit.toReal()},
+                              {"balance", sums.balance()}});
     }
     return result;
 }
@@ -602,6 +633,7 @@ AccountingReportService::LinePage AccountingReportService::accountLines(const QS
                                                                         int limit)
 {
     const Period period = periodOf(fromDate, toDate);
+    const MoneyScale scale = MoneyScale::branch();
     LinePage page;
     reading([&](AppDatabase& db) {
         long long running = 0;
@@ -616,13 +648,14 @@ AccountingReportService::LinePage AccountingReportService::accountLines(const QS
                 {accountCode, dayOf(after->date), after->date, after->entryPk, after->line});
             if (!rest.empty()) running -= intOf(rest.front(), "debit") - intOf(rest.front(), "credit");
         }
-        page.openingBalance = amountOf(running);
+        page.openingBalance = realAmountOf(running, scale);
         Where w;
         w.add("l.account_code = ?", {accountCode});
         w.add("l.state = 'posted'");
         periodOfLines(w, period.from, period.to);
         afterCursor(w, after);
-        fillPage(db.sql(), w, limit, running, page, generalLine);
+        fillPage(db.sql(), w, limit, running, page,
+                 [scale](const Json& row, long long runningUnits) { return generalLine(row, runningUnits, scale); });
     });
     return page;
 }
@@ -637,6 +670,7 @@ AccountingReportService::LinePage AccountingReportService::partnerLines(long lon
     LinePage page;
     if (codeParams.empty()) return page;
     const Period period = periodOf(fromDate, toDate);
+    const MoneyScale scale = MoneyScale::branch();
     reading([&](AppDatabase& db) {
         long long running = 0;
         if (after) {
@@ -652,29 +686,30 @@ AccountingReportService::LinePage AccountingReportService::partnerLines(long lon
                                before.params);
             if (!sum.empty()) running = intOf(sum.front(), "debit") - intOf(sum.front(), "credit");
         }
-        page.openingBalance = amountOf(running);
+        page.openingBalance = realAmountOf(running, scale);
         Where w;
         w.add("l.partner_id = ?", {partnerId});
         w.add("l.state = 'posted'");
         w.add("l.account_code IN " + codes, codeParams);
         periodOfLines(w, period.from, period.to);
         afterCursor(w, after);
-        fillPage(db.sql(), w, limit, running, page, [](const Json& row, long long runningUnits) {
-            Json line = partnerLine(row);
-            line["cum_balance"] = amountOf(runningUnits);
+        fillPage(db.sql(), w, limit, running, page, [scale](const Json& row, long long runningUnits) {
+            Json line = partnerLine(row, scale);
+            line["cum_balance"] = realAmountOf(runningUnits, scale);
             return line;
         });
     });
     return page;
 }
 
-double AccountingReportService::accountBalance(const QString& accountCode)
+Money AccountingReportService::accountBalance(const QString& accountCode)
 {
+    const MoneyScale scale = MoneyScale::branch();
     long long units = 0;
     reading([&](AppDatabase& db) {
         for (const auto& [code, s] : periodSums(db.sql(), std::nullopt, std::nullopt, accountCode)) units += s.net();
     });
-    return amountOf(units);
+    return amountOf(units, scale);
 }
 
 std::vector<Json> AccountingReportService::postedLinesOfDay(const QDate& day)

@@ -2,6 +2,7 @@
 
 #include "core/accounting/account.h"
 #include "core/common/json.h"
+#include "core/common/money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +27,11 @@ class SimpleDatabaseService;
 // chart, not the size of the ledger. Dates in the results are the lines'
 // local "yyyy-MM-ddTHH:mm:ss.zzz" texts. Failures of the database reach the
 // caller.
+//
+// The sums are kept in SQL as whole millionths of the currency; each figure
+// is read back once into Money at the branch currency's scale, and the
+// reports' totals add those amounts exactly. Amounts in the results are the
+// real numbers of those amounts, with the currency's decimals.
 //
 // Threads: any; each call reads one consistent moment of the database.
 class AccountingReportService {
@@ -78,7 +84,7 @@ public:
     std::vector<Json> getPartnerBalances();
 
     // The account code's posted debit - credit over all time.
-    double accountBalance(const QString& accountCode);
+    Money accountBalance(const QString& accountCode);
     // The posted lines of entries dated on that local day, by entry and line:
     // {entry_pk, account_code, debit, credit, reference_type}.
     std::vector<Json> postedLinesOfDay(const QDate& day);

@@ -8,7 +8,6 @@
 #include "core/data/simple_database_service.h"
 #include "core/partners/partner.h"
 
-#include <cmath>
 #include <map>
 
 FinancialSnapshotService::FinancialSnapshotService(SimpleDatabaseService& store, AccountingService& accounting,
@@ -42,11 +41,14 @@ bool FinancialSnapshotService::isVendorPartner(const Partner& partner)
 
 Json FinancialSnapshotService::snapshot(const QDateTime& now)
 {
-    double cashBalance = 0;
-    double todayRevenue = 0;
-    double todayCash = 0;
-    double todayCard = 0;
-    double todayOther = 0;
+    // The day's lines and the partners' balances read at the scale, added exactly.
+    const MoneyScale scale = MoneyScale::branch();
+    const Money none = Money::zero(scale);
+    Money cashBalance = none;
+    Money todayRevenue = none;
+    Money todayCash = none;
+    Money todayCard = none;
+    Money todayOther = none;
 
     const std::vector<Account> accounts = accounting_.getAccounts();
     std::map<QString, QString> typeOf;  // a later account of a shared code decides
@@ -73,11 +75,11 @@ Json FinancialSnapshotService::snapshot(const QDateTime& now)
                 const Json& line = lines[i];
                 const QString code = QString::fromStdString(line.value("account_code", std::string()));
                 const QString type = typeOfCode(code);
-                const double debit = line.value("debit", 0.0);
-                const double credit = line.value("credit", 0.0);
+                const Money debit = Money::fromReal(line.value("debit", 0.0), scale);
+                const Money credit = Money::fromReal(line.value("credit", 0.0), scale);
                 if (type == QLatin1String("income")) todayRevenue += credit - debit;
-                const double net = debit - credit;
-                if (!(net > 0 || (customerPayment && net != 0))) continue;
+                const Money net = debit - credit;
+                if (!(net > none || (customerPayment && !net.isZero()))) continue;
                 if (type == QLatin1String("cash"))
                     todayCash += net;
                 else if (type == QLatin1String("bank") && code.startsWith(QLatin1String("103")))
@@ -88,26 +90,22 @@ Json FinancialSnapshotService::snapshot(const QDateTime& now)
         }
     }
 
-    double customerDebit = 0;
-    double vendorCredit = 0;
+    Money customerDebit = none;
+    Money vendorCredit = none;
     for (const Json& row : reports_.getPartnerBalances()) {
         const long long id = row.value("partner_id", 0LL);
         const std::optional<Json> record = store_.findRecord("partners", id);
         if (!record) continue;
         const Partner partner = Partner::fromMap(*record);
-        const double balance = row.value("balance", 0.0);
+        const Money balance = Money::fromReal(row.value("balance", 0.0), scale);
         if (isCustomerPartner(partner)) customerDebit += balance;
-        if (isVendorPartner(partner)) vendorCredit += std::abs(balance);
+        if (isVendorPartner(partner)) vendorCredit += balance.abs();
     }
 
-    return Json{{"snapshot_date", snapshotDate(now)},
-                {"cash_balance", cashBalance},
-                {"today_revenue", todayRevenue},
-                {"today_cash", todayCash},
-                {"today_card", todayCard},
-                {"today_other", todayOther},
-                {"customer_debit", customerDebit},
-                {"vendor_credit", vendorCredit}};
+    return Json{{"snapshot_date", snapshotDate(now)},       {"cash_balance", cashBalance.toReal()},
+                {"today_revenue", todayRevenue.toReal()},   {"today_cash", todayCash.toReal()},
+                {"today_card", todayCard.toReal()},         {"today_other", todayOther.toReal()},
+                {"customer_debit", customerDebit.toReal()}, {"vendor_credit", vendorCredit.toReal()}};
 }
 
 void FinancialSnapshotService::emit()

@@ -18,6 +18,8 @@ struct Partner;
 // what customers owe and what is owed to vendors) and writes them as one
 // event "accounting.financial.snapshot" into the older outbox. "Today" is
 // the local date, and snapshot_date is that day: the day the figures cover.
+// The figures add the lines and balances read at the branch currency's scale
+// exactly, and are sent as the real numbers of those amounts.
 //
 // Threads: any; a run reads everything afresh and keeps no state.
 class FinancialSnapshotService {

@@ -59,26 +59,40 @@ Json JournalEntry::toMap() const
                 {"updated_at", JsonFields::localStampOrNow(updatedAt)}};
 }
 
-double JournalEntry::totalDebit() const
+Money JournalEntry::debitTotal(MoneyScale scale) const
 {
-    double sum = 0.0;
-    for (const auto& line : lines) sum += line.debit;
+    Money sum = Money::zero(scale);
+    for (const auto& line : lines) sum += line.debitAt(scale);
     return sum;
 }
 
-double JournalEntry::totalCredit() const
+Money JournalEntry::creditTotal(MoneyScale scale) const
 {
-    double sum = 0.0;
-    for (const auto& line : lines) sum += line.credit;
+    Money sum = Money::zero(scale);
+    for (const auto& line : lines) sum += line.creditAt(scale);
     return sum;
 }
+
+double JournalEntry::totalDebit() const { return debitTotal().toReal(); }
+
+double JournalEntry::totalCredit() const { return creditTotal().toReal(); }
+
+bool JournalEntry::balances(Money debit, Money credit) { return debit == credit; }
 
 bool JournalEntry::balances(double debit, double credit, MoneyScale scale)
 {
-    return scale.unitsIn(std::abs(debit - credit)) < 1;
+    if (!std::isfinite(debit) || !std::isfinite(credit)) return false;
+    return balances(Money::fromReal(debit, scale), Money::fromReal(credit, scale));
 }
 
-bool JournalEntry::isBalanced() const { return balances(totalDebit(), totalCredit()); }
+bool JournalEntry::isBalanced() const
+{
+    const MoneyScale scale = MoneyScale::branch();
+    for (const auto& line : lines) {
+        if (!std::isfinite(line.debit) || !std::isfinite(line.credit)) return false;
+    }
+    return balances(debitTotal(scale), creditTotal(scale));
+}
 
 QString JournalEntry::unbalancedMessage() const
 {

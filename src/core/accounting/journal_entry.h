@@ -23,10 +23,12 @@ struct JournalEntry {
     static constexpr const char* kCashMovement = "cash_movement";
     static constexpr const char* kStockAdjustment = "stock_adjustment";
     static constexpr const char* kManual = "manual";
-    // Whether debits and credits of these totals balance: they differ by less
-    // than the currency's smallest unit (0.01 at two decimals, 0.001 at three),
-    // the difference counted in units (MoneyScale::unitsIn), so that the
-    // remainders of adding reals never balance an entry a unit out.
+    // Whether debits and credits of these totals balance: they are the same
+    // number of the currency's smallest units (0.01 at two decimals, 0.001 at
+    // three). Reals are read at the scale first (see Money::fromReal), so that
+    // the remainders of adding reals never balance an entry a unit out; one
+    // that is not a finite number never balances.
+    static bool balances(Money debit, Money credit);
     static bool balances(double debit, double credit, MoneyScale scale = MoneyScale::branch());
 
     std::optional<long long> id;  // none until stored
@@ -52,9 +54,15 @@ struct JournalEntry {
     // "posted_date" null when none, "created_at" and "updated_at" now when none.
     Json toMap() const;
 
+    // The lines' amounts read at the scale and added exactly. Throws PosError
+    // for an amount that is not a finite number.
+    Money debitTotal(MoneyScale scale = MoneyScale::branch()) const;
+    Money creditTotal(MoneyScale scale = MoneyScale::branch()) const;
+    // debitTotal() and creditTotal() at the branch currency's scale, as reals.
     double totalDebit() const;
     double totalCredit() const;
-    // balances(totalDebit(), totalCredit()) at the branch currency's scale.
+    // Whether debitTotal() and creditTotal() balance at the branch currency's
+    // scale; an entry with an amount that is not a finite number does not.
     bool isBalanced() const;
     // "Journal entry is not balanced! Debit: 100.0, Credit: 90.0"
     QString unbalancedMessage() const;

@@ -3,6 +3,7 @@
 #include "core/common/time.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 JournalEntryFormState::JournalEntryFormState(std::optional<JournalEntry> entry)
@@ -81,12 +82,27 @@ std::vector<JournalLineItem> JournalEntryFormState::openingLines(const std::vect
 
 JournalEntryFormState::Totals JournalEntryFormState::totals(const std::vector<JournalLineItem>& lines)
 {
+    // The totals shown add what was typed; whether they balance, and by how
+    // much they miss, is judged as the ledger judges the entry Save builds:
+    // each amount read at the scale and added exactly. An amount that is not
+    // a finite number leaves them unbalanced.
+    const MoneyScale scale = MoneyScale::branch();
     Totals t;
+    Money debit = Money::zero(scale);
+    Money credit = Money::zero(scale);
+    bool finite = true;
     for (const JournalLineItem& line : lines) {
         t.debit += line.debit;
         t.credit += line.credit;
+        if (!std::isfinite(line.debit) || !std::isfinite(line.credit)) {
+            finite = false;
+            continue;
+        }
+        debit += Money::fromReal(line.debit, scale);
+        credit += Money::fromReal(line.credit, scale);
     }
-    t.balanced = JournalEntry::balances(t.debit, t.credit);
+    t.difference = (debit - credit).toReal();
+    t.balanced = finite && JournalEntry::balances(debit, credit);
     return t;
 }
 
@@ -101,7 +117,7 @@ JournalEntryFormState::Save JournalEntryFormState::save(const std::vector<Journa
     const Totals sums = totals(lines);
     if (!sums.balanced) {
         save.stop = Stop::unbalanced;
-        save.difference = sums.debit - sums.credit;
+        save.difference = sums.difference;
         return save;
     }
     JournalEntry& entry = save.entry;

@@ -30,15 +30,19 @@ public:
         unbalanced,  // debit and credit differ
         noAccount,   // a line names no account
     };
+    // The typed amounts added; whether they balance and the difference (debit
+    // less credit) as the ledger judges them, each amount read at the branch
+    // currency's scale and added exactly.
     struct Totals {
         double debit = 0;
         double credit = 0;
+        double difference = 0;
         bool balanced = true;
     };
     struct Save {
         Stop stop = Stop::none;
         JournalEntry entry;
-        double difference = 0;  // debit less credit, when unbalanced
+        double difference = 0;  // debit less credit at the scale, when unbalanced
         bool ok() const { return stop == Stop::none; }
     };
     // The partner a stored line names, among those offered.
@@ -86,7 +90,7 @@ public:
 
     static Totals totals(const std::vector<JournalLineItem>& lines);
     // The entry Save stores (an edit keeps its number, state and the rest),
-    // or why it stops.
+    // its lines' amounts as typed, or why it stops.
     Save save(const std::vector<JournalLineItem>& lines, int journal, const QString& reference,
               const QString& memo) const;
 

@@ -2,6 +2,12 @@
 
 #include "core/common/json_fields.h"
 
+void JournalLine::setAmounts(Money debitAmount, Money creditAmount)
+{
+    debit = debitAmount.toReal();
+    credit = creditAmount.toReal();
+}
+
 JournalLine JournalLine::fromMap(const Json& map)
 {
     JsonFields::requireObject(map);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/money.h"
 
 #include <QString>
 #include <optional>
@@ -9,6 +10,9 @@
 // copies of the account's code and name and of the partner's name, so a
 // later renaming does not change stored lines. The posting rules put the
 // amount on one side and 0 on the other.
+//
+// The amounts stay the real numbers the record holds (the currency's
+// decimals); the ledger adds and compares them as Money read at the scale.
 struct JournalLine {
     std::optional<long long> accountId;
     QString accountCode;
@@ -20,6 +24,13 @@ struct JournalLine {
     std::optional<QString> partnerName;
     std::optional<long long> analyticAccountId;  // never set by the posting rules
     std::optional<QString> analyticAccountName;
+
+    // The amounts read at the scale (see Money::fromReal); throws PosError
+    // for one that is not a finite number.
+    Money debitAt(MoneyScale scale) const { return Money::fromReal(debit, scale); }
+    Money creditAt(MoneyScale scale) const { return Money::fromReal(credit, scale); }
+    // Puts the amounts on the line as the real numbers the record holds.
+    void setAmounts(Money debitAmount, Money creditAmount);
 
     // Ids are read leniently (see JsonFields::lenientId); a code, name or
     // amount of the wrong kind throws a FormatError; an absent amount is 0.

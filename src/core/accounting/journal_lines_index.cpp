@@ -6,6 +6,8 @@
 #include "core/data/sqlite_database.h"
 #include "core/data/triggered_index.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kEntries = "journal_entries";
@@ -149,6 +151,17 @@ void createAll(SqliteDatabase& db)
 }
 
 }  // namespace
+
+Money JournalLinesIndex::amountOf(qint64 units, MoneyScale scale)
+{
+    const qint64 per = kUnitsPerWhole / scale.unitsPerWhole();
+    const qint64 magnitude = units < 0 ? -units : units;
+    qint64 whole = magnitude / per;
+    if (2 * (magnitude % per) >= per) ++whole;
+    return Money::ofUnits(units < 0 ? -whole : whole, scale);
+}
+
+qint64 JournalLinesIndex::unitsIn(double amount) { return std::llround(amount * kUnitsPerCurrency); }
 
 std::string JournalLinesIndex::unitsOf(const std::string& column) { return TriggeredIndex::unitsOf(column); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <string>
@@ -30,6 +32,14 @@ public:
     static constexpr int kVersion = 1;
     // Amounts in the totals are whole units of this fraction.
     static constexpr double kUnitsPerCurrency = 1000000.0;
+    static constexpr qint64 kUnitsPerWhole = 1000000;
+
+    // A sum of those units read back as an amount at the scale: the one
+    // rounding of a sum (halves away from zero), exact for lines that hold
+    // the scale's decimals. Throws PosError beyond what Money holds.
+    static Money amountOf(qint64 units, MoneyScale scale);
+    // A line's stored amount in those units, as unitsOf() turns it in SQL.
+    static qint64 unitsIn(double amount);
 
     // Creates the tables and triggers when missing, and rebuilds them from
     // the stored entries when they are of another version or out of step

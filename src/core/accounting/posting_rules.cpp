@@ -8,15 +8,17 @@
 
 namespace {
 
-JournalLine line(const Account& account, double debit, double credit, const QString& label,
+// An amount the rules are given, read at the branch currency's scale.
+Money postedAmount(double amount) { return Money::fromReal(amount, MoneyScale::branch()); }
+
+JournalLine line(const Account& account, Money debit, Money credit, const QString& label,
                  const PostingRules::Party* partner = nullptr)
 {
     JournalLine l;
     l.accountId = account.id;
     l.accountCode = account.code;
     l.accountName = account.name;
-    l.debit = debit;
-    l.credit = credit;
+    l.setAmounts(debit, credit);
     l.label = label;
     if (partner) {
         l.partnerId = partner->id;
@@ -34,6 +36,32 @@ std::optional<AccountJournal> firstOfType(const std::vector<AccountJournal>& jou
         }
     }
     return std::nullopt;
+}
+
+// The sales lines' amounts: each item's subtotal at the scale, and what
+// rounding the subtotals left between them and the net of the sale shared
+// out over the items by the size of their subtotals, so that the lines add up
+// to the net exactly. A difference larger than a unit per item is no rounding
+// and is left for the balance check to refuse.
+std::vector<Money> postedSubtotals(const std::vector<Json>& items, Money net)
+{
+    std::vector<Money> shares;
+    shares.reserve(items.size());
+    Money sum = Money::zero(net.scale());
+    for (const Json& item : items) {
+        JsonFields::requireObject(item);
+        (void)JsonFields::realOr(item, "quantity", 1.0);
+        shares.push_back(Money::fromReal(JsonFields::realOr(item, "price_subtotal", 0.0), net.scale()));
+        sum += shares.back();
+    }
+    const Money rest = net - sum;
+    if (rest.isZero() || shares.empty() || rest.abs().units() > qint64(shares.size())) return shares;
+    std::vector<double> weights;
+    weights.reserve(shares.size());
+    for (const Money& share : shares) weights.push_back(double(share.abs().units()));
+    const std::vector<Money> parts = rest.allocate(weights);
+    for (std::size_t i = 0; i < shares.size(); ++i) shares[i] += parts[i];
+    return shares;
 }
 
 }  // namespace
@@ -81,33 +109,34 @@ std::vector<Account> PostingRules::invoiceAccountSpecs(const std::optional<QStri
 
 std::vector<JournalLine> PostingRules::invoiceLines(const Invoice& invoice, const InvoiceAccounts& accounts)
 {
-    const double total = invoice.amountTotal;
-    const double tax = invoice.amountTax;
+    const Money total = postedAmount(invoice.amountTotal);
+    const Money tax = postedAmount(invoice.amountTax);
+    const Money none = Money::zero(total.scale());
+    const bool taxed = tax > none;
     const QString& ref = invoice.reference;
     const Party* partner = &invoice.partner;
     std::vector<JournalLine> lines;
     if (invoice.moveType == QLatin1String("in_invoice")) {
-        lines.push_back(line(accounts.payable, 0.0, total, QStringLiteral("Vendor Bill ") + ref, partner));
-        lines.push_back(line(accounts.expense, total - tax, 0.0, QStringLiteral("Expense for ") + ref, partner));
-        if (tax > 0) lines.push_back(line(accounts.tax, tax, 0.0, QStringLiteral("Tax for ") + ref, partner));
+        lines.push_back(line(accounts.payable, none, total, QStringLiteral("Vendor Bill ") + ref, partner));
+        lines.push_back(line(accounts.expense, total - tax, none, QStringLiteral("Expense for ") + ref, partner));
+        if (taxed) lines.push_back(line(accounts.tax, tax, none, QStringLiteral("Tax for ") + ref, partner));
     } else if (invoice.moveType == QLatin1String("in_refund")) {
-        lines.push_back(line(accounts.payable, total, 0.0, QStringLiteral("Vendor Refund ") + ref, partner));
-        lines.push_back(line(accounts.expense, 0.0, total - tax, QStringLiteral("Expense Reversal for ") + ref));
-        if (tax > 0) lines.push_back(line(accounts.tax, 0.0, tax, QStringLiteral("Tax Reversal for ") + ref));
+        lines.push_back(line(accounts.payable, total, none, QStringLiteral("Vendor Refund ") + ref, partner));
+        lines.push_back(line(accounts.expense, none, total - tax, QStringLiteral("Expense Reversal for ") + ref));
+        if (taxed) lines.push_back(line(accounts.tax, none, tax, QStringLiteral("Tax Reversal for ") + ref));
     } else if (invoice.moveType == QLatin1String("out_refund")) {
-        lines.push_back(line(accounts.receivable, 0.0, total, QStringLiteral("Customer Refund ") + ref, partner));
-        lines.push_back(line(accounts.sales, total - tax, 0.0, QStringLiteral("Sales Reversal for ") + ref));
-        if (tax > 0) lines.push_back(line(accounts.tax, tax, 0.0, QStringLiteral("Tax Reversal for ") + ref));
+        lines.push_back(line(accounts.receivable, none, total, QStringLiteral("Customer Refund ") + ref, partner));
+        lines.push_back(line(accounts.sales, total - tax, none, QStringLiteral("Sales Reversal for ") + ref));
+        if (taxed) lines.push_back(line(accounts.tax, tax, none, QStringLiteral("Tax Reversal for ") + ref));
     } else {
         const QString who = QStringLiteral(" - ") + invoice.partner.name;
-        lines.push_back(line(accounts.receivable, total, 0.0, QStringLiteral("Invoice ") + ref, partner));
-        for (const Json& item : invoice.items) {
-            JsonFields::requireObject(item);
-            (void)JsonFields::realOr(item, "quantity", 1.0);
-            const double subtotal = JsonFields::realOr(item, "price_subtotal", 0.0);
-            lines.push_back(line(accounts.sales, 0.0, subtotal, PostingRules::itemName(item) + who, partner));
+        lines.push_back(line(accounts.receivable, total, none, QStringLiteral("Invoice ") + ref, partner));
+        const std::vector<Money> subtotals = postedSubtotals(invoice.items, total - tax);
+        for (std::size_t i = 0; i < subtotals.size(); ++i) {
+            lines.push_back(
+                line(accounts.sales, none, subtotals[i], PostingRules::itemName(invoice.items[i]) + who, partner));
         }
-        if (tax > 0) lines.push_back(line(accounts.tax, 0.0, tax, QStringLiteral("Tax for ") + ref + who, partner));
+        if (taxed) lines.push_back(line(accounts.tax, none, tax, QStringLiteral("Tax for ") + ref + who, partner));
     }
     return lines;
 }
@@ -158,7 +187,8 @@ std::optional<Account> PostingRules::paymentCounterpartSpec(const QString& partn
 std::vector<JournalLine> PostingRules::paymentLines(const Payment& p, const Account& liquidity,
                                                     const Account& counterpart)
 {
-    const double a = p.amount;
+    const Money a = postedAmount(p.amount);
+    const Money none = Money::zero(a.scale());
     const QString& m = p.method;
     const QString& who = p.partner.name;
     const Party* partner = &p.partner;
@@ -166,39 +196,41 @@ std::vector<JournalLine> PostingRules::paymentLines(const Payment& p, const Acco
     const bool outbound = p.paymentType == QLatin1String("outbound");
     if (p.partnerType == QLatin1String("customer")) {
         if (inbound) {
-            return {line(liquidity, a, 0.0, QStringLiteral("Receipt via ") + m),
-                    line(counterpart, 0.0, a, QStringLiteral("Receipt from ") + who, partner)};
+            return {line(liquidity, a, none, QStringLiteral("Receipt via ") + m),
+                    line(counterpart, none, a, QStringLiteral("Receipt from ") + who, partner)};
         }
-        return {line(counterpart, a, 0.0, QStringLiteral("Refund to ") + who, partner),
-                line(liquidity, 0.0, a, QStringLiteral("Payment via ") + m)};
+        return {line(counterpart, a, none, QStringLiteral("Refund to ") + who, partner),
+                line(liquidity, none, a, QStringLiteral("Payment via ") + m)};
     }
     if (p.partnerType == QLatin1String("supplier")) {
         if (outbound) {
-            return {line(counterpart, a, 0.0, QStringLiteral("Payment to ") + who, partner),
-                    line(liquidity, 0.0, a, QStringLiteral("Payment via ") + m)};
+            return {line(counterpart, a, none, QStringLiteral("Payment to ") + who, partner),
+                    line(liquidity, none, a, QStringLiteral("Payment via ") + m)};
         }
-        return {line(liquidity, a, 0.0, QStringLiteral("Receipt via ") + m),
-                line(counterpart, 0.0, a, QStringLiteral("Refund from ") + who, partner)};
+        return {line(liquidity, a, none, QStringLiteral("Receipt via ") + m),
+                line(counterpart, none, a, QStringLiteral("Refund from ") + who, partner)};
     }
     if (p.partnerType == QLatin1String("expense")) {
         const Party* payee = p.partner.id >= 1 ? partner : nullptr;
         if (outbound) {
-            return {line(counterpart, a, 0.0, p.memo.value_or(QStringLiteral("Expense Payment")), payee),
-                    line(liquidity, 0.0, a, QStringLiteral("Payment via ") + m)};
+            return {line(counterpart, a, none, p.memo.value_or(QStringLiteral("Expense Payment")), payee),
+                    line(liquidity, none, a, QStringLiteral("Payment via ") + m)};
         }
-        return {line(liquidity, a, 0.0, QStringLiteral("Refund via ") + m),
-                line(counterpart, 0.0, a, p.memo.value_or(QStringLiteral("Expense Refund")), payee)};
+        return {line(liquidity, a, none, QStringLiteral("Refund via ") + m),
+                line(counterpart, none, a, p.memo.value_or(QStringLiteral("Expense Refund")), payee)};
     }
-    return {line(liquidity, a, 0.0, QStringLiteral("Receipt via ") + m),
-            line(liquidity, 0.0, a, QStringLiteral("Payment via ") + m)};
+    return {line(liquidity, a, none, QStringLiteral("Receipt via ") + m),
+            line(liquidity, none, a, QStringLiteral("Payment via ") + m)};
 }
 
 std::vector<JournalLine> PostingRules::deliveryShortfallLines(const Party& deliveryMan, const Party& customer,
                                                               double amount, const QString& reference,
                                                               const Account& receivable)
 {
-    return {line(receivable, amount, 0.0, QStringLiteral("Delivery shortfall of ") + reference, &deliveryMan),
-            line(receivable, 0.0, amount, QStringLiteral("Collected by %1 for %2").arg(deliveryMan.name, reference),
+    const Money owed = postedAmount(amount);
+    const Money none = Money::zero(owed.scale());
+    return {line(receivable, owed, none, QStringLiteral("Delivery shortfall of ") + reference, &deliveryMan),
+            line(receivable, none, owed, QStringLiteral("Collected by %1 for %2").arg(deliveryMan.name, reference),
                  &customer)};
 }
 
@@ -208,17 +240,27 @@ std::vector<JournalLine> PostingRules::cashMoveLines(const QString& kind, const 
                                                      const Party& partner, double amount, const Account& liquidity,
                                                      const Account& counterpart)
 {
+    const Money moved = postedAmount(amount);
+    const Money none = Money::zero(moved.scale());
     if (kind == QLatin1String("cash_in")) {
-        return {line(liquidity, amount, 0.0, description), line(counterpart, 0.0, amount, description)};
+        return {line(liquidity, moved, none, description), line(counterpart, none, moved, description)};
     }
     const Party* payee = partner.id >= 1 ? &partner : nullptr;
-    return {line(counterpart, amount, 0.0, description, payee), line(liquidity, 0.0, amount, description)};
+    return {line(counterpart, moved, none, description, payee), line(liquidity, none, moved, description)};
 }
 
 std::vector<JournalLine> PostingRules::stockCountLines(double quantityDifference, double value, const QString& label,
                                                        const Account& costOfGoodsSold, const Account& inventory)
 {
+    // The value as the count computed it, so that the lines hold what the
+    // count's report holds; both sides carry the same number.
     const double amount = std::abs(value);
-    if (quantityDifference > 0) return {line(inventory, amount, 0.0, label), line(costOfGoodsSold, 0.0, amount, label)};
-    return {line(costOfGoodsSold, amount, 0.0, label), line(inventory, 0.0, amount, label)};
+    const auto booked = [&](const Account& account, double debit, double credit) {
+        JournalLine l = line(account, Money(), Money(), label);
+        l.debit = debit;
+        l.credit = credit;
+        return l;
+    };
+    if (quantityDifference > 0) return {booked(inventory, amount, 0.0), booked(costOfGoodsSold, 0.0, amount)};
+    return {booked(costOfGoodsSold, amount, 0.0), booked(inventory, 0.0, amount)};
 }

@@ -64,7 +64,7 @@ double KpiFigures::cashBalance()
 {
     const std::optional<Account> cash = FinancialSnapshotService::pickCashAccount(accounting_.getAccounts());
     if (!cash) throw PosError(QStringLiteral("No account in the chart of accounts"));
-    return reports_.accountBalance(cash->code);
+    return reports_.accountBalance(cash->code).toReal();
 }
 
 template <typename Counts>

@@ -29,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -100,8 +99,7 @@ AccountingDashboardScreen::~AccountingDashboardScreen() { running_.waitForFinish
 
 QString AccountingDashboardScreen::cardAmount(double amount, const QString& symbol)
 {
-    const bool negative = std::llround(amount * 100.0) < 0;
-    return (negative ? QStringLiteral("-") : QString()) + symbol + QLatin1Char(' ') +
+    return (LedgerLook::isNegative(amount) ? QStringLiteral("-") : QString()) + symbol + QLatin1Char(' ') +
            LedgerLook::unsignedAmount(amount);
 }
 
@@ -335,7 +333,7 @@ void AccountingDashboardScreen::showFigures()
                                    [name](const Card& c) { return c.name == QLatin1String(name); });
         card.amount->setText(BidiText::leftToRightIn(this, cardAmount(amount, symbol)));
         if (card.name == QLatin1String("netProfit"))
-            paintCard(card, std::llround(figures_.netProfit * 100.0) >= 0 ? kDashboardBlue : kDashboardOrange);
+            paintCard(card, !LedgerLook::isNegative(figures_.netProfit) ? kDashboardBlue : kDashboardOrange);
     }
     // The amounts are left-to-right runs: they start at the leading edge in
     // Arabic too.

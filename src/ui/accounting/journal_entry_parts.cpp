@@ -90,9 +90,9 @@ void JournalEntryTotals::draw(const JournalEntryFormState::Totals& totals)
     const AppLocalizations& t = L::in(this);
     debit_->setText(t.entryDebitPrefix() + CurrencyFormat::amountText(totals.debit));
     credit_->setText(t.entryCreditPrefix() + CurrencyFormat::amountText(totals.credit));
-    balance_->setText(totals.balanced ? t.entryBalanced()
-                                      : t.entryUnbalancedPrefix() +
-                                            CurrencyFormat::amountText(std::abs(totals.debit - totals.credit)));
+    balance_->setText(totals.balanced
+                          ? t.entryBalanced()
+                          : t.entryUnbalancedPrefix() + CurrencyFormat::amountText(std::abs(totals.difference)));
     balance_->setStyleSheet(
         QStringLiteral("QLabel { color: %1; }").arg((totals.balanced ? LedgerLook::kGreen : LedgerLook::kRed).name()));
 }

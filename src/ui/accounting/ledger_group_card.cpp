@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -44,7 +43,7 @@ LedgerGroupCard::LedgerGroupCard(Content content, QWidget* parent) : QFrame(pare
     balanceRow->addStretch(1);
     balance_ = LedgerReportPage::cardLabel(this, BidiText::leftToRight(LedgerLook::amount(content_.balance)),
                                            "cardBalance", 0, true);
-    const bool negative = std::llround(content_.balance * 100.0) < 0;
+    const bool negative = LedgerLook::isNegative(content_.balance);
     // Black at 0 or more: the theme's text colour; red below.
     if (negative) balance_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(LedgerLook::kRed.name()));
     balanceRow->addWidget(balance_);

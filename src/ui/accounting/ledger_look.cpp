@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -58,6 +57,15 @@ QString ledgerPageSheet(const QString& objectName, const OdooTheme::Colors& t)
         .arg(objectName, ledgerCss(t.page), ledgerCss(t.card), ledgerCss(t.divider), ledgerCss(t.text),
              ledgerCss(t.secondaryText), ledgerCss(t.error), ledgerCss(t.fieldFill), outline)
         .arg(ledgerCss(t.accent), ledgerCss(t.primary, 0.10), ledgerCss(t.fieldHint));
+}
+
+// A shown amount at the branch currency's scale; one that is not a finite
+// number, or lies beyond what Money holds, shows as 0.
+Money ledgerLookMoney(double value)
+{
+    const MoneyScale scale = MoneyScale::branch();
+    const bool held = std::fabs(value) * double(scale.unitsPerWhole()) < double(Money::kMaxUnits);
+    return Money::fromReal(held ? value : 0.0, scale);
 }
 
 }  // namespace
@@ -137,22 +145,21 @@ QString LedgerLook::codeAndName(const QString& code, const QString& name)
 
 QString LedgerLook::unsignedAmount(double value)
 {
-    // Whole units of the currency first, so that -0.004 writes 0.00 and
-    // 0.005 rounds once.
-    const MoneyScale scale = MoneyScale::branch();
-    const long long per = scale.unitsPerWhole();
-    const long long units = std::llabs(std::llround(value * double(per)));
-    QString whole = QString::number(units / per);
+    // The amount at the branch currency's scale first, so that -0.004 writes
+    // 0.00 and 0.005 rounds once, as every amount does.
+    const QString text = ledgerLookMoney(value).abs().toText();
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
     for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(at, QLatin1Char(','));
-    if (scale.decimals == 0) return whole;
-    return whole + QLatin1Char('.') + QStringLiteral("%1").arg(units % per, scale.decimals, 10, QLatin1Char('0'));
+    return point < 0 ? whole : whole + text.mid(point);
 }
 
 QString LedgerLook::amount(double value)
 {
-    const bool negative = std::llround(value * double(MoneyScale::branch().unitsPerWhole())) < 0;
-    return (negative ? QStringLiteral("-") : QString()) + unsignedAmount(value);
+    return (isNegative(value) ? QStringLiteral("-") : QString()) + unsignedAmount(value);
 }
+
+bool LedgerLook::isNegative(double value) { return ledgerLookMoney(value) < Money::zero(MoneyScale::branch()); }
 
 LedgerLook::FormBar LedgerLook::formBar(QWidget* parent, bool withRefresh)
 {

@@ -46,6 +46,9 @@ public:
     static QString amount(double value);
     // The same without the sign (what goes after a currency symbol).
     static QString unsignedAmount(double value);
+    // Whether the amount is below zero at the branch currency's scale: what
+    // amount() writes with a minus sign.
+    static bool isNegative(double value);
 
     // A form's bar: [save, outlined, stretch]; a refresh button goes at its end
     // when asked for. The buttons are made here; the caller names their texts.

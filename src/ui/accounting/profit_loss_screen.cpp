@@ -94,7 +94,7 @@ QFrame* ProfitLossScreen::netProfitCard(double netProfit)
 {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("netProfitCard"));
-    const bool profit = std::llround(netProfit * 100.0) >= 0;
+    const bool profit = !LedgerLook::isNegative(netProfit);
     card->setStyleSheet(profitCardSheet(profit, ThemeNotifier::instance().mode() == ThemeMode::dark));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 18, 16, 18);

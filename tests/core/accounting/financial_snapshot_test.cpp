@@ -4,6 +4,7 @@
 #include "core/data/database_service.h"
 #include "core/data/sqlite_database.h"
 #include "ledger_fixture.h"
+#include "support/branch_scale.h"
 #include "support/local_zone.h"
 
 #include <QTimeZone>
@@ -119,6 +120,33 @@ TEST_F(FinancialSnapshot, FiguresFollowTheAccountTypesAndTheLocalDay)
             const std::string k = key.get<std::string>();
             EXPECT_NEAR(payload[k].get<double>(), c.expected.value(k, 0.0), 1e-9) << k;
         }
+    }
+}
+
+// A day of many small sales: the figures add the lines' units exactly.
+TEST_F(FinancialSnapshot, TodaysFiguresAddManySmallLinesExactly)
+{
+    seed();
+    struct Case {
+        int decimals;
+        double unit;
+        double thousandUnits;
+    };
+    double before = 0;
+    for (const Case& c : {Case{2, 0.01, 10.0}, Case{3, 0.001, 1.0}}) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals");
+        const BranchScale scale(c.decimals);
+        SnapshotEntry sales{0, "posted", "pos_order", {}};
+        for (int i = 0; i < 1000; ++i) {
+            sales.lines.push_back(snapshotLine("1000", c.unit, 0));
+            sales.lines.push_back(snapshotLine("4000", 0, c.unit));
+        }
+        add(sales);
+        before += c.thousandUnits;
+        const Json payload = snapshots.snapshot(now);
+        EXPECT_EQ(payload["today_revenue"].get<double>(), before);
+        EXPECT_EQ(payload["today_cash"].get<double>(), before);
+        EXPECT_EQ(payload["cash_balance"].get<double>(), before);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/accounting/journal_entry_form_state.h"
 
 #include "core/common/time.h"
+#include "support/branch_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,52 @@ TEST_F(JournalEntryFormStateTest, TotalsBalanceWithinACent)
         EXPECT_DOUBLE_EQ(t.debit, c.debit);
         EXPECT_DOUBLE_EQ(t.credit, c.credit);
         EXPECT_EQ(t.balanced, c.balanced);
+    }
+}
+
+// Whether the lines balance and the difference Save reports are those of the
+// branch currency's units, added exactly, as the ledger judges the entry.
+TEST_F(JournalEntryFormStateTest, TotalsAndTheSavedLinesCountTheBranchCurrencysUnits)
+{
+    const Account cash = account(1, "1000", "Cash");
+    struct Case {
+        const char* what;
+        int decimals;
+        std::vector<JournalLineItem> lines;
+        bool balanced;
+        double difference;
+        std::vector<double> saved;  // the lines' debit + credit as typed, when balanced
+    };
+    std::vector<JournalLineItem> thousandths;
+    for (int i = 0; i < 1000; ++i) thousandths.push_back(line(cash, 0.001, 0));
+    std::vector<JournalLineItem> thousandthsUnitOut = thousandths;
+    thousandths.push_back(line(cash, 0, 1));
+    thousandthsUnitOut.push_back(line(cash, 0, 0.999));
+    const std::vector<Case> cases{
+        {"tenths", 2, {line(cash, 0.1, 0), line(cash, 0.2, 0), line(cash, 0, 0.3)}, true, 0, {0.1, 0.2, 0.3}},
+        {"a cent out", 2, {line(cash, 0.29, 0), line(cash, 0, 0.28)}, false, 0.01, {}},
+        {"a fils out", 3, {line(cash, 1.001, 0), line(cash, 0, 1.002)}, false, -0.001, {}},
+        {"a half fils typed", 3, {line(cash, 1.0005, 0), line(cash, 0, 1.001)}, true, 0, {1.0005, 1.001}},
+        {"a thousand fils", 3, thousandths, true, 0, {}},
+        {"a thousand fils, one out", 3, thousandthsUnitOut, false, 0.001, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BranchScale scale(c.decimals);
+        const JournalEntryFormState::Totals t = JournalEntryFormState::totals(c.lines);
+        EXPECT_EQ(t.balanced, c.balanced);
+        JournalEntryFormState state(std::nullopt);
+        state.setJournals(kJournals);
+        const auto save = state.save(c.lines, 0, {}, {});
+        if (!c.balanced) {
+            EXPECT_EQ(save.stop, Stop::unbalanced);
+            EXPECT_EQ(save.difference, c.difference);
+            continue;
+        }
+        ASSERT_TRUE(save.ok());
+        EXPECT_TRUE(save.entry.isBalanced());
+        for (std::size_t i = 0; i < c.saved.size(); ++i)
+            EXPECT_EQ(save.entry.lines[i].debit + save.entry.lines[i].credit, c.saved[i]) << i;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "core/accounting/journal_lines_index.h"
 #include "core/data/app_database.h"
 #include "core/data/sqlite_database.h"
+#include "support/branch_scale.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QFrame>
@@ -55,6 +56,23 @@ TEST(AccountingDashboardAmount, WritesGroupedTwoDecimalsAfterTheSymbolAndABlank)
         EXPECT_EQ(AccountingDashboardScreen::cardAmount(c.amount, QString::fromUtf8(c.symbol)),
                   QString::fromUtf8(c.shown))
             << c.amount;
+    }
+}
+
+// The sign and the digits come from one rounding at the branch currency's scale.
+TEST(AccountingDashboardAmount, WritesTheSignOfTheAmountAtTheBranchCurrencysScale)
+{
+    struct Case {
+        int decimals;
+        double amount;
+        const char* shown;
+    };
+    for (const Case& c : {Case{3, -0.004, "-EGP 0.004"}, Case{3, -0.0004, "EGP 0.000"},
+                          Case{3, -1234.5678, "-EGP 1,234.568"}, Case{2, 1.005, "EGP 1.01"},
+                          Case{2, -2.675, "-EGP 2.68"}, Case{0, -0.4, "EGP 0"}, Case{2, 1e300, "EGP 0.00"}}) {
+        const BranchScale scale(c.decimals);
+        EXPECT_EQ(AccountingDashboardScreen::cardAmount(c.amount, QStringLiteral("EGP")), QString::fromUtf8(c.shown))
+            << c.decimals << " " << c.amount;
     }
 }
 
