@@ -9,7 +9,8 @@
 // shown, the part of it that is the process's own memory rather than pages
 // of the database it mapped, and its peak from the start on (Linux: VmRSS,
 // RssAnon and VmHWM of /proc/self/status, the peak restarted before the
-// start), and how much of the heap SQLite holds then.
+// start), and how much of its own memory is live allocations of the heap
+// (glibc's mallinfo2) and how much of those SQLite holds.
 #include "app_wiring.h"
 #include "bench_fixtures.h"
 #include "composition_root.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -49,6 +51,7 @@ void settle()
 
 struct Opened {
     Resident held;
+    double heapInUse = 0;   // MB of the heap in live allocations, the rest of its own being freed memory kept
     double sqliteHeld = 0;  // MB of the heap SQLite holds: page caches, schemas, statements
     bool signedIn = false;
     bool shown = false;
@@ -78,6 +81,8 @@ Opened openTillAndList()
         }
         opened.shown = true;
         opened.held = resident();
+        const struct mallinfo2 heap = mallinfo2();
+        opened.heapInUse = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
         opened.sqliteHeld = static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0);
         QThreadPool::globalInstance()->waitForDone();
     }
@@ -105,9 +110,9 @@ void measure(long long orders)
         return;
     }
     std::printf(
-        "Till and orders list open at %8lld orders: %6.0f MB held (%6.0f MB its own, %5.1f MB of it SQLite's), %6.0f "
-        "MB at the peak\n",
-        orders, opened.held.now, opened.held.own, opened.sqliteHeld, resident().peak);
+        "Till and orders list open at %8lld orders: %6.0f MB held (%6.0f MB its own: %6.0f MB in live allocations, "
+        "%5.1f MB of them SQLite's), %6.0f MB at the peak\n",
+        orders, opened.held.now, opened.held.own, opened.heapInUse, opened.sqliteHeld, resident().peak);
 }
 
 }  // namespace
