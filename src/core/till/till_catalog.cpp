@@ -478,9 +478,6 @@ TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock,
         if (auto product = tillProductOf(row, links, taxes, stock, categories, untaxed))
             catalog.products_.push_back(std::move(*product));
     }
-    // The catalogue is held for as long as the till is open: no room is kept
-    // for products that are not there (a quarter more at 100,000).
-    catalog.products_.shrink_to_fit();
     catalog.index();
     return catalog;
 }
@@ -568,15 +565,15 @@ TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseServic
             }
         }
     }
-    // The catalogue is held for as long as the till is open: no room is kept
-    // for products that are not there (a quarter more at 100,000).
-    catalog.products_.shrink_to_fit();
     catalog.index();
     return catalog;
 }
 
 void TillCatalog::index()
 {
+    // The catalogue is held for as long as the till is open: no room is kept
+    // for products that are not there (a quarter more at 100,000).
+    products_.shrink_to_fit();
     byId_.reserve(static_cast<qsizetype>(products_.size()));
     byBarcode_.reserve(static_cast<qsizetype>(products_.size()));
     byDefaultCode_.reserve(static_cast<qsizetype>(products_.size()));

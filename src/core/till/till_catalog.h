@@ -127,6 +127,7 @@ public:
     static QByteArray decodeImage(const Json& value);
 
 private:
+    // Gives back the products' unused room and builds the lookups.
     void index();
 
     std::vector<TillProduct> products_;
