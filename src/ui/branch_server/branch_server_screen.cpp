@@ -162,56 +162,58 @@ QWidget* BranchServerScreen::buildCloudCard()
 {
     QFrame* card = branchCard("cloudSyncCard");
     QVBoxLayout* column = columnOf(card);
-    cloudTitle_ = W::heading(card, AppLocalizations::in(this).branchCloudSyncTitle(cloudHost_), 16);
-    cloudTitle_->setObjectName(QStringLiteral("cloudSyncTitle"));
-    column->addWidget(cloudTitle_);
+    cloud_.title = W::heading(card, AppLocalizations::in(this).branchCloudSyncTitle(cloudHost_), 16);
+    cloud_.title->setObjectName(QStringLiteral("cloudSyncTitle"));
+    column->addWidget(cloud_.title);
 
-    enrolledBox_ = new QWidget(card);
-    auto* enrolled = new QVBoxLayout(enrolledBox_);
+    cloud_.enrolledBox = new QWidget(card);
+    auto* enrolled = new QVBoxLayout(cloud_.enrolledBox);
     enrolled->setContentsMargins(0, 0, 0, 0);
     enrolled->setSpacing(10);
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
-    line->addWidget(W::icon(enrolledBox_, QStringLiteral("cloud_done"), 24, W::kGreen), 0, Qt::AlignVCenter);
-    enrolmentLine_ = W::label(enrolledBox_);
-    enrolmentLine_->setObjectName(QStringLiteral("enrolmentLine"));
-    QFont bold = enrolmentLine_->font();
+    line->addWidget(W::icon(cloud_.enrolledBox, QStringLiteral("cloud_done"), 24, W::kGreen), 0, Qt::AlignVCenter);
+    cloud_.enrolmentLine = W::label(cloud_.enrolledBox);
+    cloud_.enrolmentLine->setObjectName(QStringLiteral("enrolmentLine"));
+    QFont bold = cloud_.enrolmentLine->font();
     bold.setBold(true);
-    enrolmentLine_->setFont(bold);
-    line->addWidget(enrolmentLine_, 1);
+    cloud_.enrolmentLine->setFont(bold);
+    line->addWidget(cloud_.enrolmentLine, 1);
     enrolled->addLayout(line);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
-    syncNow_ = iconButton(AppLocalizations::in(this).syncNow(), "syncNowButton", QStringLiteral("sync"), true);
-    connect(syncNow_, &QPushButton::clicked, state_, &BranchServerState::syncNow);
-    unenroll_ = W::textButton(enrolledBox_, AppLocalizations::in(this).removeEnrollment(), "removeEnrollmentButton");
-    unenroll_->setIcon(MaterialIcons::icon(QStringLiteral("link_off"), 18, W::kBlue));
-    connect(unenroll_, &QPushButton::clicked, this, &BranchServerScreen::askRemoveEnrollment);
-    actions->addWidget(syncNow_);
-    actions->addWidget(unenroll_);
+    cloud_.syncNow = iconButton(AppLocalizations::in(this).syncNow(), "syncNowButton", QStringLiteral("sync"), true);
+    connect(cloud_.syncNow, &QPushButton::clicked, state_, &BranchServerState::syncNow);
+    cloud_.unenroll =
+        W::textButton(cloud_.enrolledBox, AppLocalizations::in(this).removeEnrollment(), "removeEnrollmentButton");
+    cloud_.unenroll->setIcon(MaterialIcons::icon(QStringLiteral("link_off"), 18, W::kBlue));
+    connect(cloud_.unenroll, &QPushButton::clicked, this, &BranchServerScreen::askRemoveEnrollment);
+    actions->addWidget(cloud_.syncNow);
+    actions->addWidget(cloud_.unenroll);
     actions->addStretch(1);
     enrolled->addLayout(actions);
-    column->addWidget(enrolledBox_);
+    column->addWidget(cloud_.enrolledBox);
 
-    notEnrolledBox_ = new QWidget(card);
-    auto* notEnrolled = new QVBoxLayout(notEnrolledBox_);
+    cloud_.notEnrolledBox = new QWidget(card);
+    auto* notEnrolled = new QVBoxLayout(cloud_.notEnrolledBox);
     notEnrolled->setContentsMargins(0, 0, 0, 0);
     notEnrolled->setSpacing(10);
-    notEnrolledText_ = W::label(notEnrolledBox_, AppLocalizations::in(this).branchNotEnrolled(), "secondary");
-    notEnrolledText_->setObjectName(QStringLiteral("notEnrolledText"));
-    notEnrolled->addWidget(notEnrolledText_);
+    cloud_.notEnrolledText =
+        W::label(cloud_.notEnrolledBox, AppLocalizations::in(this).branchNotEnrolled(), "secondary");
+    cloud_.notEnrolledText->setObjectName(QStringLiteral("notEnrolledText"));
+    notEnrolled->addWidget(cloud_.notEnrolledText);
     auto* enrollRow = new QHBoxLayout;
     enrollRow->setSpacing(8);
-    enroll_ =
+    cloud_.enroll =
         iconButton(AppLocalizations::in(this).enrollAction(), "enrollButton", QStringLiteral("cloud_upload"), false);
-    connect(enroll_, &QPushButton::clicked, this, &BranchServerScreen::askEnrollment);
-    enrollSpinner_ = new BusyRing(W::kBlue, 18, notEnrolledBox_);
-    enrollSpinner_->hide();
-    enrollRow->addWidget(enrollSpinner_);
-    enrollRow->addWidget(enroll_);
+    connect(cloud_.enroll, &QPushButton::clicked, this, &BranchServerScreen::askEnrollment);
+    cloud_.enrollSpinner = new BusyRing(W::kBlue, 18, cloud_.notEnrolledBox);
+    cloud_.enrollSpinner->hide();
+    enrollRow->addWidget(cloud_.enrollSpinner);
+    enrollRow->addWidget(cloud_.enroll);
     enrollRow->addStretch(1);
     notEnrolled->addLayout(enrollRow);
-    column->addWidget(notEnrolledBox_);
+    column->addWidget(cloud_.notEnrolledBox);
     return card;
 }
 
@@ -226,15 +228,15 @@ QWidget* BranchServerScreen::buildServerCard()
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(W::heading(card, AppLocalizations::in(this).branchServerEnabled(), 14));
-    status_ = W::label(card);
-    status_->setObjectName(QStringLiteral("serverStatus"));
-    texts->addWidget(status_);
+    server_.status = W::label(card);
+    server_.status->setObjectName(QStringLiteral("serverStatus"));
+    texts->addWidget(server_.status);
     switchRow->addLayout(texts, 1);
-    switch_ = new QCheckBox(card);
-    switch_->setObjectName(QStringLiteral("branchServerSwitch"));
-    switch_->setAccessibleName(AppLocalizations::in(this).branchServerEnabled());
-    connect(switch_, &QCheckBox::clicked, state_, &BranchServerState::setServerEnabled);
-    switchRow->addWidget(switch_, 0, Qt::AlignVCenter);
+    server_.serverSwitch = new QCheckBox(card);
+    server_.serverSwitch->setObjectName(QStringLiteral("branchServerSwitch"));
+    server_.serverSwitch->setAccessibleName(AppLocalizations::in(this).branchServerEnabled());
+    connect(server_.serverSwitch, &QCheckBox::clicked, state_, &BranchServerState::setServerEnabled);
+    switchRow->addWidget(server_.serverSwitch, 0, Qt::AlignVCenter);
     column->addLayout(switchRow);
 
     auto* portRow = new QHBoxLayout;
@@ -243,27 +245,28 @@ QWidget* BranchServerScreen::buildServerCard()
     portBox->setSpacing(4);
     QLabel* portLabel = W::label(card, AppLocalizations::in(this).branchServerPort(), "secondary");
     portBox->addWidget(portLabel);
-    port_ = new QLineEdit(card);
-    port_->setObjectName(QStringLiteral("portField"));
-    port_->setAccessibleName(AppLocalizations::in(this).branchServerPort());
-    port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), port_));
-    port_->setInputMethodHints(Qt::ImhDigitsOnly);
-    port_->setLayoutDirection(Qt::LeftToRight);
-    port_->setMaximumWidth(160);
-    portLabel->setBuddy(port_);
-    connect(port_, &QLineEdit::textChanged, state_, &BranchServerState::setPortText);
-    portBox->addWidget(port_);
+    server_.port = new QLineEdit(card);
+    server_.port->setObjectName(QStringLiteral("portField"));
+    server_.port->setAccessibleName(AppLocalizations::in(this).branchServerPort());
+    server_.port->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), server_.port));
+    server_.port->setInputMethodHints(Qt::ImhDigitsOnly);
+    server_.port->setLayoutDirection(Qt::LeftToRight);
+    server_.port->setMaximumWidth(160);
+    portLabel->setBuddy(server_.port);
+    connect(server_.port, &QLineEdit::textChanged, state_, &BranchServerState::setPortText);
+    portBox->addWidget(server_.port);
     portRow->addLayout(portBox);
-    restart_ = iconButton(AppLocalizations::in(this).branchServerApplyRestart(), "restartButton",
-                          QStringLiteral("restart_alt"), true);
-    connect(restart_, &QPushButton::clicked, state_, &BranchServerState::restartServer);
-    portRow->addWidget(restart_, 0, Qt::AlignBottom);
+    server_.restart = iconButton(AppLocalizations::in(this).branchServerApplyRestart(), "restartButton",
+                                 QStringLiteral("restart_alt"), true);
+    connect(server_.restart, &QPushButton::clicked, state_, &BranchServerState::restartServer);
+    portRow->addWidget(server_.restart, 0, Qt::AlignBottom);
     portRow->addStretch(1);
     column->addLayout(portRow);
 
-    addresses_ = W::label(card, QString(), "small");
-    addresses_->setObjectName(QStringLiteral("lanAddresses"));
-    column->addWidget(addresses_);
+    server_.addresses = W::label(card, QString(), "small");
+    server_.addresses->setObjectName(QStringLiteral("lanAddresses"));
+    column->addWidget(server_.addresses);
     return card;
 }
 
@@ -273,17 +276,17 @@ QWidget* BranchServerScreen::buildDevicesCard()
     QVBoxLayout* column = columnOf(card);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(W::heading(card, AppLocalizations::in(this).branchServerPairedTerminals(), 16), 1);
-    pair_ = iconButton(AppLocalizations::in(this).branchServerPairNewTerminal(), "pairButton",
-                       QStringLiteral("add_link"), false);
-    connect(pair_, &QPushButton::clicked, this, &BranchServerScreen::askPairing);
-    titleRow->addWidget(pair_);
+    devices_.pair = iconButton(AppLocalizations::in(this).branchServerPairNewTerminal(), "pairButton",
+                               QStringLiteral("add_link"), false);
+    connect(devices_.pair, &QPushButton::clicked, this, &BranchServerScreen::askPairing);
+    titleRow->addWidget(devices_.pair);
     column->addLayout(titleRow);
-    noDevices_ = W::label(card, AppLocalizations::in(this).branchServerNoTerminals(), "secondary");
-    noDevices_->setObjectName(QStringLiteral("noDevicesText"));
-    column->addWidget(noDevices_);
-    deviceRows_ = new QVBoxLayout;
-    deviceRows_->setSpacing(4);
-    column->addLayout(deviceRows_);
+    devices_.noDevices = W::label(card, AppLocalizations::in(this).branchServerNoTerminals(), "secondary");
+    devices_.noDevices->setObjectName(QStringLiteral("noDevicesText"));
+    column->addWidget(devices_.noDevices);
+    devices_.rows = new QVBoxLayout;
+    devices_.rows->setSpacing(4);
+    column->addLayout(devices_.rows);
     return card;
 }
 
@@ -304,28 +307,28 @@ QWidget* BranchServerScreen::buildConnectCard()
         column->addWidget(edit);
         return edit;
     };
-    url_ = field(AppLocalizations::in(this).branchServerServerUrl(), "serverUrlField");
-    url_->setPlaceholderText(QStringLiteral("http://192.168.1.20:8080"));
-    token_ = field(AppLocalizations::in(this).branchServerDeviceToken(), "deviceTokenField");
-    token_->setEchoMode(QLineEdit::Password);
-    connect(url_, &QLineEdit::textChanged, state_, &BranchServerState::setServerUrl);
-    connect(token_, &QLineEdit::textChanged, state_, &BranchServerState::setDeviceToken);
+    terminal_.url = field(AppLocalizations::in(this).branchServerServerUrl(), "serverUrlField");
+    terminal_.url->setPlaceholderText(QStringLiteral("http://192.168.1.20:8080"));
+    terminal_.token = field(AppLocalizations::in(this).branchServerDeviceToken(), "deviceTokenField");
+    terminal_.token->setEchoMode(QLineEdit::Password);
+    connect(terminal_.url, &QLineEdit::textChanged, state_, &BranchServerState::setServerUrl);
+    connect(terminal_.token, &QLineEdit::textChanged, state_, &BranchServerState::setDeviceToken);
 
     auto* testRow = new QHBoxLayout;
     testRow->setSpacing(10);
-    testSpinner_ = new BusyRing(W::kBlue, 18, card);
-    testSpinner_->hide();
-    test_ = iconButton(AppLocalizations::in(this).branchServerSaveAndTest(), "saveAndTestButton",
-                       QStringLiteral("wifi_tethering"), false);
-    connect(test_, &QPushButton::clicked, state_, &BranchServerState::testConnection);
-    result_ = W::label(card);
-    result_->setObjectName(QStringLiteral("testResult"));
-    QFont bold = result_->font();
+    terminal_.testSpinner = new BusyRing(W::kBlue, 18, card);
+    terminal_.testSpinner->hide();
+    terminal_.test = iconButton(AppLocalizations::in(this).branchServerSaveAndTest(), "saveAndTestButton",
+                                QStringLiteral("wifi_tethering"), false);
+    connect(terminal_.test, &QPushButton::clicked, state_, &BranchServerState::testConnection);
+    terminal_.result = W::label(card);
+    terminal_.result->setObjectName(QStringLiteral("testResult"));
+    QFont bold = terminal_.result->font();
     bold.setBold(true);
-    result_->setFont(bold);
-    testRow->addWidget(testSpinner_);
-    testRow->addWidget(test_);
-    testRow->addWidget(result_, 1);
+    terminal_.result->setFont(bold);
+    testRow->addWidget(terminal_.testSpinner);
+    testRow->addWidget(terminal_.test);
+    testRow->addWidget(terminal_.result, 1);
     column->addLayout(testRow);
     return card;
 }
@@ -345,10 +348,10 @@ QLabel* BranchServerScreen::deviceSubtitle(long long deviceId) const
 void BranchServerScreen::showLoaded()
 {
     const BranchServerState& s = *state_;
-    switch_->setChecked(s.serverEnabled());
-    port_->setText(s.portText());
-    url_->setText(s.serverUrl());
-    token_->setText(s.deviceToken());
+    server_.serverSwitch->setChecked(s.serverEnabled());
+    server_.port->setText(s.portText());
+    terminal_.url->setText(s.serverUrl());
+    terminal_.token->setText(s.deviceToken());
     refreshDevices();
 }
 
@@ -363,7 +366,7 @@ void BranchServerScreen::refresh()
         MaterialIcons::icon(unfolded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 18, W::kBlue));
     lanSection_->setVisible(state_->showsLan());
     refreshServer();
-    pair_->setEnabled(!state_->isPairing());
+    devices_.pair->setEnabled(!state_->isPairing());
     refreshTest();
     LeadingAlignment::apply(this);
 }
@@ -371,58 +374,58 @@ void BranchServerScreen::refresh()
 void BranchServerScreen::refreshCloud()
 {
     const BranchServerState& s = *state_;
-    enrolledBox_->setVisible(s.enrolled());
-    notEnrolledBox_->setVisible(!s.enrolled());
-    enrolmentLine_->setText(L::in(this).branchEnrolledLine(s.branchName(), s.tenantCode()));
-    setButtonBusy(enroll_, enrollSpinner_, QStringLiteral("cloud_upload"), s.isEnrolling());
-    syncNow_->setEnabled(!s.isSyncing());
-    unenroll_->setEnabled(!s.isSyncing() && !s.isRemovingEnrollment());
+    cloud_.enrolledBox->setVisible(s.enrolled());
+    cloud_.notEnrolledBox->setVisible(!s.enrolled());
+    cloud_.enrolmentLine->setText(L::in(this).branchEnrolledLine(s.branchName(), s.tenantCode()));
+    setButtonBusy(cloud_.enroll, cloud_.enrollSpinner, QStringLiteral("cloud_upload"), s.isEnrolling());
+    cloud_.syncNow->setEnabled(!s.isSyncing());
+    cloud_.unenroll->setEnabled(!s.isSyncing() && !s.isRemovingEnrollment());
 }
 
 void BranchServerScreen::refreshServer()
 {
     const BranchServerState& s = *state_;
     if (const std::optional<int> port = s.runningPort()) {
-        status_->setText(L::in(this).branchServerRunningOnPort(*port));
-        colourLabel(status_, W::kGreen, true);
+        server_.status->setText(L::in(this).branchServerRunningOnPort(*port));
+        colourLabel(server_.status, W::kGreen, true);
     } else {
-        status_->setText(L::in(this).branchServerStopped());
-        colourLabel(status_, W::kGrey, true);
+        server_.status->setText(L::in(this).branchServerStopped());
+        colourLabel(server_.status, W::kGrey, true);
     }
-    switch_->setChecked(s.serverEnabled());
-    switch_->setEnabled(!s.isServerBusy());
-    restart_->setVisible(s.serverEnabled());
-    restart_->setEnabled(!s.isServerBusy());
-    port_->setEnabled(!s.isServerBusy());
+    server_.serverSwitch->setChecked(s.serverEnabled());
+    server_.serverSwitch->setEnabled(!s.isServerBusy());
+    server_.restart->setVisible(s.serverEnabled());
+    server_.restart->setEnabled(!s.isServerBusy());
+    server_.port->setEnabled(!s.isServerBusy());
     QStringList entries;
     for (const QString& address : s.terminalAddresses()) entries << BidiText::leftToRight(address);
-    addresses_->setVisible(!entries.isEmpty());
-    addresses_->setText(L::in(this).branchServerTerminalsConnectTo(entries.join(QStringLiteral("  ·  "))));
+    server_.addresses->setVisible(!entries.isEmpty());
+    server_.addresses->setText(L::in(this).branchServerTerminalsConnectTo(entries.join(QStringLiteral("  ·  "))));
 }
 
 void BranchServerScreen::refreshTest()
 {
-    setButtonBusy(test_, testSpinner_, QStringLiteral("wifi_tethering"), state_->isTesting());
+    setButtonBusy(terminal_.test, terminal_.testSpinner, QStringLiteral("wifi_tethering"), state_->isTesting());
     const std::optional<BranchServerState::TestResult>& result = state_->testResult();
-    result_->setVisible(result.has_value());
+    terminal_.result->setVisible(result.has_value());
     if (!result) return;
-    result_->setText(result->failed ? L::in(this).errorPrefix() + result->text : result->text);
+    terminal_.result->setText(result->failed ? L::in(this).errorPrefix() + result->text : result->text);
     const bool connected = result->connected();
     // A failure takes the theme's error colour from the style sheet's role.
-    StyleProperty::set(result_, "role", connected ? QString() : QStringLiteral("error"));
-    result_->setStyleSheet(connected ? QStringLiteral("color: %1;").arg(W::kGreen.name()) : QString());
+    StyleProperty::set(terminal_.result, "role", connected ? QString() : QStringLiteral("error"));
+    terminal_.result->setStyleSheet(connected ? QStringLiteral("color: %1;").arg(W::kGreen.name()) : QString());
 }
 
 void BranchServerScreen::refreshDevices()
 {
     // The rows go at once (no action of theirs is running now), so that no
     // stale row of a device stays findable until a later pass.
-    while (QLayoutItem* item = deviceRows_->takeAt(0)) {
+    while (QLayoutItem* item = devices_.rows->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    noDevices_->setVisible(state_->devices().empty());
-    for (const PairedDevice& device : state_->devices()) deviceRows_->addWidget(deviceRow(device));
+    devices_.noDevices->setVisible(state_->devices().empty());
+    for (const PairedDevice& device : state_->devices()) devices_.rows->addWidget(deviceRow(device));
 }
 
 QWidget* BranchServerScreen::deviceRow(const PairedDevice& device)

@@ -34,29 +34,29 @@ public:
 
     const BranchServerState& state() const { return *state_; }
 
-    QLabel* cloudTitle() const { return cloudTitle_; }
-    QLabel* enrolmentLine() const { return enrolmentLine_; }
-    QLabel* notEnrolledText() const { return notEnrolledText_; }
-    QPushButton* enrollButton() const { return enroll_; }
-    QPushButton* syncNowButton() const { return syncNow_; }
-    QPushButton* removeEnrollmentButton() const { return unenroll_; }
+    QLabel* cloudTitle() const { return cloud_.title; }
+    QLabel* enrolmentLine() const { return cloud_.enrolmentLine; }
+    QLabel* notEnrolledText() const { return cloud_.notEnrolledText; }
+    QPushButton* enrollButton() const { return cloud_.enroll; }
+    QPushButton* syncNowButton() const { return cloud_.syncNow; }
+    QPushButton* removeEnrollmentButton() const { return cloud_.unenroll; }
     QPushButton* foldButton() const { return fold_; }
     QWidget* lanSection() const { return lanSection_; }
-    QCheckBox* serverSwitch() const { return switch_; }
-    QLabel* serverStatus() const { return status_; }
-    QLineEdit* portField() const { return port_; }
-    QPushButton* restartButton() const { return restart_; }
-    QLabel* addressesLine() const { return addresses_; }
-    QPushButton* pairButton() const { return pair_; }
-    QLabel* noDevicesText() const { return noDevices_; }
+    QCheckBox* serverSwitch() const { return server_.serverSwitch; }
+    QLabel* serverStatus() const { return server_.status; }
+    QLineEdit* portField() const { return server_.port; }
+    QPushButton* restartButton() const { return server_.restart; }
+    QLabel* addressesLine() const { return server_.addresses; }
+    QPushButton* pairButton() const { return devices_.pair; }
+    QLabel* noDevicesText() const { return devices_.noDevices; }
     // The revoke button of a listed active device, none for a revoked one.
     QPushButton* revokeButton(long long deviceId) const;
     // The subtitle of a listed device ("Never connected", "Last seen …", "Revoked").
     QLabel* deviceSubtitle(long long deviceId) const;
-    QLineEdit* serverUrlField() const { return url_; }
-    QLineEdit* tokenField() const { return token_; }
-    QPushButton* testButton() const { return test_; }
-    QLabel* testResult() const { return result_; }
+    QLineEdit* serverUrlField() const { return terminal_.url; }
+    QLineEdit* tokenField() const { return terminal_.token; }
+    QPushButton* testButton() const { return terminal_.test; }
+    QLabel* testResult() const { return terminal_.result; }
 
 private:
     QWidget* buildPage();
@@ -83,28 +83,44 @@ private:
     BranchServerState* state_;
     QString cloudHost_;
     QStackedWidget* pages_ = nullptr;
-    QLabel* cloudTitle_ = nullptr;
-    QWidget* enrolledBox_ = nullptr;
-    QWidget* notEnrolledBox_ = nullptr;
-    QLabel* enrolmentLine_ = nullptr;
-    QLabel* notEnrolledText_ = nullptr;
-    QPushButton* enroll_ = nullptr;
-    QWidget* enrollSpinner_ = nullptr;
-    QPushButton* syncNow_ = nullptr;
-    QPushButton* unenroll_ = nullptr;
+    // The cloud card: its title, the enrolled and the not-enrolled boxes with their buttons.
+    struct CloudCard {
+        QLabel* title = nullptr;
+        QWidget* enrolledBox = nullptr;
+        QWidget* notEnrolledBox = nullptr;
+        QLabel* enrolmentLine = nullptr;
+        QLabel* notEnrolledText = nullptr;
+        QPushButton* enroll = nullptr;
+        QWidget* enrollSpinner = nullptr;
+        QPushButton* syncNow = nullptr;
+        QPushButton* unenroll = nullptr;
+    };
+    CloudCard cloud_;
     QPushButton* fold_ = nullptr;
     QWidget* lanSection_ = nullptr;
-    QCheckBox* switch_ = nullptr;
-    QLabel* status_ = nullptr;
-    QLineEdit* port_ = nullptr;
-    QPushButton* restart_ = nullptr;
-    QLabel* addresses_ = nullptr;
-    QPushButton* pair_ = nullptr;
-    QLabel* noDevices_ = nullptr;
-    QVBoxLayout* deviceRows_ = nullptr;
-    QLineEdit* url_ = nullptr;
-    QLineEdit* token_ = nullptr;
-    QPushButton* test_ = nullptr;
-    QWidget* testSpinner_ = nullptr;
-    QLabel* result_ = nullptr;
+    // The branch server card: the switch with its status, the port and the addresses.
+    struct ServerCard {
+        QCheckBox* serverSwitch = nullptr;
+        QLabel* status = nullptr;
+        QLineEdit* port = nullptr;
+        QPushButton* restart = nullptr;
+        QLabel* addresses = nullptr;
+    };
+    ServerCard server_;
+    // The paired terminals card: its pair button and the rows of the devices.
+    struct DevicesCard {
+        QPushButton* pair = nullptr;
+        QLabel* noDevices = nullptr;
+        QVBoxLayout* rows = nullptr;
+    };
+    DevicesCard devices_;
+    // The connect card: the server's address, the device token and the test.
+    struct ConnectCard {
+        QLineEdit* url = nullptr;
+        QLineEdit* token = nullptr;
+        QPushButton* test = nullptr;
+        QWidget* testSpinner = nullptr;
+        QLabel* result = nullptr;
+    };
+    ConnectCard terminal_;
 };

@@ -135,53 +135,53 @@ void BiAnalyticsScreen::build()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     rows->addWidget(buildFilterBar(body));
-    dividers_.push_back(biDivider(body));
-    rows->addWidget(dividers_.back());
+    filters_.dividers.push_back(biDivider(body));
+    rows->addWidget(filters_.dividers.back());
     rows->addWidget(buildToolbar(body));
-    dividers_.push_back(biDivider(body));
-    rows->addWidget(dividers_.back());
+    filters_.dividers.push_back(biDivider(body));
+    rows->addWidget(filters_.dividers.back());
 
-    shownPage_ = new QStackedWidget(body);
-    noData_ = new QLabel(shownPage_);
-    noData_->setObjectName(QStringLiteral("biNoData"));
-    noData_->setTextFormat(Qt::PlainText);
-    noData_->setAlignment(Qt::AlignCenter);
-    noData_->setWordWrap(true);
-    shownPage_->addWidget(noData_);
+    visual_.page = new QStackedWidget(body);
+    visual_.noData = new QLabel(visual_.page);
+    visual_.noData->setObjectName(QStringLiteral("biNoData"));
+    visual_.noData->setTextFormat(Qt::PlainText);
+    visual_.noData->setAlignment(Qt::AlignCenter);
+    visual_.noData->setWordWrap(true);
+    visual_.page->addWidget(visual_.noData);
 
-    bars_ = ChartLook::view(shownPage_);
-    bars_->setObjectName(QStringLiteral("biBarChart"));
-    shownPage_->addWidget(bars_);
+    visual_.bars = ChartLook::view(visual_.page);
+    visual_.bars->setObjectName(QStringLiteral("biBarChart"));
+    visual_.page->addWidget(visual_.bars);
 
-    auto* piePage = new QWidget(shownPage_);
+    auto* piePage = new QWidget(visual_.page);
     auto* pieRow = new QHBoxLayout(piePage);
     pieRow->setContentsMargins(16, 16, 16, 16);
-    pie_ = ChartLook::view(piePage);
-    pie_->setObjectName(QStringLiteral("biPieChart"));
+    visual_.pie = ChartLook::view(piePage);
+    visual_.pie->setObjectName(QStringLiteral("biPieChart"));
     auto* legendScroll = ListPages::scrollArea(piePage);
     legendScroll->setObjectName(QStringLiteral("biPieLegendScroll"));
-    legend_ = new QWidget;
-    legend_->setObjectName(QStringLiteral("biPieLegend"));
-    legendRows_ = new QVBoxLayout(legend_);
-    legendRows_->setContentsMargins(8, 8, 8, 8);
-    legendRows_->setSpacing(8);
-    legendRows_->addStretch(1);
-    legendScroll->setWidget(legend_);
-    pieRow->addWidget(pie_, 2);
+    visual_.legend = new QWidget;
+    visual_.legend->setObjectName(QStringLiteral("biPieLegend"));
+    visual_.legendRows = new QVBoxLayout(visual_.legend);
+    visual_.legendRows->setContentsMargins(8, 8, 8, 8);
+    visual_.legendRows->setSpacing(8);
+    visual_.legendRows->addStretch(1);
+    legendScroll->setWidget(visual_.legend);
+    pieRow->addWidget(visual_.pie, 2);
     pieRow->addWidget(legendScroll, 1);
-    shownPage_->addWidget(piePage);
+    visual_.page->addWidget(piePage);
 
-    pivot_ = new QTableWidget(0, 5, shownPage_);
-    pivot_->setObjectName(QStringLiteral("biPivotTable"));
-    pivot_->verticalHeader()->hide();
-    pivot_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    pivot_->setSelectionMode(QAbstractItemView::NoSelection);
-    pivot_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    pivot_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    visual_.pivot = new QTableWidget(0, 5, visual_.page);
+    visual_.pivot->setObjectName(QStringLiteral("biPivotTable"));
+    visual_.pivot->verticalHeader()->hide();
+    visual_.pivot->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    visual_.pivot->setSelectionMode(QAbstractItemView::NoSelection);
+    visual_.pivot->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    visual_.pivot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab leaves the table for the next control; the arrows walk its rows.
-    pivot_->setTabKeyNavigation(false);
-    shownPage_->addWidget(pivot_);
-    rows->addWidget(shownPage_, 1);
+    visual_.pivot->setTabKeyNavigation(false);
+    visual_.page->addWidget(visual_.pivot);
+    rows->addWidget(visual_.page, 1);
     pages_->addWidget(body);
 
     auto* column = new QVBoxLayout(this);
@@ -195,27 +195,28 @@ QWidget* BiAnalyticsScreen::buildFilterBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("biFilterBar"));
-    filterRow_ = new QBoxLayout(QBoxLayout::LeftToRight, bar);
-    filterRow_->setContentsMargins(16, 12, 16, 12);
-    filterRow_->setSpacing(12);
-    dateButton_ = new QPushButton(bar);
-    dateButton_->setObjectName(QStringLiteral("biDateButton"));
-    dateButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(dateButton_, &QPushButton::clicked, this, &BiAnalyticsScreen::pickDates);
-    users_ = biList(bar, "biUserList");
-    methods_ = biList(bar, "biMethodList");
-    connect(users_, &QComboBox::activated, this, [this](int index) {
-        filter_.user = index <= 0 ? std::nullopt : std::optional<QString>(users_->itemData(index).toString());
+    filters_.row = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    filters_.row->setContentsMargins(16, 12, 16, 12);
+    filters_.row->setSpacing(12);
+    filters_.dateButton = new QPushButton(bar);
+    filters_.dateButton->setObjectName(QStringLiteral("biDateButton"));
+    filters_.dateButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(filters_.dateButton, &QPushButton::clicked, this, &BiAnalyticsScreen::pickDates);
+    filters_.users = biList(bar, "biUserList");
+    filters_.methods = biList(bar, "biMethodList");
+    connect(filters_.users, &QComboBox::activated, this, [this](int index) {
+        filter_.user = index <= 0 ? std::nullopt : std::optional<QString>(filters_.users->itemData(index).toString());
         applyFilters();
     });
-    connect(methods_, &QComboBox::activated, this, [this](int index) {
-        filter_.method = index <= 0 ? std::nullopt : std::optional<QString>(methods_->itemData(index).toString());
+    connect(filters_.methods, &QComboBox::activated, this, [this](int index) {
+        filter_.method =
+            index <= 0 ? std::nullopt : std::optional<QString>(filters_.methods->itemData(index).toString());
         applyFilters();
     });
-    filterRow_->addWidget(dateButton_);
-    filterRow_->addWidget(users_);
-    filterRow_->addWidget(methods_);
-    filterRow_->addStretch(1);
+    filters_.row->addWidget(filters_.dateButton);
+    filters_.row->addWidget(filters_.users);
+    filters_.row->addWidget(filters_.methods);
+    filters_.row->addStretch(1);
     return bar;
 }
 
@@ -226,21 +227,21 @@ QWidget* BiAnalyticsScreen::buildToolbar(QWidget* parent)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
-    measureLabel_ = new QLabel(bar);
-    measureLabel_->setTextFormat(Qt::PlainText);
-    QFont bold = measureLabel_->font();
+    filters_.measureLabel = new QLabel(bar);
+    filters_.measureLabel->setTextFormat(Qt::PlainText);
+    QFont bold = filters_.measureLabel->font();
     bold.setBold(true);
-    measureLabel_->setFont(bold);
-    measures_ = biList(bar, "biMeasureList");
-    connect(measures_, &QComboBox::activated, this, [this](int index) {
+    filters_.measureLabel->setFont(bold);
+    filters_.measures = biList(bar, "biMeasureList");
+    connect(filters_.measures, &QComboBox::activated, this, [this](int index) {
         measure_ = static_cast<BiCharts::Measure>(std::clamp(index, 0, 2));
         if (chartType_ == ChartType::bar) showVisualisation();
     });
-    row->addWidget(measureLabel_);
-    row->addWidget(measures_);
+    row->addWidget(filters_.measureLabel);
+    row->addWidget(filters_.measures);
     row->addStretch(1);
-    types_ = new QButtonGroup(bar);
-    types_->setExclusive(true);
+    filters_.types = new QButtonGroup(bar);
+    filters_.types->setExclusive(true);
     const std::pair<ChartType, const char*> buttons[] = {
         {ChartType::bar, "bar_chart"}, {ChartType::pie, "pie_chart"}, {ChartType::pivot, "table_chart"}};
     for (const auto& [type, icon] : buttons) {
@@ -250,10 +251,10 @@ QWidget* BiAnalyticsScreen::buildToolbar(QWidget* parent)
         button->setChecked(type == chartType_);
         button->setProperty("icon_name", QString::fromLatin1(icon));
         button->setIconSize(QSize(22, 22));
-        types_->addButton(button, static_cast<int>(type));
+        filters_.types->addButton(button, static_cast<int>(type));
         row->addWidget(button);
     }
-    connect(types_, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(filters_.types, &QButtonGroup::idClicked, this, [this](int id) {
         chartType_ = static_cast<ChartType>(id);
         showVisualisation();
     });
@@ -262,7 +263,7 @@ QWidget* BiAnalyticsScreen::buildToolbar(QWidget* parent)
 
 QToolButton* BiAnalyticsScreen::chartButton(ChartType type) const
 {
-    return qobject_cast<QToolButton*>(types_->button(static_cast<int>(type)));
+    return qobject_cast<QToolButton*>(filters_.types->button(static_cast<int>(type)));
 }
 
 void BiAnalyticsScreen::retranslate()
@@ -274,20 +275,20 @@ void BiAnalyticsScreen::retranslate()
         const auto day = [this](const QDateTime& d) {
             return BidiText::leftToRightIn(this, d.toString(QStringLiteral("dd/MM")));
         };
-        dateButton_->setText(day(*filter_.start) + QStringLiteral(" - ") + day(*filter_.end));
+        filters_.dateButton->setText(day(*filter_.start) + QStringLiteral(" - ") + day(*filter_.end));
     } else {
-        dateButton_->setText(L::in(this).selectDates());
+        filters_.dateButton->setText(L::in(this).selectDates());
     }
-    measureLabel_->setText(L::in(this).measure() + QStringLiteral(": "));
+    filters_.measureLabel->setText(L::in(this).measure() + QStringLiteral(": "));
     const int measure = static_cast<int>(measure_);
-    measures_->clear();
-    measures_->addItem(L::in(this).totalAmount());
-    measures_->addItem(L::in(this).avgOrderValue());
-    measures_->addItem(L::in(this).tax());
-    measures_->setCurrentIndex(measure);
-    noData_->setText(L::in(this).noDataAvailable());
-    pivot_->setHorizontalHeaderLabels({L::in(this).date(), L::in(this).orders(), L::in(this).dashboardRevenue(),
-                                       L::in(this).tax(), L::in(this).avgValue()});
+    filters_.measures->clear();
+    filters_.measures->addItem(L::in(this).totalAmount());
+    filters_.measures->addItem(L::in(this).avgOrderValue());
+    filters_.measures->addItem(L::in(this).tax());
+    filters_.measures->setCurrentIndex(measure);
+    visual_.noData->setText(L::in(this).noDataAvailable());
+    visual_.pivot->setHorizontalHeaderLabels({L::in(this).date(), L::in(this).orders(), L::in(this).dashboardRevenue(),
+                                              L::in(this).tax(), L::in(this).avgValue()});
     fillLists();
 }
 
@@ -302,9 +303,9 @@ void BiAnalyticsScreen::fillLists()
         list->setCurrentIndex(selected ? std::max(0, list->findData(*selected)) : 0);
     };
     const QString allUsers = L::in(this).allUsers();
-    fill(users_, allUsers, allUsers, choices_.users, filter_.user);
-    fill(methods_, L::in(this).allMethods(), L::in(this).allPaymentMethods(), choices_.methods, filter_.method);
-    const std::pair<QComboBox*, const char*> icons[] = {{users_, "person"}, {methods_, "payment"}};
+    fill(filters_.users, allUsers, allUsers, choices_.users, filter_.user);
+    fill(filters_.methods, L::in(this).allMethods(), L::in(this).allPaymentMethods(), choices_.methods, filter_.method);
+    const std::pair<QComboBox*, const char*> icons[] = {{filters_.users, "person"}, {filters_.methods, "payment"}};
     for (const auto& [list, icon] : icons) {
         for (int i = 0; i < list->count(); ++i)
             list->setItemIcon(i, MaterialIcons::icon(QString::fromLatin1(icon), 18, palette().color(QPalette::Text)));
@@ -317,10 +318,10 @@ void BiAnalyticsScreen::restyle()
     titleBar_->setStyleSheet(QStringLiteral("QFrame#biTitleBar { background: %1; } QFrame#biTitleBar QLabel { color: "
                                             "white; background: transparent; }")
                                  .arg(colors.primary.name()));
-    for (QFrame* divider : dividers_)
+    for (QFrame* divider : filters_.dividers)
         divider->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(colors.divider.name()));
-    dateButton_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, colors.onPrimary));
-    for (QAbstractButton* button : types_->buttons()) {
+    filters_.dateButton->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, colors.onPrimary));
+    for (QAbstractButton* button : filters_.types->buttons()) {
         const QString icon = button->property("icon_name").toString();
         QIcon both;
         both.addPixmap(MaterialIcons::pixmap(icon, 22, colors.secondaryText, devicePixelRatioF()), QIcon::Normal,
@@ -428,28 +429,28 @@ void BiAnalyticsScreen::pickDates()
 void BiAnalyticsScreen::showVisualisation()
 {
     if (view_.days.empty()) {
-        shownPage_->setCurrentIndex(kNoDataPage);
+        visual_.page->setCurrentIndex(kNoDataPage);
         return;
     }
     switch (chartType_) {
         case ChartType::bar:
             drawBars();
-            shownPage_->setCurrentIndex(kBarPage);
+            visual_.page->setCurrentIndex(kBarPage);
             break;
         case ChartType::pie:
             drawPie();
-            shownPage_->setCurrentIndex(kPiePage);
+            visual_.page->setCurrentIndex(kPiePage);
             break;
         case ChartType::pivot:
             fillPivot();
-            shownPage_->setCurrentIndex(kPivotPage);
+            visual_.page->setCurrentIndex(kPivotPage);
             break;
     }
 }
 
 void BiAnalyticsScreen::drawBars()
 {
-    QChart* chart = bars_->chart();
+    QChart* chart = visual_.bars->chart();
     clearChart(chart);
     const std::vector<double> values = BiCharts::barValues(view_.days, measure_);
     auto* set = new QBarSet(BiCharts::keyOf(measure_));
@@ -484,13 +485,13 @@ void BiAnalyticsScreen::drawBars()
 
 void BiAnalyticsScreen::drawPie()
 {
-    QChart* chart = pie_->chart();
+    QChart* chart = visual_.pie->chart();
     clearChart(chart);
     auto* series = new QPieSeries;
     series->setHoleSize(0.35);
     series->setPieSize(0.9);
-    while (legendRows_->count() > 1) {
-        QLayoutItem* item = legendRows_->takeAt(0);
+    while (visual_.legendRows->count() > 1) {
+        QLayoutItem* item = visual_.legendRows->takeAt(0);
         delete item->widget();
         delete item;
     }
@@ -508,7 +509,7 @@ void BiAnalyticsScreen::drawPie()
         slice->setLabelColor(Qt::white);
         slice->setLabelFont(ChartLook::smallFont());
 
-        auto* row = new QWidget(legend_);
+        auto* row = new QWidget(visual_.legend);
         row->setObjectName(QStringLiteral("biLegendRow"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
@@ -527,7 +528,7 @@ void BiAnalyticsScreen::drawPie()
         line->addWidget(square);
         line->addWidget(name, 1);
         line->addWidget(amount);
-        legendRows_->insertWidget(legendRows_->count() - 1, row);
+        visual_.legendRows->insertWidget(visual_.legendRows->count() - 1, row);
     }
     chart->addSeries(series);
     ChartLook::apply(chart);
@@ -535,22 +536,22 @@ void BiAnalyticsScreen::drawPie()
 
 void BiAnalyticsScreen::fillPivot()
 {
-    pivot_->setRowCount(static_cast<int>(view_.days.size()));
+    visual_.pivot->setRowCount(static_cast<int>(view_.days.size()));
     int row = 0;
     for (auto it = view_.days.rbegin(); it != view_.days.rend(); ++it, ++row) {
         const BiDay& day = *it;
         const auto ltr = [this](const QString& text) { return BidiText::leftToRightIn(this, text); };
-        pivot_->setItem(row, 0, biCell(ltr(Time::localDay(day.day)), false));
-        pivot_->setItem(row, 1, biCell(ltr(QString::number(day.orders)), true));
-        pivot_->setItem(row, 2, biCell(ltr(biAmount(day.revenue)), true));
-        pivot_->setItem(row, 3, biCell(ltr(biAmount(day.tax)), true));
-        pivot_->setItem(row, 4, biCell(ltr(biAmount(BiCharts::tableAverage(day))), true));
+        visual_.pivot->setItem(row, 0, biCell(ltr(Time::localDay(day.day)), false));
+        visual_.pivot->setItem(row, 1, biCell(ltr(QString::number(day.orders)), true));
+        visual_.pivot->setItem(row, 2, biCell(ltr(biAmount(day.revenue)), true));
+        visual_.pivot->setItem(row, 3, biCell(ltr(biAmount(day.tax)), true));
+        visual_.pivot->setItem(row, 4, biCell(ltr(biAmount(BiCharts::tableAverage(day))), true));
     }
 }
 
 void BiAnalyticsScreen::arrangeFilters()
 {
-    filterRow_->setDirection(width() < kBiFiltersWrapBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    filters_.row->setDirection(width() < kBiFiltersWrapBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 void BiAnalyticsScreen::resizeEvent(QResizeEvent* event)

@@ -50,17 +50,17 @@ public:
     // end of last; the filters are applied again.
     void setDateRange(const QDate& first, const QDate& last);
 
-    QPushButton* dateButton() const { return dateButton_; }
-    QComboBox* userList() const { return users_; }
-    QComboBox* methodList() const { return methods_; }
-    QComboBox* measureList() const { return measures_; }
+    QPushButton* dateButton() const { return filters_.dateButton; }
+    QComboBox* userList() const { return filters_.users; }
+    QComboBox* methodList() const { return filters_.methods; }
+    QComboBox* measureList() const { return filters_.measures; }
     QToolButton* chartButton(ChartType type) const;
-    QStackedWidget* visualisation() const { return shownPage_; }
-    QLabel* noDataText() const { return noData_; }
-    QChartView* barChart() const { return bars_; }
-    QChartView* pieChart() const { return pie_; }
-    QWidget* pieLegend() const { return legend_; }
-    QTableWidget* pivotTable() const { return pivot_; }
+    QStackedWidget* visualisation() const { return visual_.page; }
+    QLabel* noDataText() const { return visual_.noData; }
+    QChartView* barChart() const { return visual_.bars; }
+    QChartView* pieChart() const { return visual_.pie; }
+    QWidget* pieLegend() const { return visual_.legend; }
+    QTableWidget* pivotTable() const { return visual_.pivot; }
     // The date picker open now (the first day's, then the last day's), if any.
     DatePickDialog* dateDialog() const { return dateDialog_; }
 
@@ -102,20 +102,29 @@ private:
     QFrame* titleBar_ = nullptr;
     QLabel* title_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    QBoxLayout* filterRow_ = nullptr;
-    QPushButton* dateButton_ = nullptr;
-    QComboBox* users_ = nullptr;
-    QComboBox* methods_ = nullptr;
-    QLabel* measureLabel_ = nullptr;
-    QComboBox* measures_ = nullptr;
-    QButtonGroup* types_ = nullptr;
-    std::vector<QFrame*> dividers_;
-    QStackedWidget* shownPage_ = nullptr;
-    QLabel* noData_ = nullptr;
-    QChartView* bars_ = nullptr;
-    QChartView* pie_ = nullptr;
-    QWidget* legend_ = nullptr;
-    QVBoxLayout* legendRows_ = nullptr;
-    QTableWidget* pivot_ = nullptr;
+    // The filter bar and the toolbar: the dates, the cashier, the method,
+    // the measure, the chart types and the dividers between them.
+    struct Filters {
+        QBoxLayout* row = nullptr;
+        QPushButton* dateButton = nullptr;
+        QComboBox* users = nullptr;
+        QComboBox* methods = nullptr;
+        QLabel* measureLabel = nullptr;
+        QComboBox* measures = nullptr;
+        QButtonGroup* types = nullptr;
+        std::vector<QFrame*> dividers;
+    };
+    Filters filters_;
+    // What the figures are shown as: no data, the bars, the pie with its legend, or the table.
+    struct Visual {
+        QStackedWidget* page = nullptr;
+        QLabel* noData = nullptr;
+        QChartView* bars = nullptr;
+        QChartView* pie = nullptr;
+        QWidget* legend = nullptr;
+        QVBoxLayout* legendRows = nullptr;
+        QTableWidget* pivot = nullptr;
+    };
+    Visual visual_;
     QPointer<DatePickDialog> dateDialog_;
 };

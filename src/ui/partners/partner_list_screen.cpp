@@ -91,80 +91,80 @@ PartnerListScreen::PartnerListScreen(Kind kind, PartnerScreenServices services, 
     QVBoxLayout* column = nullptr;
     QHBoxLayout* barRow = PartnerLook::actionBar(this, column);
     QWidget* bar = barRow->parentWidget();
-    create_ = new QPushButton(bar);
-    create_->setObjectName(QStringLiteral("createButton"));
-    create_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    create_->setAutoDefault(false);
-    refresh_ = listIconButton(QStringLiteral("refresh"), PartnerLook::grey(), QStringLiteral("refreshButton"), bar);
-    barRow->addWidget(create_);
+    bar_.create = new QPushButton(bar);
+    bar_.create->setObjectName(QStringLiteral("createButton"));
+    bar_.create->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
+    bar_.create->setAutoDefault(false);
+    bar_.refresh = listIconButton(QStringLiteral("refresh"), PartnerLook::grey(), QStringLiteral("refreshButton"), bar);
+    barRow->addWidget(bar_.create);
     barRow->addStretch(1);
-    barRow->addWidget(refresh_);
-    connect(create_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
-    connect(refresh_, &QToolButton::clicked, this, &PartnerListScreen::reload);
+    barRow->addWidget(bar_.refresh);
+    connect(bar_.create, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+    connect(bar_.refresh, &QToolButton::clicked, this, &PartnerListScreen::reload);
 
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("searchField"));
-    search_->setMinimumHeight(38);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 20, PartnerLook::grey()),
-                       QLineEdit::LeadingPosition);
-    search_->setClearButtonEnabled(isSuppliers());
+    bar_.search = new QLineEdit(this);
+    bar_.search->setObjectName(QStringLiteral("searchField"));
+    bar_.search->setMinimumHeight(38);
+    bar_.search->addAction(MaterialIcons::icon(QStringLiteral("search"), 20, PartnerLook::grey()),
+                           QLineEdit::LeadingPosition);
+    bar_.search->setClearButtonEnabled(isSuppliers());
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 8, 16, 8);
-    searchRow->addWidget(search_);
+    searchRow->addWidget(bar_.search);
     column->addLayout(searchRow);
     // Each change of the text reads the first page of its matches.
-    connect(search_, &QLineEdit::textChanged, this, &PartnerListScreen::readFirstPage);
+    connect(bar_.search, &QLineEdit::textChanged, this, &PartnerListScreen::readFirstPage);
     // Every change of the matches refills the cards (a keystroke, a read, one row).
     connect(model_, &QAbstractItemModel::modelReset, this, &PartnerListScreen::fillCards);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &PartnerListScreen::fillCards);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &PartnerListScreen::fillCards);
 
-    body_ = new QStackedWidget(this);
-    body_->addWidget(ListPages::loading(PartnerLook::blue(), body_));
-    scroll_ = ListPages::scrollArea(body_);
+    body_.pages = new QStackedWidget(this);
+    body_.pages->addWidget(ListPages::loading(PartnerLook::blue(), body_.pages));
+    body_.scroll = ListPages::scrollArea(body_.pages);
     auto* host = new QWidget;
-    list_ = new QVBoxLayout(host);
-    list_->setContentsMargins(16, 4, 16, 16);
-    list_->setSpacing(8);
-    list_->addStretch(1);
-    scroll_->setWidget(host);
-    body_->addWidget(scroll_);
-    empty_ = new QWidget(body_);
-    empty_->setObjectName(QStringLiteral("emptyState"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
+    body_.list = new QVBoxLayout(host);
+    body_.list->setContentsMargins(16, 4, 16, 16);
+    body_.list->setSpacing(8);
+    body_.list->addStretch(1);
+    body_.scroll->setWidget(host);
+    body_.pages->addWidget(body_.scroll);
+    body_.empty = new QWidget(body_.pages);
+    body_.empty->setObjectName(QStringLiteral("emptyState"));
+    auto* emptyColumn = new QVBoxLayout(body_.empty);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(PartnerLook::iconLabel(QStringLiteral("people"), 64, PartnerLook::grey(), empty_), 0,
+    emptyColumn->addWidget(PartnerLook::iconLabel(QStringLiteral("people"), 64, PartnerLook::grey(), body_.empty), 0,
                            Qt::AlignHCenter);
-    emptyTitle_ = new QLabel(empty_);
-    emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));
-    QFont big = emptyTitle_->font();
+    body_.emptyTitle = new QLabel(body_.empty);
+    body_.emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
+    QFont big = body_.emptyTitle->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setWeight(QFont::DemiBold);
-    emptyTitle_->setFont(big);
-    emptyMessage_ = new QLabel(empty_);
-    emptyMessage_->setObjectName(QStringLiteral("emptyMessage"));
-    emptyMessage_->setProperty("role", QStringLiteral("secondary"));
-    emptyColumn->addWidget(emptyTitle_, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(emptyMessage_, 0, Qt::AlignHCenter);
+    body_.emptyTitle->setFont(big);
+    body_.emptyMessage = new QLabel(body_.empty);
+    body_.emptyMessage->setObjectName(QStringLiteral("emptyMessage"));
+    body_.emptyMessage->setProperty("role", QStringLiteral("secondary"));
+    emptyColumn->addWidget(body_.emptyTitle, 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(body_.emptyMessage, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(2);
-    body_->addWidget(empty_);
-    column->addWidget(body_, 1);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value >= scroll_->verticalScrollBar()->maximum() - 40) loadMore();
+    body_.pages->addWidget(body_.empty);
+    column->addWidget(body_.pages, 1);
+    connect(body_.scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= body_.scroll->verticalScrollBar()->maximum() - 40) loadMore();
     });
 
     retranslate();
     reload();
 }
 
-bool PartnerListScreen::showsEmpty() const { return !loading_ && body_->currentWidget() == empty_; }
+bool PartnerListScreen::showsEmpty() const { return !loading_ && body_.pages->currentWidget() == body_.empty; }
 
 bool PartnerListScreen::morePages() const { return model_->nextPage().has_value(); }
 
 void PartnerListScreen::reload()
 {
     loading_ = true;
-    if (!model_->hasPartners()) body_->setCurrentIndex(0);
+    if (!model_->hasPartners()) body_.pages->setCurrentIndex(0);
     readFirstPage();
 }
 
@@ -183,7 +183,7 @@ void PartnerListScreen::readFirstPage()
 {
     const int generation = ++generation_;
     readingFirst_ = true;
-    const QString text = search_->text();
+    const QString text = bar_.search->text();
     work_.add(AsyncRun::run(
         this, [&store = services_.store, group = group(), text] { return PartnerListing(store).page(group, text); },
         [this, generation, text](PartnerListing::Page page) {
@@ -285,7 +285,7 @@ void PartnerListScreen::fillCards()
     for (std::size_t i = 0; i < count; ++i) {
         if (i == pool_.size()) {
             pool_.push_back(buildCard());
-            list_->insertWidget(list_->count() - 1, pool_.back().frame);
+            body_.list->insertWidget(body_.list->count() - 1, pool_.back().frame);
         }
         shown_.push_back(model_->partnerAt(static_cast<int>(i)));
         bindCard(pool_[i], shown_.back());
@@ -297,28 +297,28 @@ void PartnerListScreen::fillCards()
     Q_EMIT listChanged();
     // Cards that do not fill the view cannot be scrolled to their end.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && scroll_->verticalScrollBar()->maximum() == 0) loadMore();
+        if (isVisible() && body_.scroll->verticalScrollBar()->maximum() == 0) loadMore();
     });
 }
 
 void PartnerListScreen::showBody()
 {
-    body_->setCurrentWidget(shown_.empty() ? empty_ : static_cast<QWidget*>(scroll_));
+    body_.pages->setCurrentWidget(shown_.empty() ? body_.empty : static_cast<QWidget*>(body_.scroll));
     showEmptyTexts();
 }
 
 void PartnerListScreen::showEmptyTexts()
 {
-    const bool searching = !search_->text().isEmpty();
+    const bool searching = !bar_.search->text().isEmpty();
     if (isSuppliers()) {
-        emptyTitle_->setText(searching ? L::in(this).noSuppliersFound() : L::in(this).noSuppliers());
-        emptyMessage_->setText(L::in(this).addFirstSupplier());
-        emptyMessage_->setVisible(!searching);
+        body_.emptyTitle->setText(searching ? L::in(this).noSuppliersFound() : L::in(this).noSuppliers());
+        body_.emptyMessage->setText(L::in(this).addFirstSupplier());
+        body_.emptyMessage->setVisible(!searching);
     } else {
-        emptyTitle_->setText(L::in(this).customersEmptyTitle());
-        emptyMessage_->setText(L::in(this).customersEmptyMessage());
+        body_.emptyTitle->setText(L::in(this).customersEmptyTitle());
+        body_.emptyMessage->setText(L::in(this).customersEmptyMessage());
     }
-    LeadingAlignment::apply(empty_);
+    LeadingAlignment::apply(body_.empty);
 }
 
 PartnerListScreen::Card PartnerListScreen::buildCard()
@@ -545,14 +545,14 @@ void PartnerListScreen::remove(const Partner& partner)
 void PartnerListScreen::retranslate()
 {
     if (isSuppliers()) {
-        create_->setText(L::in(this).newButton());
-        search_->setPlaceholderText(L::in(this).searchSuppliers());
+        bar_.create->setText(L::in(this).newButton());
+        bar_.search->setPlaceholderText(L::in(this).searchSuppliers());
     } else {
-        create_->setText(L::in(this).dashboardAddCustomer());
-        search_->setPlaceholderText(L::in(this).customersSearchHint());
+        bar_.create->setText(L::in(this).dashboardAddCustomer());
+        bar_.search->setPlaceholderText(L::in(this).customersSearchHint());
     }
     showEmptyTexts();
-    refresh_->setToolTip(L::in(this).refresh());
+    bar_.refresh->setToolTip(L::in(this).refresh());
     LeadingAlignment::apply(this);
 }
 

@@ -51,13 +51,13 @@ public:
     // The partners shown, in order.
     const std::vector<Partner>& partners() const { return shown_; }
     const QList<QFrame*>& cards() const { return cards_; }
-    QPushButton* createButton() const { return create_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QLineEdit* searchField() const { return search_; }
-    QLabel* emptyTitle() const { return emptyTitle_; }
-    QLabel* emptyMessage() const { return emptyMessage_; }
+    QPushButton* createButton() const { return bar_.create; }
+    QToolButton* refreshButton() const { return bar_.refresh; }
+    QLineEdit* searchField() const { return bar_.search; }
+    QLabel* emptyTitle() const { return body_.emptyTitle; }
+    QLabel* emptyMessage() const { return body_.emptyMessage; }
     bool showsEmpty() const;
-    QScrollArea* scrollArea() const { return scroll_; }
+    QScrollArea* scrollArea() const { return body_.scroll; }
 
     // Reads the first page again; the search field's text stays and applies.
     void reload();
@@ -138,13 +138,21 @@ private:
     std::map<long long, int> refreshes_;
     int refreshSerial_ = 0;
 
-    QPushButton* create_;
-    QToolButton* refresh_;
-    QLineEdit* search_;
-    QStackedWidget* body_;
-    QScrollArea* scroll_;
-    QVBoxLayout* list_;
-    QWidget* empty_;
-    QLabel* emptyTitle_;
-    QLabel* emptyMessage_;
+    // The bar and the search below it.
+    struct Bar {
+        QPushButton* create = nullptr;
+        QToolButton* refresh = nullptr;
+        QLineEdit* search = nullptr;
+    };
+    Bar bar_;
+    // The body: loading, the scrolled list of cards, or the empty state with its texts.
+    struct Body {
+        QStackedWidget* pages = nullptr;
+        QScrollArea* scroll = nullptr;
+        QVBoxLayout* list = nullptr;
+        QWidget* empty = nullptr;
+        QLabel* emptyTitle = nullptr;
+        QLabel* emptyMessage = nullptr;
+    };
+    Body body_;
 };

@@ -73,33 +73,33 @@ PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices 
     QVBoxLayout* outer = nullptr;
     QHBoxLayout* barRow = PartnerLook::actionBar(this, outer);
     QWidget* bar = barRow->parentWidget();
-    back_ = statementToolButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), bar);
-    connect(back_, &QToolButton::clicked, this, [this] {
+    bar_.back = statementToolButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), bar);
+    connect(bar_.back, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
     });
-    export_ = new QPushButton(bar);
-    export_->setObjectName(QStringLiteral("exportPdfButton"));
-    export_->setIcon(MaterialIcons::icon(QStringLiteral("picture_as_pdf"), 18, Qt::white));
-    export_->setAutoDefault(false);
-    export_->setVisible(static_cast<bool>(statementPdfExport()));
-    connect(export_, &QPushButton::clicked, this, &PartnerStatementScreen::exportPdf);
-    refresh_ = statementToolButton(QStringLiteral("refresh"), QStringLiteral("refreshButton"), bar);
-    connect(refresh_, &QToolButton::clicked, this, &PartnerStatementScreen::loadReport);
-    barRow->addWidget(back_);
-    barRow->addWidget(export_);
+    bar_.exportPdf = new QPushButton(bar);
+    bar_.exportPdf->setObjectName(QStringLiteral("exportPdfButton"));
+    bar_.exportPdf->setIcon(MaterialIcons::icon(QStringLiteral("picture_as_pdf"), 18, Qt::white));
+    bar_.exportPdf->setAutoDefault(false);
+    bar_.exportPdf->setVisible(static_cast<bool>(statementPdfExport()));
+    connect(bar_.exportPdf, &QPushButton::clicked, this, &PartnerStatementScreen::exportPdf);
+    bar_.refresh = statementToolButton(QStringLiteral("refresh"), QStringLiteral("refreshButton"), bar);
+    connect(bar_.refresh, &QToolButton::clicked, this, &PartnerStatementScreen::loadReport);
+    barRow->addWidget(bar_.back);
+    barRow->addWidget(bar_.exportPdf);
     barRow->addStretch(1);
-    barRow->addWidget(refresh_);
+    barRow->addWidget(bar_.refresh);
 
     outer->addWidget(buildFilters());
-    body_ = new QStackedWidget(this);
-    body_->addWidget(ListPages::loading(PartnerLook::blue(), body_));
-    noData_ = new QLabel(body_);
-    noData_->setObjectName(QStringLiteral("noDataLabel"));
-    noData_->setAlignment(Qt::AlignCenter);
-    noData_->setProperty("role", QStringLiteral("secondary"));
-    body_->addWidget(noData_);
-    body_->addWidget(buildContent());
-    outer->addWidget(body_, 1);
+    content_.pages = new QStackedWidget(this);
+    content_.pages->addWidget(ListPages::loading(PartnerLook::blue(), content_.pages));
+    content_.noData = new QLabel(content_.pages);
+    content_.noData->setObjectName(QStringLiteral("noDataLabel"));
+    content_.noData->setAlignment(Qt::AlignCenter);
+    content_.noData->setProperty("role", QStringLiteral("secondary"));
+    content_.pages->addWidget(content_.noData);
+    content_.pages->addWidget(buildContent());
+    outer->addWidget(content_.pages, 1);
 
     retranslate();
     loadReport();
@@ -109,19 +109,19 @@ QWidget* PartnerStatementScreen::buildFilters()
 {
     // The filters, scrolling sideways in a narrow window.
     auto* filters = new QWidget;
-    search_ = new QLineEdit(filters);
-    search_->setObjectName(QStringLiteral("searchField"));
-    search_->setMinimumWidth(200);
-    search_->setMinimumHeight(36);
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, PartnerLook::grey()),
-                       QLineEdit::LeadingPosition);
-    connect(search_, &QLineEdit::textChanged, this, &PartnerStatementScreen::applySearch);
+    filters_.search = new QLineEdit(filters);
+    filters_.search->setObjectName(QStringLiteral("searchField"));
+    filters_.search->setMinimumWidth(200);
+    filters_.search->setMinimumHeight(36);
+    filters_.search->setClearButtonEnabled(true);
+    filters_.search->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, PartnerLook::grey()),
+                               QLineEdit::LeadingPosition);
+    connect(filters_.search, &QLineEdit::textChanged, this, &PartnerStatementScreen::applySearch);
     QLayout* start = dateField(filters, true);
     QLayout* end = dateField(filters, false);
     QLayout* partner = partnerField(filters);
     using namespace LayoutBuilder;
-    Row{search_, start, end, partner, Stretch{}}.margins(16, 8, 16, 8).spacing(12).attachTo(filters);
+    Row{filters_.search, start, end, partner, Stretch{}}.margins(16, 8, 16, 8).spacing(12).attachTo(filters);
 
     auto* filterScroll = new QScrollArea(this);
     filterScroll->setProperty("plain", true);
@@ -135,9 +135,9 @@ QWidget* PartnerStatementScreen::buildFilters()
 
 QLayout* PartnerStatementScreen::dateField(QWidget* filters, bool start)
 {
-    QLabel*& caption = start ? startCaption_ : endCaption_;
-    QPushButton*& button = start ? startButton_ : endButton_;
-    QToolButton*& clear = start ? startClear_ : endClear_;
+    QLabel*& caption = start ? filters_.startCaption : filters_.endCaption;
+    QPushButton*& button = start ? filters_.startButton : filters_.endButton;
+    QToolButton*& clear = start ? filters_.startClear : filters_.endClear;
     const QString name = start ? QStringLiteral("startDateButton") : QStringLiteral("endDateButton");
     caption = new QLabel(filters);
     caption->setProperty("role", QStringLiteral("secondary"));
@@ -164,41 +164,42 @@ QLayout* PartnerStatementScreen::partnerField(QWidget* filters)
 {
     // The partner filter: a search over the screen's partners, offered as
     // the user types (never a list of all of them); the first offer is all.
-    partnerCaption_ = new QLabel(filters);
-    partnerCaption_->setProperty("role", QStringLiteral("secondary"));
-    partnerFilter_ = new QLineEdit(filters);
-    partnerFilter_->setObjectName(QStringLiteral("partnerFilter"));
-    partnerFilter_->setMinimumWidth(220);
-    partnerFilter_->setMinimumHeight(36);
-    partnerFilter_->setClearButtonEnabled(true);
-    partnerModel_ = new QStandardItemModel(this);
-    completer_ = new QCompleter(partnerModel_, this);
-    completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    completer_->setCaseSensitivity(Qt::CaseInsensitive);
-    partnerFilter_->setCompleter(completer_);
-    connect(partnerFilter_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    filters_.partnerCaption = new QLabel(filters);
+    filters_.partnerCaption->setProperty("role", QStringLiteral("secondary"));
+    filters_.partnerFilter = new QLineEdit(filters);
+    filters_.partnerFilter->setObjectName(QStringLiteral("partnerFilter"));
+    filters_.partnerFilter->setMinimumWidth(220);
+    filters_.partnerFilter->setMinimumHeight(36);
+    filters_.partnerFilter->setClearButtonEnabled(true);
+    filters_.partnerModel = new QStandardItemModel(this);
+    filters_.completer = new QCompleter(filters_.partnerModel, this);
+    filters_.completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    filters_.completer->setCaseSensitivity(Qt::CaseInsensitive);
+    filters_.partnerFilter->setCompleter(filters_.completer);
+    connect(filters_.partnerFilter, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.isEmpty() && state_.selected()) selectPartner(std::nullopt);
         findPartners(text);
     });
-    connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& index) {
-        const QVariant id = index.data(kStatementPartnerIdRole);
-        if (!id.isValid()) {
-            selectPartner(std::nullopt);
-            return;
-        }
-        for (const Partner& p : matches_) {
-            if (p.id && *p.id == id.toLongLong()) {
-                selectPartner(p);
-                return;
-            }
-        }
-    });
-    return LayoutBuilder::Column{partnerCaption_, partnerFilter_}.spacing(2).make();
+    connect(filters_.completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            [this](const QModelIndex& index) {
+                const QVariant id = index.data(kStatementPartnerIdRole);
+                if (!id.isValid()) {
+                    selectPartner(std::nullopt);
+                    return;
+                }
+                for (const Partner& p : matches_) {
+                    if (p.id && *p.id == id.toLongLong()) {
+                        selectPartner(p);
+                        return;
+                    }
+                }
+            });
+    return LayoutBuilder::Column{filters_.partnerCaption, filters_.partnerFilter}.spacing(2).make();
 }
 
 QWidget* PartnerStatementScreen::buildContent()
 {
-    auto* content = new QWidget(body_);
+    auto* content = new QWidget(content_.pages);
     auto* totalCard = new QFrame(content);
     totalCard->setObjectName(QStringLiteral("totalCard"));
     totalCard->setProperty("surface", QStringLiteral("card"));
@@ -207,31 +208,31 @@ QWidget* PartnerStatementScreen::buildContent()
     QLabel* totalIcon = PartnerLook::iconLabel(
         isSuppliers() ? QStringLiteral("assignment_return") : QStringLiteral("account_balance_wallet"), 28, tone,
         totalCard);
-    totalCaption_ = new QLabel(totalCard);
-    QFont bold = totalCaption_->font();
+    content_.totalCaption = new QLabel(totalCard);
+    QFont bold = content_.totalCaption->font();
     bold.setWeight(QFont::Bold);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    totalCaption_->setFont(bold);
-    totalValue_ = new QLabel(totalCard);
-    totalValue_->setObjectName(QStringLiteral("totalValue"));
-    totalValue_->setFont(bold);
-    totalValue_->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
+    content_.totalCaption->setFont(bold);
+    content_.totalValue = new QLabel(totalCard);
+    content_.totalValue->setObjectName(QStringLiteral("totalValue"));
+    content_.totalValue->setFont(bold);
+    content_.totalValue->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
     using namespace LayoutBuilder;
-    Row{totalIcon, totalCaption_, Stretch{}, totalValue_}.margins(16, 12, 16, 12).attachTo(totalCard);
+    Row{totalIcon, content_.totalCaption, Stretch{}, content_.totalValue}.margins(16, 12, 16, 12).attachTo(totalCard);
 
-    model_ = new QStandardItemModel(0, 6, this);
-    tree_ = new QTreeView(content);
-    tree_->setObjectName(QStringLiteral("statementTree"));
-    tree_->setModel(model_);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setSelectionMode(QAbstractItemView::NoSelection);
-    tree_->setUniformRowHeights(true);
-    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tree_->header()->setStretchLastSection(false);
-    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    tree_->header()->setMinimumSectionSize(90);
-    tree_->header()->setSectionResizeMode(3, QHeaderView::Stretch);
-    Column{totalCard, Stretched{tree_, 1}}.margins(16, 4, 16, 16).spacing(10).attachTo(content);
+    content_.model = new QStandardItemModel(0, 6, this);
+    content_.tree = new QTreeView(content);
+    content_.tree->setObjectName(QStringLiteral("statementTree"));
+    content_.tree->setModel(content_.model);
+    content_.tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    content_.tree->setSelectionMode(QAbstractItemView::NoSelection);
+    content_.tree->setUniformRowHeights(true);
+    content_.tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    content_.tree->header()->setStretchLastSection(false);
+    content_.tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    content_.tree->header()->setMinimumSectionSize(90);
+    content_.tree->header()->setSectionResizeMode(3, QHeaderView::Stretch);
+    Column{totalCard, Stretched{content_.tree, 1}}.margins(16, 4, 16, 16).spacing(10).attachTo(content);
     return content;
 }
 
@@ -254,7 +255,7 @@ void PartnerStatementScreen::setEndDate(const std::optional<QDate>& date)
 void PartnerStatementScreen::selectPartner(const std::optional<Partner>& partner)
 {
     state_.select(partner);
-    partnerFilter_->setText(partner ? partner->name : QString());
+    filters_.partnerFilter->setText(partner ? partner->name : QString());
     loadReport();
 }
 
@@ -267,7 +268,7 @@ void PartnerStatementScreen::pickDate(bool start)
                                          .first = QDate(2020, 1, 1),
                                          .last = today,
                                          .confirm = DatePickDialog::Confirm::byClick,
-                                         .title = start ? startCaption_->text() : endCaption_->text()});
+                                         .title = start ? filters_.startCaption->text() : filters_.endCaption->text()});
     connect(dialog, &DatePickDialog::picked, this, [this, start](const QDate& day) {
         if (start)
             setStartDate(day);
@@ -287,15 +288,15 @@ void PartnerStatementScreen::findPartners(const QString& text)
         [this, generation](const std::vector<Partner>& found) {
             if (generation != partnerGeneration_) return;
             matches_ = found;
-            partnerModel_->clear();
+            filters_.partnerModel->clear();
             auto* all = new QStandardItem(isSuppliers() ? L::in(this).allSuppliers() : L::in(this).allCustomers());
-            partnerModel_->appendRow(all);
+            filters_.partnerModel->appendRow(all);
             for (const Partner& p : found) {
                 auto* item = new QStandardItem(p.name);
                 item->setData(QVariant::fromValue(p.id.value_or(0)), kStatementPartnerIdRole);
-                partnerModel_->appendRow(item);
+                filters_.partnerModel->appendRow(item);
             }
-            completer_->complete();
+            filters_.completer->complete();
             Q_EMIT partnersFound();
         }));
 }
@@ -304,7 +305,7 @@ void PartnerStatementScreen::loadReport()
 {
     const int generation = ++generation_;
     loading_ = true;
-    body_->setCurrentIndex(0);
+    content_.pages->setCurrentIndex(0);
     if (isSuppliers())
         Log::debug(QStringLiteral("Loading report for ") +
                    (state_.selected() ? state_.selected()->name : QStringLiteral("All Suppliers")));
@@ -340,7 +341,7 @@ QString PartnerStatementScreen::amountText(double amount) const
 
 void PartnerStatementScreen::fillModel()
 {
-    model_->removeRows(0, model_->rowCount());
+    content_.model->removeRows(0, content_.model->rowCount());
     QFont bold = font();
     bold.setWeight(QFont::Bold);
     const QString unknown = L::in(this).unknownPartner();
@@ -380,32 +381,36 @@ void PartnerStatementScreen::fillModel()
                 head.front()->appendRow(row);
             }
         }
-        model_->appendRow(head);
+        content_.model->appendRow(head);
     }
     // The lines are collapsed, so the widths take room for their texts too.
-    for (int c = 0; c < model_->columnCount(); ++c) tree_->resizeColumnToContents(c);
-    const QFontMetrics metrics(tree_->font());
-    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 2 * tree_->indentation() + 32;
-    tree_->header()->resizeSection(0, std::max(tree_->header()->sectionSize(0), dateWidth));
-    for (int c = 1; c < model_->columnCount(); ++c)
-        tree_->header()->resizeSection(c, std::max(tree_->header()->sectionSize(c), 110));
+    for (int c = 0; c < content_.model->columnCount(); ++c) content_.tree->resizeColumnToContents(c);
+    const QFontMetrics metrics(content_.tree->font());
+    const int dateWidth =
+        metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 2 * content_.tree->indentation() + 32;
+    content_.tree->header()->resizeSection(0, std::max(content_.tree->header()->sectionSize(0), dateWidth));
+    for (int c = 1; c < content_.model->columnCount(); ++c)
+        content_.tree->header()->resizeSection(c, std::max(content_.tree->header()->sectionSize(c), 110));
     applySearch();
 }
 
-bool PartnerStatementScreen::showsNoData() const { return !loading_ && body_->currentWidget() == noData_; }
+bool PartnerStatementScreen::showsNoData() const
+{
+    return !loading_ && content_.pages->currentWidget() == content_.noData;
+}
 
 void PartnerStatementScreen::applySearch()
 {
-    state_.setSearch(search_->text());
+    state_.setSearch(filters_.search->text());
     const std::vector<Json>& blocks = state_.blocks();
     bool any = false;
-    for (int row = 0; row < model_->rowCount() && row < static_cast<int>(blocks.size()); ++row) {
+    for (int row = 0; row < content_.model->rowCount() && row < static_cast<int>(blocks.size()); ++row) {
         const bool keep = state_.keeps(blocks[static_cast<std::size_t>(row)]);
-        tree_->setRowHidden(row, QModelIndex(), !keep);
+        content_.tree->setRowHidden(row, QModelIndex(), !keep);
         any = any || keep;
     }
-    totalValue_->setText(amountText(state_.total()));
-    if (!loading_) body_->setCurrentIndex(any ? 2 : 1);
+    content_.totalValue->setText(amountText(state_.total()));
+    if (!loading_) content_.pages->setCurrentIndex(any ? 2 : 1);
 }
 
 void PartnerStatementScreen::exportPdf()
@@ -419,29 +424,29 @@ void PartnerStatementScreen::exportPdf()
 
 void PartnerStatementScreen::retranslate()
 {
-    back_->setIcon(MaterialIcons::icon(
+    bar_.back->setIcon(MaterialIcons::icon(
         layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 18,
         PartnerLook::grey()));
-    export_->setText(L::in(this).exportPdf());
-    refresh_->setToolTip(L::in(this).refresh());
-    search_->setPlaceholderText(L::in(this).search() + QStringLiteral("..."));
-    startCaption_->setText(L::in(this).startDate());
-    endCaption_->setText(L::in(this).endDate());
+    bar_.exportPdf->setText(L::in(this).exportPdf());
+    bar_.refresh->setToolTip(L::in(this).refresh());
+    filters_.search->setPlaceholderText(L::in(this).search() + QStringLiteral("..."));
+    filters_.startCaption->setText(L::in(this).startDate());
+    filters_.endCaption->setText(L::in(this).endDate());
     const auto dateText = [this](const std::optional<QDate>& date) {
         return date ? BidiText::leftToRightIn(this, Time::localDay(*date)) : QString();
     };
-    startButton_->setText(dateText(state_.start()));
-    endButton_->setText(dateText(state_.end()));
-    startClear_->setVisible(state_.start().has_value());
-    endClear_->setVisible(state_.end().has_value());
-    partnerCaption_->setText(isSuppliers() ? L::in(this).filterSupplier() : L::in(this).filterCustomer());
-    partnerFilter_->setPlaceholderText(isSuppliers() ? L::in(this).allSuppliers() : L::in(this).allCustomers());
-    noData_->setText(L::in(this).noData());
-    totalCaption_->setText((isSuppliers() ? L::in(this).commonTotalDues() : L::in(this).commonTotalBalance()) +
-                           QStringLiteral(":"));
-    model_->setHorizontalHeaderLabels({L::in(this).date(), L::in(this).name(), L::in(this).accountCode(),
-                                       L::in(this).notes(), L::in(this).debit(), L::in(this).credit()});
-    for (int c : {4, 5}) model_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    filters_.startButton->setText(dateText(state_.start()));
+    filters_.endButton->setText(dateText(state_.end()));
+    filters_.startClear->setVisible(state_.start().has_value());
+    filters_.endClear->setVisible(state_.end().has_value());
+    filters_.partnerCaption->setText(isSuppliers() ? L::in(this).filterSupplier() : L::in(this).filterCustomer());
+    filters_.partnerFilter->setPlaceholderText(isSuppliers() ? L::in(this).allSuppliers() : L::in(this).allCustomers());
+    content_.noData->setText(L::in(this).noData());
+    content_.totalCaption->setText((isSuppliers() ? L::in(this).commonTotalDues() : L::in(this).commonTotalBalance()) +
+                                   QStringLiteral(":"));
+    content_.model->setHorizontalHeaderLabels({L::in(this).date(), L::in(this).name(), L::in(this).accountCode(),
+                                               L::in(this).notes(), L::in(this).debit(), L::in(this).credit()});
+    for (int c : {4, 5}) content_.model->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LeadingAlignment::apply(this);
 }
 

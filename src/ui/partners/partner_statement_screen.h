@@ -55,16 +55,16 @@ public:
     // The total card's figure: the sum of the shown balances (the suppliers': its absolute value).
     double total() const { return state_.total(); }
 
-    QPushButton* exportButton() const { return export_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QLineEdit* searchField() const { return search_; }
-    QLineEdit* partnerFilter() const { return partnerFilter_; }
-    QCompleter* partnerCompleter() const { return completer_; }
-    QPushButton* startDateButton() const { return startButton_; }
-    QPushButton* endDateButton() const { return endButton_; }
-    QTreeView* tree() const { return tree_; }
-    QStandardItemModel* model() const { return model_; }
-    QLabel* totalLabel() const { return totalValue_; }
+    QPushButton* exportButton() const { return bar_.exportPdf; }
+    QToolButton* refreshButton() const { return bar_.refresh; }
+    QLineEdit* searchField() const { return filters_.search; }
+    QLineEdit* partnerFilter() const { return filters_.partnerFilter; }
+    QCompleter* partnerCompleter() const { return filters_.completer; }
+    QPushButton* startDateButton() const { return filters_.startButton; }
+    QPushButton* endDateButton() const { return filters_.endButton; }
+    QTreeView* tree() const { return content_.tree; }
+    QStandardItemModel* model() const { return content_.model; }
+    QLabel* totalLabel() const { return content_.totalValue; }
     bool showsNoData() const;
 
     void setStartDate(const std::optional<QDate>& date);
@@ -102,24 +102,37 @@ private:
     int generation_ = 0;
     int partnerGeneration_ = 0;
 
-    QToolButton* back_;
-    QPushButton* export_;
-    QToolButton* refresh_;
-    QLineEdit* search_;
-    QPushButton* startButton_;
-    QToolButton* startClear_;
-    QLabel* startCaption_;
-    QPushButton* endButton_;
-    QToolButton* endClear_;
-    QLabel* endCaption_;
-    QLabel* partnerCaption_;
-    QLineEdit* partnerFilter_;
-    QCompleter* completer_;
-    QStandardItemModel* partnerModel_;
-    QStackedWidget* body_;
-    QLabel* noData_;
-    QLabel* totalCaption_;
-    QLabel* totalValue_;
-    QTreeView* tree_;
-    QStandardItemModel* model_;
+    // The bar: back, Export PDF and refresh.
+    struct Bar {
+        QToolButton* back = nullptr;
+        QPushButton* exportPdf = nullptr;
+        QToolButton* refresh = nullptr;
+    };
+    Bar bar_;
+    // The filters: the search, the two dates with their captions and clear
+    // buttons, and the partner filter with its completer.
+    struct Filters {
+        QLineEdit* search = nullptr;
+        QPushButton* startButton = nullptr;
+        QToolButton* startClear = nullptr;
+        QLabel* startCaption = nullptr;
+        QPushButton* endButton = nullptr;
+        QToolButton* endClear = nullptr;
+        QLabel* endCaption = nullptr;
+        QLabel* partnerCaption = nullptr;
+        QLineEdit* partnerFilter = nullptr;
+        QCompleter* completer = nullptr;
+        QStandardItemModel* partnerModel = nullptr;
+    };
+    Filters filters_;
+    // The body: loading, no data, or the total card over the tree of blocks.
+    struct Content {
+        QStackedWidget* pages = nullptr;
+        QLabel* noData = nullptr;
+        QLabel* totalCaption = nullptr;
+        QLabel* totalValue = nullptr;
+        QTreeView* tree = nullptr;
+        QStandardItemModel* model = nullptr;
+    };
+    Content content_;
 };

@@ -101,45 +101,45 @@ void PaymentsScreen::build()
 {
     LedgerLook::followTheme(this, QStringLiteral("paymentsScreen"));
     auto* bar = new QFrame(this);
-    create_ = new QPushButton(bar);
-    create_->setObjectName(QStringLiteral("createPayment"));
-    create_->setStyleSheet(
+    actions_.create = new QPushButton(bar);
+    actions_.create->setObjectName(QStringLiteral("createPayment"));
+    actions_.create->setStyleSheet(
         QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
                        " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"));
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshPayments"));
-    refresh_->setAutoRaise(true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, LedgerLook::kGrey));
-    Row{create_, Stretch{}, refresh_}.margins(16, 8, 16, 8).attachTo(bar);
+    actions_.refresh = new QToolButton(bar);
+    actions_.refresh->setObjectName(QStringLiteral("refreshPayments"));
+    actions_.refresh->setAutoRaise(true);
+    actions_.refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, LedgerLook::kGrey));
+    Row{actions_.create, Stretch{}, actions_.refresh}.margins(16, 8, 16, 8).attachTo(bar);
     QWidget* filters = filterBar();
     QWidget* chips = chipBar();
     auto* listHost = new QWidget(this);
     Column{listPages(listHost)}.margins(10, 0, 10, 6).attachTo(listHost);
     Column{bar, filters, chips, Stretched{listHost, 1}}.spacing(0).noMargins().attachTo(this);
 
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(kSearchDelayMs);
-    connect(searchDelay_, &QTimer::timeout, this, &PaymentsScreen::loadPayments);
+    bar_.searchDelay = new QTimer(this);
+    bar_.searchDelay->setSingleShot(true);
+    bar_.searchDelay->setInterval(kSearchDelayMs);
+    connect(bar_.searchDelay, &QTimer::timeout, this, &PaymentsScreen::loadPayments);
     connect(bar_.search, &QLineEdit::textChanged, this, [this](const QString& text) {
         state_.setSearch(text);
-        searchDelay_->start();
+        bar_.searchDelay->start();
     });
-    connect(create_, &QPushButton::clicked, this, [this] { openPayment(std::nullopt); });
-    connect(refresh_, &QToolButton::clicked, this, &PaymentsScreen::loadPayments);
+    connect(actions_.create, &QPushButton::clicked, this, [this] { openPayment(std::nullopt); });
+    connect(actions_.refresh, &QToolButton::clicked, this, &PaymentsScreen::loadPayments);
     connect(bar_.start, &QPushButton::clicked, this, [this] { pickDate(true); });
     connect(bar_.end, &QPushButton::clicked, this, [this] { pickDate(false); });
     connect(bar_.clearStart, &QToolButton::clicked, this, [this] { setStartDate({}); });
     connect(bar_.clearEnd, &QToolButton::clicked, this, [this] { setEndDate({}); });
     connect(bar_.type, &QComboBox::activated, this,
             [this](int index) { setTypeFilter(bar_.type->itemData(index).toString()); });
-    connect(delegate_, &PaymentCardDelegate::openRequested, this, [this](int row) { openPayment(row); });
-    connect(delegate_, &PaymentCardDelegate::postRequested, this,
+    connect(body_.delegate, &PaymentCardDelegate::openRequested, this, [this](int row) { openPayment(row); });
+    connect(body_.delegate, &PaymentCardDelegate::postRequested, this,
             [this](int row) { requestState(row, QString::fromLatin1(Payment::kPosted)); });
-    connect(delegate_, &PaymentCardDelegate::cancelRequested, this,
+    connect(body_.delegate, &PaymentCardDelegate::cancelRequested, this,
             [this](int row) { requestState(row, QString::fromLatin1(Payment::kCancel)); });
-    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value >= list_->verticalScrollBar()->maximum() - 300) loadMore();
+    connect(body_.list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= body_.list->verticalScrollBar()->maximum() - 300) loadMore();
     });
 }
 
@@ -221,34 +221,34 @@ QWidget* PaymentsScreen::chipBar()
 
 QWidget* PaymentsScreen::listPages(QWidget* parent)
 {
-    pages_ = new QStackedWidget(parent);
-    pages_->addWidget(ListPages::loading(LedgerLook::kTeal, pages_));
-    auto* emptyPage = new QWidget(pages_);
-    empty_ =
+    body_.pages = new QStackedWidget(parent);
+    body_.pages->addWidget(ListPages::loading(LedgerLook::kTeal, body_.pages));
+    auto* emptyPage = new QWidget(body_.pages);
+    body_.empty =
         PlainLabel::make(QString(), emptyPage, QStringLiteral("font-size: 15px; color: palette(placeholder-text);"));
-    empty_->setObjectName(QStringLiteral("noPaymentsFound"));
-    empty_->setAlignment(Qt::AlignCenter);
+    body_.empty->setObjectName(QStringLiteral("noPaymentsFound"));
+    body_.empty->setAlignment(Qt::AlignCenter);
     Column{
         Stretch{},
         Aligned{MaterialIcons::label(emptyPage, QStringLiteral("payments"), 56, LedgerLook::kGrey), Qt::AlignHCenter},
-        empty_, Stretch{2}}
+        body_.empty, Stretch{2}}
         .attachTo(emptyPage);
-    pages_->addWidget(emptyPage);
-    list_ = new QListView(pages_);
-    list_->setObjectName(QStringLiteral("paymentsList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setMouseTracking(true);
-    list_->setUniformItemSizes(false);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setSpacing(0);
-    model_ = new PaymentListModel(list_);
-    list_->setModel(model_);
-    delegate_ = new PaymentCardDelegate(*model_, form_.currency, list_);
-    list_->setItemDelegate(delegate_);
-    pages_->addWidget(list_);
-    return pages_;
+    body_.pages->addWidget(emptyPage);
+    body_.list = new QListView(body_.pages);
+    body_.list->setObjectName(QStringLiteral("paymentsList"));
+    body_.list->setFrameShape(QFrame::NoFrame);
+    body_.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    body_.list->setSelectionMode(QAbstractItemView::NoSelection);
+    body_.list->setMouseTracking(true);
+    body_.list->setUniformItemSizes(false);
+    body_.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body_.list->setSpacing(0);
+    body_.model = new PaymentListModel(body_.list);
+    body_.list->setModel(body_.model);
+    body_.delegate = new PaymentCardDelegate(*body_.model, form_.currency, body_.list);
+    body_.list->setItemDelegate(body_.delegate);
+    body_.pages->addWidget(body_.list);
+    return body_.pages;
 }
 
 QPushButton* PaymentsScreen::chip(const QString& key) const
@@ -259,14 +259,14 @@ QPushButton* PaymentsScreen::chip(const QString& key) const
 
 ConfirmationDialog* PaymentsScreen::question() const
 {
-    return question_ && question_->isVisible() ? question_.data() : nullptr;
+    return asked_.question && asked_.question->isVisible() ? asked_.question.data() : nullptr;
 }
 
 void PaymentsScreen::loadPayments()
 {
-    searchDelay_->stop();
+    bar_.searchDelay->stop();
     state_.startFirstPage();
-    if (model_->rowCount() == 0) pages_->setCurrentIndex(0);
+    if (body_.model->rowCount() == 0) body_.pages->setCurrentIndex(0);
     const int run = generation_->fetch_add(1) + 1;
     const auto generation = generation_;
     SimpleDatabaseService* store = &form_.store;
@@ -284,19 +284,19 @@ void PaymentsScreen::loadPayments()
             // A later read was asked for: this one's answer is not shown.
             if (generation_->load() != run) return;
             state_.firstPageRead(first.next);
-            model_->reset(std::move(first.rows));
-            pages_->setCurrentIndex(model_->rowCount() == 0 ? 1 : 2);
+            body_.model->reset(std::move(first.rows));
+            body_.pages->setCurrentIndex(body_.model->rowCount() == 0 ? 1 : 2);
             showChips();
             Q_EMIT loaded();
             // A short first page under a tall list: read on.
             QTimer::singleShot(0, this, [this] {
-                if (list_->verticalScrollBar()->maximum() == 0) loadMore();
+                if (body_.list->verticalScrollBar()->maximum() == 0) loadMore();
             });
         },
         [this, run](const QString& message) {
             if (generation_->load() != run) return;
             state_.firstPageFailed();
-            pages_->setCurrentIndex(model_->rowCount() == 0 ? 1 : 2);
+            body_.pages->setCurrentIndex(body_.model->rowCount() == 0 ? 1 : 2);
             SnackBar::showColored(this, L::in(this).errorLoadingPayments(message), kListRed);
             Q_EMIT loaded();
         }));
@@ -334,7 +334,7 @@ void PaymentsScreen::loadMore()
         [this, run](PaymentList::Page page) {
             if (generation_->load() != run) return;
             state_.nextPageRead(page.next);
-            model_->append(std::move(page.rows));
+            body_.model->append(std::move(page.rows));
             Q_EMIT pageAppended();
         },
         [this, run](const QString& message) {
@@ -421,16 +421,16 @@ void PaymentsScreen::setTypeFilter(const QString& type)
 
 void PaymentsScreen::pickDate(bool start)
 {
-    if (datePicker_) return;
+    if (asked_.datePicker) return;
     const QDate today = Clock::now().date();
     const QDate shown = start ? state_.filters().startDate : state_.filters().endDate;
-    datePicker_ = DatePickDialog::pick(this, QStringLiteral("paymentsDatePicker"),
-                                       {.selected = shown.isValid() ? shown : today,
-                                        .first = QDate(2020, 1, 1),
-                                        .last = today,
-                                        .cancelText = L::in(this).cancel(),
-                                        .okText = L::in(this).ok()});
-    connect(datePicker_, &DatePickDialog::picked, this, [this, start](const QDate& day) {
+    asked_.datePicker = DatePickDialog::pick(this, QStringLiteral("paymentsDatePicker"),
+                                             {.selected = shown.isValid() ? shown : today,
+                                              .first = QDate(2020, 1, 1),
+                                              .last = today,
+                                              .cancelText = L::in(this).cancel(),
+                                              .okText = L::in(this).ok()});
+    connect(asked_.datePicker, &DatePickDialog::picked, this, [this, start](const QDate& day) {
         if (start)
             setStartDate(day);
         else
@@ -442,8 +442,8 @@ void PaymentsScreen::openPayment(std::optional<int> row)
 {
     std::optional<Payment> payment;
     if (row) {
-        if (*row < 0 || *row >= model_->rowCount()) return;
-        payment = model_->row(*row).payment;
+        if (*row < 0 || *row >= body_.model->rowCount()) return;
+        payment = body_.model->row(*row).payment;
     }
     QPointer<PaymentsScreen> self(this);
     const PaymentFormScreen::Services services = form_;
@@ -472,8 +472,8 @@ bool PaymentsScreen::allowed() const
 
 void PaymentsScreen::requestState(int row, const QString& state)
 {
-    if (row < 0 || row >= model_->rowCount() || question()) return;
-    const Payment& payment = model_->row(row).payment;
+    if (row < 0 || row >= body_.model->rowCount() || question()) return;
+    const Payment& payment = body_.model->row(row).payment;
     if (!payment.id || payment.state != QLatin1String(Payment::kDraft)) return;
     const long long id = *payment.id;
     if (state != QLatin1String(Payment::kCancel)) {
@@ -484,7 +484,7 @@ void PaymentsScreen::requestState(int row, const QString& state)
                                           QStringLiteral("No"), L::in(this).cancelPayment(), true);
     dialog->setObjectName(QStringLiteral("paymentsCancelQuestion"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    question_ = dialog;
+    asked_.question = dialog;
     connect(dialog, &QDialog::accepted, this, [this, id, state] { changeState(id, state); });
     dialog->open();
 }
@@ -522,8 +522,8 @@ void PaymentsScreen::changeState(long long paymentId, const QString& state)
 
 void PaymentsScreen::retranslate()
 {
-    create_->setText(L::in(this).create());
-    refresh_->setToolTip(L::in(this).refresh());
+    actions_.create->setText(L::in(this).create());
+    actions_.refresh->setToolTip(L::in(this).refresh());
     bar_.search->setPlaceholderText(L::in(this).searchByPartnerOrPayment());
     auto dayText = [this](const QDate& day, const QString& caption) {
         return day.isValid() ? BidiText::leftToRightIn(this, Time::localDay(day)) : caption;
@@ -537,7 +537,7 @@ void PaymentsScreen::retranslate()
     bar_.type->setItemText(0, L::in(this).all());
     bar_.type->setItemText(1, L::in(this).receiveMoneyType());
     bar_.type->setItemText(2, L::in(this).sendMoneyType());
-    empty_->setText(L::in(this).noPaymentsFound());
+    body_.empty->setText(L::in(this).noPaymentsFound());
     showChips();
 }
 
@@ -545,9 +545,12 @@ void PaymentsScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) {
         retranslate();
-        list_->viewport()->update();
+        body_.list->viewport()->update();
     }
     QWidget::changeEvent(event);
 }
 
-QCalendarWidget* PaymentsScreen::calendar() const { return datePicker_ ? datePicker_->calendar() : nullptr; }
+QCalendarWidget* PaymentsScreen::calendar() const
+{
+    return asked_.datePicker ? asked_.datePicker->calendar() : nullptr;
+}

@@ -62,20 +62,20 @@ public:
     const PaymentList::SettlementCounts& settlementCounts() const { return state_.settlementCounts(); }
     bool hasMore() const { return state_.hasMore(); }
 
-    PaymentListModel* model() const { return model_; }
-    PaymentCardDelegate* delegate() const { return delegate_; }
-    QListView* listView() const { return list_; }
+    PaymentListModel* model() const { return body_.model; }
+    PaymentCardDelegate* delegate() const { return body_.delegate; }
+    QListView* listView() const { return body_.list; }
     QLineEdit* searchField() const { return bar_.search; }
     QPushButton* startDateButton() const { return bar_.start; }
     QPushButton* endDateButton() const { return bar_.end; }
     QToolButton* clearStartButton() const { return bar_.clearStart; }
     QToolButton* clearEndButton() const { return bar_.clearEnd; }
     QComboBox* typeBox() const { return bar_.type; }
-    QPushButton* createButton() const { return create_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QLabel* emptyLabel() const { return empty_; }
+    QPushButton* createButton() const { return actions_.create; }
+    QToolButton* refreshButton() const { return actions_.refresh; }
+    QLabel* emptyLabel() const { return body_.empty; }
     // The open date picker and its calendar, if any.
-    DatePickDialog* datePicker() const { return datePicker_; }
+    DatePickDialog* datePicker() const { return asked_.datePicker; }
     QCalendarWidget* calendar() const;
     // "state:all", "state:draft", "state:posted", "state:cancel",
     // "settlement:all", "settlement:reconciled", "settlement:unreconciled".
@@ -120,6 +120,7 @@ private:
         QLabel* typeCaption = nullptr;
         QComboBox* type = nullptr;
         QLabel* partnerChip = nullptr;  // one partner's list only
+        QTimer* searchDelay = nullptr;  // the search reads once typing rests
     };
 
     void build();
@@ -141,16 +142,27 @@ private:
     std::shared_ptr<std::atomic<int>> generation_ = std::make_shared<std::atomic<int>>(0);
     std::vector<QFuture<void>> work_;
 
-    QPushButton* create_ = nullptr;
-    QToolButton* refresh_ = nullptr;
+    // The bar above the filters: Create and refresh.
+    struct Actions {
+        QPushButton* create = nullptr;
+        QToolButton* refresh = nullptr;
+    };
+    Actions actions_;
     FilterBar bar_;
-    QTimer* searchDelay_ = nullptr;
     std::map<QString, QPushButton*> chips_;
-    QStackedWidget* pages_ = nullptr;
-    QLabel* empty_ = nullptr;
-    QListView* list_ = nullptr;
-    PaymentListModel* model_ = nullptr;
-    PaymentCardDelegate* delegate_ = nullptr;
-    QPointer<DatePickDialog> datePicker_;
-    QPointer<ConfirmationDialog> question_;
+    // The body: loading, the empty text, or the list of cards with its model and painter.
+    struct Body {
+        QStackedWidget* pages = nullptr;
+        QLabel* empty = nullptr;
+        QListView* list = nullptr;
+        PaymentListModel* model = nullptr;
+        PaymentCardDelegate* delegate = nullptr;
+    };
+    Body body_;
+    // The date picker and Cancel's question, while they are open.
+    struct Asked {
+        QPointer<DatePickDialog> datePicker;
+        QPointer<ConfirmationDialog> question;
+    };
+    Asked asked_;
 };

@@ -2,11 +2,13 @@
 
 #include "core/common/time.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/list_pages.h"
 
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTextOption>
@@ -129,6 +131,18 @@ QWidget* emptyPage(QWidget* parent, QLabel*& title, QLabel*& subtitle)
     column->addWidget(subtitle);
     column->addStretch(2);
     return empty;
+}
+
+CardPages cardPages(QWidget* parent, QAbstractItemModel* model, QAbstractItemDelegate* delegate,
+                    const QString& listName)
+{
+    CardPages body;
+    body.pages = new QStackedWidget(parent);
+    body.pages->addWidget(ListPages::loading(UsersLook::colors().primary, body.pages));
+    body.pages->addWidget(emptyPage(body.pages, body.emptyTitle, body.emptySubtitle));
+    body.list = cardList(body.pages, model, delegate, listName);
+    body.pages->addWidget(body.list);
+    return body;
 }
 
 }  // namespace ListCard

@@ -12,6 +12,7 @@ class QAbstractItemModel;
 class QLabel;
 class QListView;
 class QPainter;
+class QStackedWidget;
 class QStyleOptionViewItem;
 class QWidget;
 
@@ -69,5 +70,17 @@ QListView* cardList(QWidget* parent, QAbstractItemModel* model, QAbstractItemDel
 // A receipt icon over a bold title and a grey subtitle, in the middle of the
 // page; title and subtitle are the labels made for the texts.
 QWidget* emptyPage(QWidget* parent, QLabel*& title, QLabel*& subtitle);
+
+// The body of a list of cards: a loading page, the empty page and the list
+// of cards, one shown at a time (at indexes 0, 1 and 2), and the labels of
+// the empty page's texts.
+struct CardPages {
+    QStackedWidget* pages = nullptr;
+    QListView* list = nullptr;
+    QLabel* emptyTitle = nullptr;
+    QLabel* emptySubtitle = nullptr;
+};
+CardPages cardPages(QWidget* parent, QAbstractItemModel* model, QAbstractItemDelegate* delegate,
+                    const QString& listName);
 
 }  // namespace ListCard

@@ -12,7 +12,6 @@
 #include "ui/users/users_look.h"
 #include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/list_pages.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/style_property.h"
 
@@ -37,9 +36,6 @@ using L = AppLocalizations;
 
 enum OrderListPage { orderListLoading = 0, orderListEmpty = 1, orderListCards = 2 };
 
-const char* const kOrderStates[] = {"all", "draft", "paid", "done"};
-const char* const kSearchModes[] = {"all", "customer", "receipt", "product", "barcode"};
-
 QString chipDay(const QDate& day) { return Time::localDay(day); }
 
 }  // namespace
@@ -48,11 +44,11 @@ PosOrdersScreen::PosOrdersScreen(OrderScreenServices services, std::optional<lon
                                  std::optional<QString> partnerName, QWidget* parent)
     : QWidget(parent),
       services_(std::move(services)),
-      partnerId_(partnerId),
       partnerName_(std::move(partnerName)),
       model_(new OrderHistoryModel(OrderHistory(services_.store), this)),
       delegate_(new OrderCardDelegate(
-          services_.currency, [this](const QString& state) { return OrderStateLook::label(this, state); }, this))
+          services_.currency, [this](const QString& state) { return OrderStateLook::label(this, state); }, this)),
+      choice_(partnerId)
 {
     UsersLook::followTheme(this, QStringLiteral("posOrdersScreen"));
     build();
@@ -83,31 +79,32 @@ QWidget* PosOrdersScreen::buildFilterBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
-    search_ = new QLineEdit(bar);
-    search_->setObjectName(QStringLiteral("orderSearchField"));
-    search_->setFixedWidth(250);
-    search_->setClearButtonEnabled(true);
-    search_->addAction(UsersLook::icon(QStringLiteral("search"), 18, iconColor), QLineEdit::LeadingPosition);
-    searchPause_ = new QTimer(this);
-    searchPause_->setSingleShot(true);
-    searchPause_->setInterval(kSearchPauseMs);
-    connect(searchPause_, &QTimer::timeout, this, &PosOrdersScreen::applySearch);
-    connect(search_, &QLineEdit::textChanged, searchPause_, qOverload<>(&QTimer::start));
-    row->addWidget(search_);
+    filters_.search = new QLineEdit(bar);
+    filters_.search->setObjectName(QStringLiteral("orderSearchField"));
+    filters_.search->setFixedWidth(250);
+    filters_.search->setClearButtonEnabled(true);
+    filters_.search->addAction(UsersLook::icon(QStringLiteral("search"), 18, iconColor), QLineEdit::LeadingPosition);
+    filters_.searchPause = new QTimer(this);
+    filters_.searchPause->setSingleShot(true);
+    filters_.searchPause->setInterval(kSearchPauseMs);
+    connect(filters_.searchPause, &QTimer::timeout, this, &PosOrdersScreen::applySearch);
+    connect(filters_.search, &QLineEdit::textChanged, filters_.searchPause, qOverload<>(&QTimer::start));
+    row->addWidget(filters_.search);
 
-    scan_ = UsersLook::iconButton(QStringLiteral("qr_code_scanner"), 22, iconColor, QString(), bar);
-    scan_->setObjectName(QStringLiteral("scanBarcodeButton"));
-    connect(scan_, &QToolButton::clicked, this, &PosOrdersScreen::openBarcodeDialog);
-    row->addWidget(scan_);
+    filters_.scan = UsersLook::iconButton(QStringLiteral("qr_code_scanner"), 22, iconColor, QString(), bar);
+    filters_.scan->setObjectName(QStringLiteral("scanBarcodeButton"));
+    connect(filters_.scan, &QToolButton::clicked, this, &PosOrdersScreen::openBarcodeDialog);
+    row->addWidget(filters_.scan);
 
-    mode_ = new QComboBox(bar);
-    mode_->setObjectName(QStringLiteral("searchModeBox"));
-    for (const char* mode : kSearchModes) mode_->addItem(QString(), QString::fromLatin1(mode));
-    connect(mode_, &QComboBox::currentIndexChanged, this, [this] {
-        search_->setPlaceholderText(hintOfMode());
+    filters_.mode = new QComboBox(bar);
+    filters_.mode->setObjectName(QStringLiteral("searchModeBox"));
+    for (const char* mode : OrderHistoryChoice::kSearchModes)
+        filters_.mode->addItem(QString(), QString::fromLatin1(mode));
+    connect(filters_.mode, &QComboBox::currentIndexChanged, this, [this] {
+        filters_.search->setPlaceholderText(hintOfMode());
         applyFilter();
     });
-    row->addWidget(mode_);
+    row->addWidget(filters_.mode);
 
     const auto dateChip = [&](bool start, QPushButton*& chip, QToolButton*& clear) {
         chip = new QPushButton(UsersLook::icon(QStringLiteral("calendar_today"), 16, iconColor), QString(), bar);
@@ -119,14 +116,14 @@ QWidget* PosOrdersScreen::buildFilterBar()
         clear = UsersLook::iconButton(QStringLiteral("close"), 16, iconColor, QString(), bar);
         clear->setObjectName(start ? QStringLiteral("startDateClear") : QStringLiteral("endDateClear"));
         connect(clear, &QToolButton::clicked, this, [this, start] {
-            (start ? startDate_ : endDate_).reset();
+            choice_.setDay(start, std::nullopt);
             showDates();
             applyFilter();
         });
         row->addWidget(clear);
     };
-    dateChip(true, startChip_, startClear_);
-    dateChip(false, endChip_, endClear_);
+    dateChip(true, filters_.startChip, filters_.startClear);
+    dateChip(false, filters_.endChip, filters_.endClear);
     row->addStretch(1);
     return bar;
 }
@@ -154,35 +151,31 @@ void PosOrdersScreen::build()
 
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
-    for (const char* state : kOrderStates) {
+    for (std::size_t index = 0; index < OrderHistoryChoice::kStates.size(); ++index) {
+        const char* state = OrderHistoryChoice::kStates[index];
         auto* chip = new QPushButton(this);
         chip->setObjectName(QStringLiteral("stateChip_") + QString::fromLatin1(state));
         chip->setCursor(Qt::PointingHandCursor);
-        connect(chip, &QPushButton::clicked, this, [this, state] {
-            state_ = QString::fromLatin1(state);
+        connect(chip, &QPushButton::clicked, this, [this, index] {
+            choice_.chooseChip(index);
             showCounts();
             applyFilter();
         });
-        stateChips_.push_back(chip);
+        filters_.stateChips.push_back(chip);
         chips->addWidget(chip);
     }
     chips->addStretch(1);
 
-    category_ = new QComboBox(this);
-    category_->setObjectName(QStringLiteral("categoryBox"));
-    category_->setVisible(false);
-    connect(category_, &QComboBox::activated, this, [this](int index) {
-        const QVariant id = category_->itemData(index);
-        categoryId_ = id.isValid() ? std::optional<long long>(id.toLongLong()) : std::nullopt;
+    filters_.category = new QComboBox(this);
+    filters_.category->setObjectName(QStringLiteral("categoryBox"));
+    filters_.category->setVisible(false);
+    connect(filters_.category, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = filters_.category->itemData(index);
+        choice_.setCategory(id.isValid() ? std::optional<long long>(id.toLongLong()) : std::nullopt);
         applyFilter();
     });
 
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
-    pages_->addWidget(ListCard::emptyPage(pages_, emptyTitle_, emptySubtitle_));
-
-    list_ = ListCard::cardList(pages_, model_, delegate_, QStringLiteral("orderCards"));
-    pages_->addWidget(list_);
+    body_ = ListCard::cardPages(this, model_, delegate_, QStringLiteral("orderCards"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 0);
@@ -190,8 +183,8 @@ void PosOrdersScreen::build()
     column->addLayout(actions);
     column->addWidget(filterScroll);
     column->addLayout(chips);
-    column->addWidget(category_);
-    column->addWidget(pages_, 1);
+    column->addWidget(filters_.category);
+    column->addWidget(body_.pages, 1);
     showDates();
     LeadingAlignment::apply(this);
 }
@@ -199,19 +192,19 @@ void PosOrdersScreen::build()
 void PosOrdersScreen::retranslate()
 {
     refresh_->setToolTip(L::in(this).refresh());
-    scan_->setToolTip(L::in(this).scanBarcode());
+    filters_.scan->setToolTip(L::in(this).scanBarcode());
     const QString modeTexts[] = {L::in(this).all(), L::in(this).customer(), L::in(this).receiptNumber(),
                                  L::in(this).product(), L::in(this).barcode()};
-    for (int i = 0; i < mode_->count(); ++i) mode_->setItemText(i, modeTexts[i]);
-    search_->setPlaceholderText(hintOfMode());
-    emptyTitle_->setText(L::in(this).posOrdersEmptyTitle());
-    emptySubtitle_->setText(L::in(this).posOrdersEmptySubtitle());
+    for (int i = 0; i < filters_.mode->count(); ++i) filters_.mode->setItemText(i, modeTexts[i]);
+    filters_.search->setPlaceholderText(hintOfMode());
+    body_.emptyTitle->setText(L::in(this).posOrdersEmptyTitle());
+    body_.emptySubtitle->setText(L::in(this).posOrdersEmptySubtitle());
     delegate_->setTexts([texts = L::in(this)](qint64 count) { return texts.posOrdersItemsCount(count); },
                         L::in(this).posOrdersTotalLabel());
     showDates();
     showCounts();
     showCategories();
-    list_->viewport()->update();
+    body_.list->viewport()->update();
 }
 
 void PosOrdersScreen::changeEvent(QEvent* event)
@@ -222,7 +215,7 @@ void PosOrdersScreen::changeEvent(QEvent* event)
 
 QString PosOrdersScreen::hintOfMode() const
 {
-    const QString mode = mode_->currentData().toString();
+    const QString mode = filters_.mode->currentData().toString();
     if (mode == QLatin1String("customer")) return L::in(this).searchByCustomer();
     if (mode == QLatin1String("receipt")) return L::in(this).searchByReceipt();
     if (mode == QLatin1String("product")) return L::in(this).searchByProduct();
@@ -232,42 +225,37 @@ QString PosOrdersScreen::hintOfMode() const
 
 bool PosOrdersScreen::isLoading() const { return model_->isLoading(); }
 
-bool PosOrdersScreen::showsEmptyState() const { return pages_->currentIndex() == orderListEmpty; }
+bool PosOrdersScreen::showsEmptyState() const { return body_.pages->currentIndex() == orderListEmpty; }
 
-QPushButton* PosOrdersScreen::stateChip(int index) const { return stateChips_.value(index); }
+QPushButton* PosOrdersScreen::stateChip(int index) const { return filters_.stateChips.value(index); }
 
-QDialog* PosOrdersScreen::barcodeDialog() const { return barcode_ && barcode_->isVisible() ? barcode_ : nullptr; }
+QDialog* PosOrdersScreen::barcodeDialog() const
+{
+    return barcode_.dialog && barcode_.dialog->isVisible() ? barcode_.dialog : nullptr;
+}
 
 OrderHistoryFilter PosOrdersScreen::currentFilter() const
 {
-    OrderHistoryFilter filter;
-    filter.partnerId = partnerId_;
-    filter.categoryId = categoryId_;
-    filter.state = state_;
-    filter.startDate = startDate_;
-    filter.endDate = endDate_;
-    filter.searchText = search_->text();
-    filter.searchMode = mode_->currentData().toString();
-    return filter;
+    return choice_.filter(filters_.search->text(), filters_.mode->currentData().toString());
 }
 
 void PosOrdersScreen::loadOrders()
 {
-    pages_->setCurrentIndex(orderListLoading);
+    body_.pages->setCurrentIndex(orderListLoading);
     model_->reload(currentFilter());
 }
 
 void PosOrdersScreen::applySearch()
 {
-    searchPause_->stop();
-    if (search_->text() == model_->filter().searchText) return;
+    filters_.searchPause->stop();
+    if (filters_.search->text() == model_->filter().searchText) return;
     applyFilter();
 }
 
 void PosOrdersScreen::applyFilter()
 {
-    searchPause_->stop();
-    pages_->setCurrentIndex(orderListLoading);
+    filters_.searchPause->stop();
+    body_.pages->setCurrentIndex(orderListLoading);
     model_->setFilter(currentFilter());
 }
 
@@ -275,11 +263,11 @@ void PosOrdersScreen::showBody()
 {
     if (model_->isLoading()) return;
     if (!model_->hasStoredOrders()) {
-        pages_->setCurrentIndex(orderListEmpty);
+        body_.pages->setCurrentIndex(orderListEmpty);
         return;
     }
     // Orders that the filters leave out: an empty list, without a message.
-    pages_->setCurrentIndex(orderListCards);
+    body_.pages->setCurrentIndex(orderListCards);
 }
 
 void PosOrdersScreen::showCounts()
@@ -288,10 +276,10 @@ void PosOrdersScreen::showCounts()
     const QString labels[] = {L::in(this).all(), L::in(this).posOrdersFilterDraft(), L::in(this).posOrdersFilterPaid(),
                               L::in(this).posOrdersFilterDone()};
     const std::size_t numbers[] = {counts.all, counts.draft, counts.paid, counts.done};
-    for (int i = 0; i < stateChips_.size(); ++i) {
-        QPushButton* chip = stateChips_[i];
+    for (int i = 0; i < filters_.stateChips.size(); ++i) {
+        QPushButton* chip = filters_.stateChips[i];
         chip->setText(labels[i] + QStringLiteral(" (") + QString::number(numbers[i]) + QLatin1Char(')'));
-        const bool selected = state_ == QLatin1String(kOrderStates[i]);
+        const bool selected = choice_.isChosenChip(static_cast<std::size_t>(i));
         StyleProperty::set(chip, "fill", selected ? QStringLiteral("green") : QString());
         StyleProperty::set(chip, "outlined", !selected);
         QFont font = chip->font();
@@ -303,30 +291,28 @@ void PosOrdersScreen::showCounts()
 void PosOrdersScreen::showCategories()
 {
     const std::vector<OrderHistory::Category>& categories = model_->categories();
-    category_->clear();
-    category_->addItem(L::in(this).posOrdersAllCategories());
-    category_->setPlaceholderText(L::in(this).posOrdersFilterByCategoryHint());
-    int current = 0;
-    for (const OrderHistory::Category& c : categories) {
-        category_->addItem(c.name, c.id);
-        if (categoryId_ == c.id) current = category_->count() - 1;
-    }
-    category_->setCurrentIndex(categoryId_ ? current : -1);
-    category_->setVisible(!categories.empty());
+    filters_.category->clear();
+    filters_.category->addItem(L::in(this).posOrdersAllCategories());
+    filters_.category->setPlaceholderText(L::in(this).posOrdersFilterByCategoryHint());
+    for (const OrderHistory::Category& c : categories) filters_.category->addItem(c.name, c.id);
+    filters_.category->setCurrentIndex(choice_.categoryRow(categories));
+    filters_.category->setVisible(!categories.empty());
 }
 
 void PosOrdersScreen::showDates()
 {
-    startChip_->setText(startDate_ ? chipDay(*startDate_) : L::in(this).startDate());
-    endChip_->setText(endDate_ ? chipDay(*endDate_) : L::in(this).endDate());
-    startClear_->setVisible(startDate_.has_value());
-    endClear_->setVisible(endDate_.has_value());
+    const std::optional<QDate>& start = choice_.day(true);
+    const std::optional<QDate>& end = choice_.day(false);
+    filters_.startChip->setText(start ? chipDay(*start) : L::in(this).startDate());
+    filters_.endChip->setText(end ? chipDay(*end) : L::in(this).endDate());
+    filters_.startClear->setVisible(start.has_value());
+    filters_.endClear->setVisible(end.has_value());
 }
 
 void PosOrdersScreen::pickDate(bool start)
 {
     const QDate today = Clock::now().date();
-    const std::optional<QDate>& chosen = start ? startDate_ : endDate_;
+    const std::optional<QDate>& chosen = choice_.day(start);
     auto* dialog = DatePickDialog::pick(this, QStringLiteral("orderDateDialog"),
                                         {.selected = chosen.value_or(today),
                                          .first = QDate(2020, 1, 1),
@@ -337,7 +323,7 @@ void PosOrdersScreen::pickDate(bool start)
     UsersLook::followTheme(dialog, QStringLiteral("orderDateDialog"), UsersLook::Surface::dialog);
     UsersLook::fill(dialog->okButton(), UsersLook::Tone::green);
     connect(dialog, &DatePickDialog::picked, this, [this, start](const QDate& day) {
-        (start ? startDate_ : endDate_) = day;
+        choice_.setDay(start, day);
         showDates();
         applyFilter();
     });
@@ -346,48 +332,48 @@ void PosOrdersScreen::pickDate(bool start)
 
 void PosOrdersScreen::openBarcodeDialog()
 {
-    if (!barcode_) {
-        barcode_ = new QDialog(this);
-        barcode_->setObjectName(QStringLiteral("barcodeDialog"));
-        UsersLook::followTheme(barcode_, QStringLiteral("barcodeDialog"), UsersLook::Surface::dialog);
-        barcodeField_ = new QLineEdit(barcode_);
-        barcodeField_->setObjectName(QStringLiteral("barcodeField"));
-        barcodeField_->setMinimumWidth(300);
-        barcodeCancel_ = new QPushButton(barcode_);
-        barcodeCancel_->setObjectName(QStringLiteral("barcodeCancelButton"));
-        barcodeSearch_ = new QPushButton(barcode_);
-        barcodeSearch_->setObjectName(QStringLiteral("barcodeSearchButton"));
-        barcodeSearch_->setDefault(true);
-        UsersLook::fill(barcodeSearch_, UsersLook::Tone::green);
-        connect(barcodeCancel_, &QPushButton::clicked, barcode_, &QDialog::reject);
-        connect(barcodeSearch_, &QPushButton::clicked, barcode_, &QDialog::accept);
+    if (!barcode_.dialog) {
+        barcode_.dialog = new QDialog(this);
+        barcode_.dialog->setObjectName(QStringLiteral("barcodeDialog"));
+        UsersLook::followTheme(barcode_.dialog, QStringLiteral("barcodeDialog"), UsersLook::Surface::dialog);
+        barcode_.field = new QLineEdit(barcode_.dialog);
+        barcode_.field->setObjectName(QStringLiteral("barcodeField"));
+        barcode_.field->setMinimumWidth(300);
+        barcode_.cancel = new QPushButton(barcode_.dialog);
+        barcode_.cancel->setObjectName(QStringLiteral("barcodeCancelButton"));
+        barcode_.search = new QPushButton(barcode_.dialog);
+        barcode_.search->setObjectName(QStringLiteral("barcodeSearchButton"));
+        barcode_.search->setDefault(true);
+        UsersLook::fill(barcode_.search, UsersLook::Tone::green);
+        connect(barcode_.cancel, &QPushButton::clicked, barcode_.dialog, &QDialog::reject);
+        connect(barcode_.search, &QPushButton::clicked, barcode_.dialog, &QDialog::accept);
         // A keyboard-wedge scanner ends its code with Enter.
-        connect(barcodeField_, &QLineEdit::returnPressed, barcode_, &QDialog::accept);
+        connect(barcode_.field, &QLineEdit::returnPressed, barcode_.dialog, &QDialog::accept);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        buttons->addWidget(barcodeCancel_);
-        buttons->addWidget(barcodeSearch_);
-        auto* column = new QVBoxLayout(barcode_);
-        column->addWidget(barcodeField_);
+        buttons->addWidget(barcode_.cancel);
+        buttons->addWidget(barcode_.search);
+        auto* column = new QVBoxLayout(barcode_.dialog);
+        column->addWidget(barcode_.field);
         column->addLayout(buttons);
-        connect(barcode_, &QDialog::accepted, this, [this] {
-            const QString code = barcodeField_->text();
+        connect(barcode_.dialog, &QDialog::accepted, this, [this] {
+            const QString code = barcode_.field->text();
             if (code.isEmpty()) return;
-            barcodeField_->clear();
-            const QSignalBlocker quiet(search_);
-            search_->setText(code);
-            const QSignalBlocker quietMode(mode_);
-            mode_->setCurrentIndex(mode_->findData(QStringLiteral("barcode")));
-            search_->setPlaceholderText(hintOfMode());
+            barcode_.field->clear();
+            const QSignalBlocker quiet(filters_.search);
+            filters_.search->setText(code);
+            const QSignalBlocker quietMode(filters_.mode);
+            filters_.mode->setCurrentIndex(filters_.mode->findData(QStringLiteral("barcode")));
+            filters_.search->setPlaceholderText(hintOfMode());
             applyFilter();
         });
     }
-    barcode_->setWindowTitle(L::in(this).scanBarcode());
-    barcodeField_->setPlaceholderText(L::in(this).enterBarcode());
-    barcodeCancel_->setText(L::in(this).cancel());
-    barcodeSearch_->setText(L::in(this).search());
-    barcode_->open();
-    barcodeField_->setFocus();
+    barcode_.dialog->setWindowTitle(L::in(this).scanBarcode());
+    barcode_.field->setPlaceholderText(L::in(this).enterBarcode());
+    barcode_.cancel->setText(L::in(this).cancel());
+    barcode_.search->setText(L::in(this).search());
+    barcode_.dialog->open();
+    barcode_.field->setFocus();
 }
 
 void PosOrdersScreen::viewOrderDetails(const PosOrder& order)

@@ -2,6 +2,8 @@
 
 #include "core/checkout/order_history.h"
 #include "core/checkout/pos_order.h"
+#include "core/shifts/order_history_choice.h"
+#include "ui/shifts/list_card.h"
 #include "ui/shifts/order_screen_services.h"
 
 #include <QDate>
@@ -41,23 +43,23 @@ public:
     ~PosOrdersScreen() override;
 
     OrderHistoryModel* model() const { return model_; }
-    QListView* list() const { return list_; }
+    QListView* list() const { return body_.list; }
     bool isLoading() const;
     bool showsEmptyState() const;
-    const std::optional<long long>& partnerId() const { return partnerId_; }
+    const std::optional<long long>& partnerId() const { return choice_.partnerId(); }
     const std::optional<QString>& partnerName() const { return partnerName_; }
 
     QToolButton* refreshButton() const { return refresh_; }
-    QLineEdit* searchField() const { return search_; }
-    QToolButton* scanButton() const { return scan_; }
-    QComboBox* modeBox() const { return mode_; }
-    QPushButton* startDateChip() const { return startChip_; }
-    QPushButton* endDateChip() const { return endChip_; }
-    QToolButton* startDateClear() const { return startClear_; }
-    QToolButton* endDateClear() const { return endClear_; }
+    QLineEdit* searchField() const { return filters_.search; }
+    QToolButton* scanButton() const { return filters_.scan; }
+    QComboBox* modeBox() const { return filters_.mode; }
+    QPushButton* startDateChip() const { return filters_.startChip; }
+    QPushButton* endDateChip() const { return filters_.endChip; }
+    QToolButton* startDateClear() const { return filters_.startClear; }
+    QToolButton* endDateClear() const { return filters_.endClear; }
     // The chips "all", "draft", "paid" and "done", in that order.
     QPushButton* stateChip(int index) const;
-    QComboBox* categoryBox() const { return category_; }
+    QComboBox* categoryBox() const { return filters_.category; }
     // The barcode dialog and the date picker while they are open, else null.
     QDialog* barcodeDialog() const;
     QDialog* dateDialog() const { return dateDialog_; }
@@ -91,33 +93,36 @@ private:
     QString hintOfMode() const;
 
     OrderScreenServices services_;
-    std::optional<long long> partnerId_;
     std::optional<QString> partnerName_;
     OrderHistoryModel* model_;
     OrderCardDelegate* delegate_;
-    QString state_ = QStringLiteral("all");
-    std::optional<QDate> startDate_;
-    std::optional<QDate> endDate_;
-    std::optional<long long> categoryId_;
+    OrderHistoryChoice choice_;
 
     QToolButton* refresh_ = nullptr;
-    QLineEdit* search_ = nullptr;
-    QTimer* searchPause_ = nullptr;
-    QToolButton* scan_ = nullptr;
-    QComboBox* mode_ = nullptr;
-    QPushButton* startChip_ = nullptr;
-    QPushButton* endChip_ = nullptr;
-    QToolButton* startClear_ = nullptr;
-    QToolButton* endClear_ = nullptr;
-    QList<QPushButton*> stateChips_;
-    QComboBox* category_ = nullptr;
-    QStackedWidget* pages_ = nullptr;
-    QListView* list_ = nullptr;
-    QLabel* emptyTitle_ = nullptr;
-    QLabel* emptySubtitle_ = nullptr;
-    QDialog* barcode_ = nullptr;
-    QLineEdit* barcodeField_ = nullptr;
-    QPushButton* barcodeCancel_ = nullptr;
-    QPushButton* barcodeSearch_ = nullptr;
+    // The filters: the search with its pause, scan and mode, the day chips,
+    // the state chips and the category box.
+    struct Filters {
+        QLineEdit* search = nullptr;
+        QTimer* searchPause = nullptr;
+        QToolButton* scan = nullptr;
+        QComboBox* mode = nullptr;
+        QPushButton* startChip = nullptr;
+        QPushButton* endChip = nullptr;
+        QToolButton* startClear = nullptr;
+        QToolButton* endClear = nullptr;
+        QList<QPushButton*> stateChips;
+        QComboBox* category = nullptr;
+    };
+    Filters filters_;
+    // The body: loading, the empty state with its texts, or the cards.
+    ListCard::CardPages body_;
+    // The barcode dialog, made when first opened.
+    struct BarcodeAsk {
+        QDialog* dialog = nullptr;
+        QLineEdit* field = nullptr;
+        QPushButton* cancel = nullptr;
+        QPushButton* search = nullptr;
+    };
+    BarcodeAsk barcode_;
     QPointer<QDialog> dateDialog_;
 };

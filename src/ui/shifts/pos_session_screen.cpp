@@ -25,7 +25,6 @@
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/list_pages.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -81,61 +80,56 @@ void PosSessionScreen::build()
     auto* bar = new QHBoxLayout;
     bar->setSpacing(6);
     if (services_.users.hasAccess(QString::fromLatin1(kOpenRight))) {
-        open_ = new QPushButton(UsersLook::icon(QStringLiteral("add"), 18, Qt::white), QString(), this);
-        open_->setObjectName(QStringLiteral("openSessionButton"));
-        open_->setCursor(Qt::PointingHandCursor);
-        UsersLook::fill(open_, UsersLook::Tone::blue);
-        connect(open_, &QPushButton::clicked, this, &PosSessionScreen::openNewSession);
-        bar->addWidget(open_);
+        bar_.open = new QPushButton(UsersLook::icon(QStringLiteral("add"), 18, Qt::white), QString(), this);
+        bar_.open->setObjectName(QStringLiteral("openSessionButton"));
+        bar_.open->setCursor(Qt::PointingHandCursor);
+        UsersLook::fill(bar_.open, UsersLook::Tone::blue);
+        connect(bar_.open, &QPushButton::clicked, this, &PosSessionScreen::openNewSession);
+        bar->addWidget(bar_.open);
     }
     bar->addStretch(1);
     if (DataRecoveryEntry::offered(services_.users)) {
-        recovery_ = UsersLook::iconButton(QStringLiteral("restore"), 22, iconColor, QString(), this);
-        recovery_->setObjectName(QStringLiteral("dataRecoveryButton"));
-        connect(recovery_, &QToolButton::clicked, this, &PosSessionScreen::openDataRecovery);
-        bar->addWidget(recovery_);
+        bar_.recovery = UsersLook::iconButton(QStringLiteral("restore"), 22, iconColor, QString(), this);
+        bar_.recovery->setObjectName(QStringLiteral("dataRecoveryButton"));
+        connect(bar_.recovery, &QToolButton::clicked, this, &PosSessionScreen::openDataRecovery);
+        bar->addWidget(bar_.recovery);
     }
-    refresh_ = UsersLook::iconButton(QStringLiteral("refresh"), 22, iconColor, QString(), this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    connect(refresh_, &QToolButton::clicked, this, &PosSessionScreen::loadSessions);
-    bar->addWidget(refresh_);
+    bar_.refresh = UsersLook::iconButton(QStringLiteral("refresh"), 22, iconColor, QString(), this);
+    bar_.refresh->setObjectName(QStringLiteral("refreshButton"));
+    connect(bar_.refresh, &QToolButton::clicked, this, &PosSessionScreen::loadSessions);
+    bar->addWidget(bar_.refresh);
 
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("sessionSearchField"));
-    search_->setClearButtonEnabled(true);
-    searchPause_ = new QTimer(this);
-    searchPause_->setSingleShot(true);
-    searchPause_->setInterval(kSearchPauseMs);
-    connect(searchPause_, &QTimer::timeout, this, &PosSessionScreen::applySearch);
-    connect(search_, &QLineEdit::textChanged, searchPause_, qOverload<>(&QTimer::start));
+    bar_.search = new QLineEdit(this);
+    bar_.search->setObjectName(QStringLiteral("sessionSearchField"));
+    bar_.search->setClearButtonEnabled(true);
+    bar_.searchPause = new QTimer(this);
+    bar_.searchPause->setSingleShot(true);
+    bar_.searchPause->setInterval(kSearchPauseMs);
+    connect(bar_.searchPause, &QTimer::timeout, this, &PosSessionScreen::applySearch);
+    connect(bar_.search, &QLineEdit::textChanged, bar_.searchPause, qOverload<>(&QTimer::start));
 
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
-    pages_->addWidget(ListCard::emptyPage(pages_, emptyTitle_, emptySubtitle_));
-
-    list_ = ListCard::cardList(pages_, model_, delegate_, QStringLiteral("sessionCards"));
-    pages_->addWidget(list_);
+    body_ = ListCard::cardPages(this, model_, delegate_, QStringLiteral("sessionCards"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 0);
     column->setSpacing(8);
     column->addLayout(bar);
-    column->addWidget(search_);
-    column->addWidget(pages_, 1);
+    column->addWidget(bar_.search);
+    column->addWidget(body_.pages, 1);
     LeadingAlignment::apply(this);
 }
 
 void PosSessionScreen::retranslate()
 {
-    if (open_) open_->setText(L::in(this).posSessionsOpenButton());
-    if (recovery_) recovery_->setToolTip(L::in(this).dataRecoveryTitle());
-    refresh_->setToolTip(L::in(this).refresh());
-    search_->setPlaceholderText(L::in(this).posSessionsSearchHint());
-    emptyTitle_->setText(L::in(this).posSessionsEmptyTitle());
-    emptySubtitle_->setText(L::in(this).posSessionsEmptySubtitle());
+    if (bar_.open) bar_.open->setText(L::in(this).posSessionsOpenButton());
+    if (bar_.recovery) bar_.recovery->setToolTip(L::in(this).dataRecoveryTitle());
+    bar_.refresh->setToolTip(L::in(this).refresh());
+    bar_.search->setPlaceholderText(L::in(this).posSessionsSearchHint());
+    body_.emptyTitle->setText(L::in(this).posSessionsEmptyTitle());
+    body_.emptySubtitle->setText(L::in(this).posSessionsEmptySubtitle());
     delegate_->setTexts(L::in(this).posSessionsOpeningLabel(), L::in(this).posSessionsClosingLabel(),
                         L::in(this).posSessionsCloseButton());
-    list_->viewport()->update();
+    body_.list->viewport()->update();
 }
 
 void PosSessionScreen::changeEvent(QEvent* event)
@@ -146,7 +140,7 @@ void PosSessionScreen::changeEvent(QEvent* event)
 
 bool PosSessionScreen::isLoading() const { return model_->isLoading(); }
 
-bool PosSessionScreen::showsEmptyState() const { return pages_->currentIndex() == sessionListEmpty; }
+bool PosSessionScreen::showsEmptyState() const { return body_.pages->currentIndex() == sessionListEmpty; }
 
 QString PosSessionScreen::localizedSessionState(const QString& state) const
 {
@@ -166,21 +160,21 @@ void PosSessionScreen::loadSessions()
     // The cards' amounts in the shop's currency as set now, whichever screen
     // the program opened first.
     services_.currency.refresh();
-    pages_->setCurrentIndex(sessionListLoading);
+    body_.pages->setCurrentIndex(sessionListLoading);
     model_->reload();
 }
 
 void PosSessionScreen::applySearch()
 {
-    searchPause_->stop();
-    if (search_->text() == model_->search()) return;
-    pages_->setCurrentIndex(sessionListLoading);
-    model_->setSearch(search_->text());
+    bar_.searchPause->stop();
+    if (bar_.search->text() == model_->search()) return;
+    body_.pages->setCurrentIndex(sessionListLoading);
+    model_->setSearch(bar_.search->text());
 }
 
 void PosSessionScreen::showBody()
 {
-    pages_->setCurrentIndex(model_->rowCount() == 0 ? sessionListEmpty : sessionListCards);
+    body_.pages->setCurrentIndex(model_->rowCount() == 0 ? sessionListEmpty : sessionListCards);
 }
 
 void PosSessionScreen::fail(const QString& message) { SnackBar::showColored(this, message, UsersLook::kRed); }
@@ -200,7 +194,7 @@ void PosSessionScreen::openNewSession()
     }
     // The screen is alive whenever these are called.
     SessionSelectionOpenDialog::openShift(
-        services_.users, services_.currency, this, [this](SessionSelectionOpenDialog* dialog) { openDialog_ = dialog; },
+        services_.users, services_.currency, this, [this](SessionSelectionOpenDialog* dialog) { asked_.open = dialog; },
         [this](std::optional<PosSession> session) {
             if (!session) {
                 Q_EMIT openFinished();
@@ -255,7 +249,7 @@ void PosSessionScreen::closeSession(const PosSession& session)
             if (check.unreadable) {
                 auto* refusal = new UnreadableOrderDialog(*check.unreadable, services_.frame, this);
                 refusal->setAttribute(Qt::WA_DeleteOnClose);
-                unreadable_ = refusal;
+                asked_.unreadable = refusal;
                 connect(refusal, &QDialog::finished, this, &PosSessionScreen::endClose);
                 connect(refusal, &UnreadableOrderDialog::recoveryOpened, this, &PosSessionScreen::reloadWhenGone);
                 refusal->open();
@@ -265,12 +259,12 @@ void PosSessionScreen::closeSession(const PosSession& session)
             if (pending > 0) {
                 auto* refusal = new PendingDeliveryDialog(pending, *session.id, this);
                 refusal->setAttribute(Qt::WA_DeleteOnClose);
-                refusal_ = refusal;
+                asked_.refusal = refusal;
                 connect(refusal, &QDialog::finished, this, &PosSessionScreen::endClose);
                 refusal->open();
                 return;
             }
-            parkedDialog_ = ParkedDraftsDialog::ask(
+            asked_.parked = ParkedDraftsDialog::ask(
                 this, check.parked, services_.currency,
                 [this, session](ParkedDrafts choice) {
                     parked_ = choice;
@@ -288,7 +282,7 @@ void PosSessionScreen::askForCount(const PosSession& session)
 {
     auto* dialog = new SessionCountDialog(session, services_.currency, std::nullopt, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    closeDialog_ = dialog;
+    asked_.close = dialog;
     const long long id = *session.id;
     connect(dialog, &QDialog::finished, this, [this, dialog, id] {
         const std::optional<SessionCountDialog::Result> result = dialog->result();
@@ -303,8 +297,8 @@ void PosSessionScreen::askForCount(const PosSession& session)
 
 void PosSessionScreen::runClose(long long shiftId, double counted, const std::optional<QString>& notes)
 {
-    progress_ = new BusyDialog(this, L::in(this).creatingAutomaticBackup());
-    progress_->open();
+    asked_.progress = new BusyDialog(this, L::in(this).creatingAutomaticBackup());
+    asked_.progress->open();
     PosSessionService& sessions = services_.sessions;
     BackupService& backups = services_.backups;
     AsyncRun::run(
@@ -313,7 +307,7 @@ void PosSessionScreen::runClose(long long shiftId, double counted, const std::op
             return ShiftCloseWithBackup::run(sessions, backups, shiftId, counted, notes, parked);
         },
         [this](const ShiftCloseWithBackup::Outcome& outcome) {
-            if (progress_) progress_->finish();
+            if (asked_.progress) asked_.progress->finish();
             if (!outcome.closed()) {
                 fail(ShiftCloseMessages::closeFailed(this, outcome.closeError));
                 endClose();

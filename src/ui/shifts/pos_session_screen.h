@@ -3,6 +3,7 @@
 #include "core/shifts/pos_session.h"
 #include "ui/shell/frame_services.h"
 #include "ui/shifts/data_recovery_entry.h"
+#include "ui/shifts/list_card.h"
 #include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
@@ -52,24 +53,24 @@ public:
     ~PosSessionScreen() override;
 
     SessionListModel* model() const { return model_; }
-    QListView* list() const { return list_; }
+    QListView* list() const { return body_.list; }
     bool isLoading() const;
     bool isBusy() const { return busy_; }
     bool showsEmptyState() const;
 
-    QPushButton* openButton() const { return open_; }
-    QToolButton* dataRecoveryButton() const { return recovery_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QLineEdit* searchField() const { return search_; }
+    QPushButton* openButton() const { return bar_.open; }
+    QToolButton* dataRecoveryButton() const { return bar_.recovery; }
+    QToolButton* refreshButton() const { return bar_.refresh; }
+    QLineEdit* searchField() const { return bar_.search; }
 
     // The dialogs open now, or null.
-    SessionSelectionOpenDialog* openDialog() const { return openDialog_; }
-    SessionCountDialog* closeDialog() const { return closeDialog_; }
-    PendingDeliveryDialog* refusalDialog() const { return refusal_; }
+    SessionSelectionOpenDialog* openDialog() const { return asked_.open; }
+    SessionCountDialog* closeDialog() const { return asked_.close; }
+    PendingDeliveryDialog* refusalDialog() const { return asked_.refusal; }
     // The refusal of a close that an unreadable order stops.
-    UnreadableOrderDialog* unreadableDialog() const { return unreadable_; }
-    ParkedDraftsDialog* parkedDialog() const { return parkedDialog_; }
-    BusyDialog* progressDialog() const { return progress_; }
+    UnreadableOrderDialog* unreadableDialog() const { return asked_.unreadable; }
+    ParkedDraftsDialog* parkedDialog() const { return asked_.parked; }
+    BusyDialog* progressDialog() const { return asked_.progress; }
 
     // The state label of the screen's language: the table's words for open and
     // closed in Arabic, the state in capitals otherwise.
@@ -111,20 +112,26 @@ private:
     SessionCardDelegate* delegate_;
     bool busy_ = false;
 
-    QPushButton* open_ = nullptr;
-    QToolButton* recovery_ = nullptr;
-    QToolButton* refresh_ = nullptr;
-    QLineEdit* search_ = nullptr;
-    QTimer* searchPause_ = nullptr;
-    QStackedWidget* pages_ = nullptr;
-    QListView* list_ = nullptr;
-    QLabel* emptyTitle_ = nullptr;
-    QLabel* emptySubtitle_ = nullptr;
-    QPointer<SessionSelectionOpenDialog> openDialog_;
-    QPointer<SessionCountDialog> closeDialog_;
-    QPointer<PendingDeliveryDialog> refusal_;
-    QPointer<UnreadableOrderDialog> unreadable_;
-    QPointer<ParkedDraftsDialog> parkedDialog_;
+    // The bar's buttons and the search with its pause.
+    struct Bar {
+        QPushButton* open = nullptr;
+        QToolButton* recovery = nullptr;
+        QToolButton* refresh = nullptr;
+        QLineEdit* search = nullptr;
+        QTimer* searchPause = nullptr;
+    };
+    Bar bar_;
+    // The body: loading, the empty state with its texts, or the cards.
+    ListCard::CardPages body_;
+    // The dialogs an open or a close shows, while they are open.
+    struct Asked {
+        QPointer<SessionSelectionOpenDialog> open;
+        QPointer<SessionCountDialog> close;
+        QPointer<PendingDeliveryDialog> refusal;
+        QPointer<UnreadableOrderDialog> unreadable;
+        QPointer<ParkedDraftsDialog> parked;
+        QPointer<BusyDialog> progress;
+    };
+    Asked asked_;
     ParkedDrafts parked_ = ParkedDrafts::keep;
-    QPointer<BusyDialog> progress_;
 };

@@ -183,19 +183,19 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
       orders_(orders),
       signedIn_(signedIn),
       currencyFormat_(currency),
-      search_(new QLineEdit(this)),
-      dateButton_(new QToolButton(this)),
-      clearDay_(new QToolButton(this)),
-      list_(new QListWidget(this)),
-      older_(new QPushButton(L::in(this).refundLoadOlderOrders(), this)),
-      emptyText_(refundLabel(L::in(this).refundNoPaidOrders(), this, QStringLiteral("color: grey;"))),
-      rightPlaceholder_(new QWidget(this)),
-      rightPanel_(new QWidget(this)),
-      header_(refundLabel(QString(), this, QStringLiteral("font-size: 20px; font-weight: bold;"))),
-      created_(refundLabel(QString(), this, QStringLiteral("color: grey;"))),
-      table_(new QTableWidget(this)),
-      cancel_(new QPushButton(this)),
-      confirm_(new QPushButton(this))
+      orderPanel_{.search = new QLineEdit(this),
+                  .dateButton = new QToolButton(this),
+                  .clearDay = new QToolButton(this),
+                  .list = new QListWidget(this),
+                  .older = new QPushButton(L::in(this).refundLoadOlderOrders(), this),
+                  .emptyText = refundLabel(L::in(this).refundNoPaidOrders(), this, QStringLiteral("color: grey;"))},
+      linePanel_{.placeholder = new QWidget(this),
+                 .panel = new QWidget(this),
+                 .header = refundLabel(QString(), this, QStringLiteral("font-size: 20px; font-weight: bold;")),
+                 .created = refundLabel(QString(), this, QStringLiteral("color: grey;")),
+                 .table = new QTableWidget(this),
+                 .cancel = new QPushButton(this),
+                 .confirm = new QPushButton(this)}
 {
     setObjectName(QStringLiteral("refundOrdersScreen"));
     QToolButton* back = barButton(
@@ -208,7 +208,7 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     QWidget* left = buildOrdersPanel();
     buildLinesPanel();
     auto* right = new QWidget(this);
-    Column{rightPlaceholder_, rightPanel_}.noMargins().attachTo(right);
+    Column{linePanel_.placeholder, linePanel_.panel}.noMargins().attachTo(right);
     Column{
         Row{back, Stretch{1}, refresh},
         Stretched{Row{Stretched{left, 2}, Stretched{right, 3}}, 1},
@@ -222,31 +222,37 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
 
 QWidget* RefundOrdersScreen::buildOrdersPanel()
 {
-    search_->setObjectName(QStringLiteral("searchField"));
-    search_->setPlaceholderText(L::in(this).refundSearchHint());
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, Qt::gray), QLineEdit::LeadingPosition);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    orderPanel_.search->setObjectName(QStringLiteral("searchField"));
+    orderPanel_.search->setPlaceholderText(L::in(this).refundSearchHint());
+    orderPanel_.search->setClearButtonEnabled(true);
+    orderPanel_.search->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, Qt::gray),
+                                  QLineEdit::LeadingPosition);
+    connect(orderPanel_.search, &QLineEdit::textChanged, this, [this](const QString& text) {
         picker_.setSearch(text);
         rebuildList();
     });
-    dateButton_->setObjectName(QStringLiteral("dateButton"));
-    dateButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    dateButton_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, QColor(0x15, 0x65, 0xC0)));
-    connect(dateButton_, &QToolButton::clicked, this, [this] { openDatePicker(); });
-    clearDay_->setObjectName(QStringLiteral("clearDayButton"));
-    clearDay_->setIcon(MaterialIcons::icon(QStringLiteral("clear"), 18, Qt::gray));
-    connect(clearDay_, &QToolButton::clicked, this, [this] { selectDay(std::nullopt); });
-    list_->setObjectName(QStringLiteral("orderList"));
-    list_->setSpacing(2);
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { selectOrder(list_->row(item)); });
-    older_->setObjectName(QStringLiteral("olderButton"));
-    older_->setFlat(true);
-    connect(older_, &QPushButton::clicked, this, [this] { loadOlder(); });
+    orderPanel_.dateButton->setObjectName(QStringLiteral("dateButton"));
+    orderPanel_.dateButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    orderPanel_.dateButton->setIcon(
+        MaterialIcons::icon(QStringLiteral("calendar_today"), 18, QColor(0x15, 0x65, 0xC0)));
+    connect(orderPanel_.dateButton, &QToolButton::clicked, this, [this] { openDatePicker(); });
+    orderPanel_.clearDay->setObjectName(QStringLiteral("clearDayButton"));
+    orderPanel_.clearDay->setIcon(MaterialIcons::icon(QStringLiteral("clear"), 18, Qt::gray));
+    connect(orderPanel_.clearDay, &QToolButton::clicked, this, [this] { selectDay(std::nullopt); });
+    orderPanel_.list->setObjectName(QStringLiteral("orderList"));
+    orderPanel_.list->setSpacing(2);
+    connect(orderPanel_.list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { selectOrder(orderPanel_.list->row(item)); });
+    orderPanel_.older->setObjectName(QStringLiteral("olderButton"));
+    orderPanel_.older->setFlat(true);
+    connect(orderPanel_.older, &QPushButton::clicked, this, [this] { loadOlder(); });
     auto* left = new QWidget(this);
     Column{
-        search_, Row{dateButton_, clearDay_, Stretch{1}}, Aligned{emptyText_, Qt::AlignHCenter}, Stretched{list_, 1},
-        older_,
+        orderPanel_.search,
+        Row{orderPanel_.dateButton, orderPanel_.clearDay, Stretch{1}},
+        Aligned{orderPanel_.emptyText, Qt::AlignHCenter},
+        Stretched{orderPanel_.list, 1},
+        orderPanel_.older,
     }
         .noMargins()
         .attachTo(left);
@@ -255,39 +261,41 @@ QWidget* RefundOrdersScreen::buildOrdersPanel()
 
 void RefundOrdersScreen::buildLinesPanel()
 {
-    auto* receiptIcon = new QLabel(rightPlaceholder_);
+    auto* receiptIcon = new QLabel(linePanel_.placeholder);
     receiptIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("receipt_long"), 64, QColor(0xBD, 0xBD, 0xBD)));
     Column{
         Stretch{1},
         Aligned{receiptIcon, Qt::AlignHCenter},
-        Aligned{refundLabel(L::in(this).selectOrderToRefund(), rightPlaceholder_,
+        Aligned{refundLabel(L::in(this).selectOrderToRefund(), linePanel_.placeholder,
                             QStringLiteral("color: grey; font-size: 16px;")),
                 Qt::AlignHCenter},
         Stretch{1},
     }
-        .attachTo(rightPlaceholder_);
+        .attachTo(linePanel_.placeholder);
 
-    table_->setObjectName(QStringLiteral("lineTable"));
-    table_->setColumnCount(4);
-    table_->setHorizontalHeaderLabels(
+    linePanel_.table->setObjectName(QStringLiteral("lineTable"));
+    linePanel_.table->setColumnCount(4);
+    linePanel_.table->setHorizontalHeaderLabels(
         {L::in(this).product(), L::in(this).price(), L::in(this).remaining(), L::in(this).refundQty()});
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
-    table_->verticalHeader()->hide();
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setText(L::in(this).cancel());
-    connect(cancel_, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setText(L::in(this).refundSelected());
-    confirm_->setIcon(MaterialIcons::icon(QStringLiteral("keyboard_return"), 18, Qt::white));
-    confirm_->setStyleSheet(
+    linePanel_.table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    linePanel_.table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    linePanel_.table->verticalHeader()->hide();
+    linePanel_.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    linePanel_.table->setSelectionMode(QAbstractItemView::NoSelection);
+    linePanel_.cancel->setObjectName(QStringLiteral("cancelButton"));
+    linePanel_.cancel->setText(L::in(this).cancel());
+    connect(linePanel_.cancel, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
+    linePanel_.confirm->setObjectName(QStringLiteral("confirmButton"));
+    linePanel_.confirm->setText(L::in(this).refundSelected());
+    linePanel_.confirm->setIcon(MaterialIcons::icon(QStringLiteral("keyboard_return"), 18, Qt::white));
+    linePanel_.confirm->setStyleSheet(
         QStringLiteral("QPushButton { background: #c62828; color: white; padding: 8px 16px; border-radius: 4px; }"));
-    connect(confirm_, &QPushButton::clicked, this, [this] { confirmRefund(); });
-    Column{header_, created_, Stretched{table_, 1}, Row{Stretch{1}, cancel_, confirm_}}.noMargins().attachTo(
-        rightPanel_);
-    rightPanel_->hide();
+    connect(linePanel_.confirm, &QPushButton::clicked, this, [this] { confirmRefund(); });
+    Column{linePanel_.header, linePanel_.created, Stretched{linePanel_.table, 1},
+           Row{Stretch{1}, linePanel_.cancel, linePanel_.confirm}}
+        .noMargins()
+        .attachTo(linePanel_.panel);
+    linePanel_.panel->hide();
 }
 
 RefundOrdersScreen::~RefundOrdersScreen() { history_.waitForFinished(); }
@@ -330,9 +338,9 @@ void RefundOrdersScreen::loadOlder()
 void RefundOrdersScreen::selectDay(std::optional<QDate> day)
 {
     picker_.setDay(day);
-    dateButton_->setText(day ? QStringLiteral("%1/%2/%3").arg(day->day()).arg(day->month()).arg(day->year())
-                             : L::in(this).refundDateAll());
-    clearDay_->setVisible(day.has_value());
+    orderPanel_.dateButton->setText(day ? QStringLiteral("%1/%2/%3").arg(day->day()).arg(day->month()).arg(day->year())
+                                        : L::in(this).refundDateAll());
+    orderPanel_.clearDay->setVisible(day.has_value());
     loadData();
 }
 
@@ -352,14 +360,14 @@ void RefundOrdersScreen::openDatePicker()
 
 void RefundOrdersScreen::rebuildList()
 {
-    list_->clear();
-    emptyText_->setVisible(picker_.shown().empty());
-    older_->setVisible(picker_.canLoadOlder());
+    orderPanel_.list->clear();
+    orderPanel_.emptyText->setVisible(picker_.shown().empty());
+    orderPanel_.older->setVisible(picker_.canLoadOlder());
     for (const PosOrder& order : picker_.shown()) {
         QWidget* card = orderCard(order, picker_.isChosen(order), money(order.amountTotal), this);
-        auto* item = new QListWidgetItem(list_);
+        auto* item = new QListWidgetItem(orderPanel_.list);
         item->setSizeHint(card->sizeHint());
-        list_->setItemWidget(item, card);
+        orderPanel_.list->setItemWidget(item, card);
     }
 }
 
@@ -403,22 +411,22 @@ void RefundOrdersScreen::selectOrder(int shownIndex)
 void RefundOrdersScreen::rebuildLines()
 {
     const std::optional<PosOrder>& chosen = picker_.chosen();
-    rightPlaceholder_->setVisible(!chosen);
-    rightPanel_->setVisible(chosen.has_value());
+    linePanel_.placeholder->setVisible(!chosen);
+    linePanel_.panel->setVisible(chosen.has_value());
     if (!chosen) return;
-    header_->setText(L::in(this).refund() + QStringLiteral(": ") + chosen->name);
-    created_->setText(L::in(this).created() + QStringLiteral(": ") +
-                      Time::toLocalIso(chosen->dateOrder).left(16).replace(u'T', u' '));
-    table_->setRowCount(picker_.lineCount());
+    linePanel_.header->setText(L::in(this).refund() + QStringLiteral(": ") + chosen->name);
+    linePanel_.created->setText(L::in(this).created() + QStringLiteral(": ") +
+                                Time::toLocalIso(chosen->dateOrder).left(16).replace(u'T', u' '));
+    linePanel_.table->setRowCount(picker_.lineCount());
     for (int i = 0; i < picker_.lineCount(); ++i) {
         const RefundPicker::Line line = picker_.line(i);
         const QColor background = rowBackground(line);
-        table_->setCellWidget(i, 0, productCell(line, this));
-        table_->setItem(i, 1, tintedItem(money(line.sold->priceUnit), background, false));
-        table_->setItem(i, 2, tintedItem(RefundLines::quantityText(line.remaining), background, true));
-        table_->setCellWidget(i, 3, quantityCell(this, i, line));
+        linePanel_.table->setCellWidget(i, 0, productCell(line, this));
+        linePanel_.table->setItem(i, 1, tintedItem(money(line.sold->priceUnit), background, false));
+        linePanel_.table->setItem(i, 2, tintedItem(RefundLines::quantityText(line.remaining), background, true));
+        linePanel_.table->setCellWidget(i, 3, quantityCell(this, i, line));
     }
-    table_->resizeRowsToContents();
+    linePanel_.table->resizeRowsToContents();
 }
 
 void RefundOrdersScreen::updateRefundQuantity(int position, double quantity)

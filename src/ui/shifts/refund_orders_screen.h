@@ -70,13 +70,13 @@ public:
     // Opens the quantity dialog of the line at that position (not waited for).
     void showQuantityDialog(int position);
 
-    QLineEdit* searchField() const { return search_; }
-    QListWidget* orderList() const { return list_; }
-    QTableWidget* lineTable() const { return table_; }
-    QPushButton* confirmButton() const { return confirm_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* olderButton() const { return older_; }
-    QToolButton* dateButton() const { return dateButton_; }
+    QLineEdit* searchField() const { return orderPanel_.search; }
+    QListWidget* orderList() const { return orderPanel_.list; }
+    QTableWidget* lineTable() const { return linePanel_.table; }
+    QPushButton* confirmButton() const { return linePanel_.confirm; }
+    QPushButton* cancelButton() const { return linePanel_.cancel; }
+    QPushButton* olderButton() const { return orderPanel_.older; }
+    QToolButton* dateButton() const { return orderPanel_.dateButton; }
     QDialog* quantityDialog() const { return quantityDialog_; }
     QDialog* dateDialog() const { return dateDialog_; }
 
@@ -110,19 +110,29 @@ private:
     QFuture<void> history_;
     bool finished_ = false;
 
-    QLineEdit* search_;
-    QToolButton* dateButton_;
-    QToolButton* clearDay_;
-    QListWidget* list_;
-    QPushButton* older_;
-    QLabel* emptyText_;
-    QWidget* rightPlaceholder_;
-    QWidget* rightPanel_;
-    QLabel* header_;
-    QLabel* created_;
-    QTableWidget* table_;
-    QPushButton* cancel_;
-    QPushButton* confirm_;
+    // The orders' side: the search, the day with its clear button, the
+    // list of cards, "Load older orders" and the text shown without orders.
+    struct OrderPanel {
+        QLineEdit* search;
+        QToolButton* dateButton;
+        QToolButton* clearDay;
+        QListWidget* list;
+        QPushButton* older;
+        QLabel* emptyText;
+    };
+    OrderPanel orderPanel_;
+    // The lines' side: the placeholder while no order is chosen, else the
+    // panel with the order's name, its day, the line table and the buttons.
+    struct LinePanel {
+        QWidget* placeholder;
+        QWidget* panel;
+        QLabel* header;
+        QLabel* created;
+        QTableWidget* table;
+        QPushButton* cancel;
+        QPushButton* confirm;
+    };
+    LinePanel linePanel_;
     // Null once the dialog is gone.
     QPointer<QDialog> quantityDialog_;
     QPointer<QDialog> dateDialog_;

@@ -48,84 +48,86 @@ UsersScreen::UsersScreen(UserService& users, RoleService& roles, QWidget* parent
 
 void UsersScreen::build()
 {
-    new_ = new QPushButton(this);
-    new_->setObjectName(QStringLiteral("newButton"));
-    new_->setIcon(UsersLook::icon(QStringLiteral("add"), 18, Qt::white));
-    new_->setCursor(Qt::PointingHandCursor);
-    connect(new_, &QPushButton::clicked, this, [this] { showUserDialog(); });
-    testUsers_ = new QPushButton(this);
-    testUsers_->setObjectName(QStringLiteral("testUsersButton"));
-    testUsers_->setCursor(Qt::PointingHandCursor);
-    UsersLook::outline(testUsers_);
-    connect(testUsers_, &QPushButton::clicked, this, &UsersScreen::createTestUsers);
-    refresh_ = UsersLook::iconButton(QStringLiteral("refresh"), 22, UsersLook::colors().secondaryText, QString(), this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    connect(refresh_, &QToolButton::clicked, this, &UsersScreen::loadUsers);
+    bar_.newUser = new QPushButton(this);
+    bar_.newUser->setObjectName(QStringLiteral("newButton"));
+    bar_.newUser->setIcon(UsersLook::icon(QStringLiteral("add"), 18, Qt::white));
+    bar_.newUser->setCursor(Qt::PointingHandCursor);
+    connect(bar_.newUser, &QPushButton::clicked, this, [this] { showUserDialog(); });
+    bar_.testUsers = new QPushButton(this);
+    bar_.testUsers->setObjectName(QStringLiteral("testUsersButton"));
+    bar_.testUsers->setCursor(Qt::PointingHandCursor);
+    UsersLook::outline(bar_.testUsers);
+    connect(bar_.testUsers, &QPushButton::clicked, this, &UsersScreen::createTestUsers);
+    bar_.refresh =
+        UsersLook::iconButton(QStringLiteral("refresh"), 22, UsersLook::colors().secondaryText, QString(), this);
+    bar_.refresh->setObjectName(QStringLiteral("refreshButton"));
+    connect(bar_.refresh, &QToolButton::clicked, this, &UsersScreen::loadUsers);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(8);
-    bar->addWidget(new_);
-    bar->addWidget(testUsers_);
+    bar->addWidget(bar_.newUser);
+    bar->addWidget(bar_.testUsers);
     bar->addStretch(1);
-    bar->addWidget(refresh_);
+    bar->addWidget(bar_.refresh);
 
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("searchField"));
-    search_->setMinimumHeight(40);
-    search_->setClearButtonEnabled(true);
-    search_->addAction(UsersLook::icon(QStringLiteral("search"), 20, UsersLook::kGrey), QLineEdit::LeadingPosition);
+    bar_.search = new QLineEdit(this);
+    bar_.search->setObjectName(QStringLiteral("searchField"));
+    bar_.search->setMinimumHeight(40);
+    bar_.search->setClearButtonEnabled(true);
+    bar_.search->addAction(UsersLook::icon(QStringLiteral("search"), 20, UsersLook::kGrey), QLineEdit::LeadingPosition);
     searchDelay_.setSingleShot(true);
     searchDelay_.setInterval(kSearchDelayMs);
-    connect(search_, &QLineEdit::textChanged, &searchDelay_, qOverload<>(&QTimer::start));
-    connect(&searchDelay_, &QTimer::timeout, this, [this] { filterUsers(search_->text()); });
+    connect(bar_.search, &QLineEdit::textChanged, &searchDelay_, qOverload<>(&QTimer::start));
+    connect(&searchDelay_, &QTimer::timeout, this, [this] { filterUsers(bar_.search->text()); });
 
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
+    body_.pages = new QStackedWidget(this);
+    body_.pages->addWidget(ListPages::loading(UsersLook::colors().primary, body_.pages));
 
-    scroll_ = ListPages::scrollArea(pages_);
-    scroll_->setObjectName(QStringLiteral("usersList"));
+    body_.scroll = ListPages::scrollArea(body_.pages);
+    body_.scroll->setObjectName(QStringLiteral("usersList"));
     // Cards are built a page at a time, as the list is scrolled.
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &UsersScreen::showMore,
+    connect(body_.scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &UsersScreen::showMore,
             Qt::QueuedConnection);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &UsersScreen::showMore,
+    connect(body_.scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &UsersScreen::showMore,
             Qt::QueuedConnection);
-    listHost_ = new QWidget;
-    list_ = new QVBoxLayout(listHost_);
-    list_->setContentsMargins(4, 0, 4, 8);
-    list_->setSpacing(8);
-    list_->addStretch(1);
-    scroll_->setWidget(listHost_);
-    pages_->addWidget(scroll_);
+    body_.listHost = new QWidget;
+    body_.list = new QVBoxLayout(body_.listHost);
+    body_.list->setContentsMargins(4, 0, 4, 8);
+    body_.list->setSpacing(8);
+    body_.list->addStretch(1);
+    body_.scroll->setWidget(body_.listHost);
+    body_.pages->addWidget(body_.scroll);
 
-    auto* empty = new QWidget(pages_);
+    auto* empty = new QWidget(body_.pages);
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
     auto* people = new QLabel(empty);
     people->setPixmap(UsersLook::pixmap(QStringLiteral("people"), 64, UsersLook::kGrey, devicePixelRatioF()));
     people->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(people);
-    empty_ = new QLabel(empty);
-    empty_->setObjectName(QStringLiteral("emptyText"));
-    empty_->setProperty("role", QStringLiteral("secondary"));
-    empty_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(empty_);
+    body_.emptyText = new QLabel(empty);
+    body_.emptyText->setObjectName(QStringLiteral("emptyText"));
+    body_.emptyText->setProperty("role", QStringLiteral("secondary"));
+    body_.emptyText->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(body_.emptyText);
     emptyColumn->addStretch(2);
-    pages_->addWidget(empty);
+    body_.pages->addWidget(empty);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(12);
     column->addLayout(bar);
-    column->addWidget(search_);
-    column->addWidget(pages_, 1);
+    column->addWidget(bar_.search);
+    column->addWidget(body_.pages, 1);
 }
 
 void UsersScreen::retranslate()
 {
-    new_->setText(L::in(this).newButton());
-    testUsers_->setText(L::in(this).createTestUsers());
-    refresh_->setToolTip(L::in(this).refresh());
-    search_->setPlaceholderText(L::in(this).searchUsersByNameUsernameOrEmail());
-    empty_->setText(searchText_.isEmpty() ? L::in(this).noUsersFound() : L::in(this).noUsersMatchYourSearch());
+    bar_.newUser->setText(L::in(this).newButton());
+    bar_.testUsers->setText(L::in(this).createTestUsers());
+    bar_.refresh->setToolTip(L::in(this).refresh());
+    bar_.search->setPlaceholderText(L::in(this).searchUsersByNameUsernameOrEmail());
+    body_.emptyText->setText(listing_.searchText().isEmpty() ? L::in(this).noUsersFound()
+                                                             : L::in(this).noUsersMatchYourSearch());
 }
 
 void UsersScreen::changeEvent(QEvent* event)
@@ -140,8 +142,7 @@ void UsersScreen::changeEvent(QEvent* event)
 QList<UserCard*> UsersScreen::cards() const
 {
     QList<UserCard*> shown;
-    const std::size_t count = std::min(filtered_.size(), limit_);
-    for (std::size_t k = 0; k < count; ++k) shown << cards_[filtered_[k]];
+    for (std::size_t k = 0; k < listing_.shownCount(); ++k) shown << cards_[listing_.found()[k]];
     return shown;
 }
 
@@ -151,19 +152,22 @@ ResetPasswordDialog* UsersScreen::passwordDialog() const { return passwordDialog
 
 ConfirmationDialog* UsersScreen::deleteDialog() const { return deleteDialog_; }
 
-QString UsersScreen::emptyText() const { return pages_->currentIndex() == emptyPage ? empty_->text() : QString(); }
+QString UsersScreen::emptyText() const
+{
+    return body_.pages->currentIndex() == emptyPage ? body_.emptyText->text() : QString();
+}
 
 void UsersScreen::offerTestUsers()
 {
     // Test accounts with known passwords are an administrator's decision.
     const std::optional<User> signedIn = users_.currentUser();
-    testUsers_->setVisible(signedIn && signedIn->isAdmin);
+    bar_.testUsers->setVisible(signedIn && signedIn->isAdmin);
 }
 
 void UsersScreen::loadUsers()
 {
     loading_ = true;
-    pages_->setCurrentIndex(loadingPage);
+    body_.pages->setCurrentIndex(loadingPage);
     offerTestUsers();
     std::vector<User> users;
     std::vector<Role> roles;
@@ -178,16 +182,9 @@ void UsersScreen::loadUsers()
         Q_EMIT loaded();
         return;
     }
-    allUsers_ = std::move(users);
-    roleList_ = std::move(roles);
-    roleIndex_.clear();
-    for (std::size_t i = 0; i < roleList_.size(); ++i) {
-        if (roleList_[i].id && !roleIndex_.contains(*roleList_[i].id)) roleIndex_.insert(*roleList_[i].id, i);
-    }
     // The search text is not applied again: the whole list shows until the
     // text next changes.
-    filtered_.clear();
-    for (std::size_t i = 0; i < allUsers_.size(); ++i) filtered_.push_back(i);
+    listing_.setRead(std::move(users), std::move(roles));
     loading_ = false;
     rebuildCards();
     Q_EMIT loaded();
@@ -195,16 +192,7 @@ void UsersScreen::loadUsers()
 
 void UsersScreen::filterUsers(const QString& text)
 {
-    searchText_ = text;
-    filtered_.clear();
-    const QString wanted = text.toLower();
-    for (std::size_t i = 0; i < allUsers_.size(); ++i) {
-        const User& user = allUsers_[i];
-        if (wanted.isEmpty() || user.name.toLower().contains(wanted) || user.username.toLower().contains(wanted) ||
-            user.email.toLower().contains(wanted)) {
-            filtered_.push_back(i);
-        }
-    }
+    listing_.search(text);
     retranslate();
     if (!loading_) showFiltered();
 }
@@ -212,10 +200,7 @@ void UsersScreen::filterUsers(const QString& text)
 QString UsersScreen::getUserRoleDisplay(const User& user) const
 {
     if (user.isAdmin) return L::in(this).administrator();
-    if (user.roleId) {
-        const auto it = roleIndex_.constFind(*user.roleId);
-        if (it != roleIndex_.constEnd()) return roleList_[*it].name;
-    }
+    if (const Role* role = listing_.roleOf(user)) return role->name;
     return L::in(this).customPermissions();
 }
 
@@ -225,50 +210,51 @@ void UsersScreen::rebuildCards()
     for (UserCard* card : cards_) {
         if (!card) continue;
         card->hide();
-        list_->removeWidget(card);
+        body_.list->removeWidget(card);
         card->deleteLater();
     }
-    cards_.assign(allUsers_.size(), nullptr);
+    cards_.assign(listing_.users().size(), nullptr);
     showFiltered();
 }
 
 void UsersScreen::showFiltered()
 {
-    limit_ = kPageSize;
+    listing_.showFirstPage();
     showWindow();
 }
 
 void UsersScreen::showWindow()
 {
-    const std::size_t count = std::min(filtered_.size(), limit_);
+    const std::size_t count = listing_.shownCount();
+    const std::vector<std::size_t>& found = listing_.found();
     std::vector<bool> wanted(cards_.size(), false);
-    for (std::size_t k = 0; k < count; ++k) wanted[filtered_[k]] = true;
+    for (std::size_t k = 0; k < count; ++k) wanted[found[k]] = true;
     for (std::size_t i = 0; i < cards_.size(); ++i) {
         if (cards_[i] && !wanted[i]) cards_[i]->hide();
     }
     for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t index = filtered_[k];
+        const std::size_t index = found[k];
         if (!cards_[index]) cards_[index] = buildCard(index);
         cards_[index]->show();
     }
     if (loading_) return;
-    pages_->setCurrentIndex(filtered_.empty() ? emptyPage : listPage);
+    body_.pages->setCurrentIndex(found.empty() ? emptyPage : listPage);
 }
 
 void UsersScreen::showMore()
 {
-    if (limit_ >= filtered_.size()) return;
+    if (!listing_.hasMore()) return;
     // Another page once the end of what is shown comes near.
-    const QScrollBar* bar = scroll_->verticalScrollBar();
+    const QScrollBar* bar = body_.scroll->verticalScrollBar();
     if (bar->value() < bar->maximum() - bar->pageStep()) return;
-    limit_ += kPageSize;
+    listing_.showMore();
     showWindow();
 }
 
 UserCard* UsersScreen::buildCard(std::size_t index)
 {
-    const User& user = allUsers_[index];
-    auto* card = new UserCard(user, getUserRoleDisplay(user), listHost_);
+    const User& user = listing_.users()[index];
+    auto* card = new UserCard(user, getUserRoleDisplay(user), body_.listHost);
     connect(card, &UserCard::editRequested, this, [this, card] { showUserDialog(card->user()); });
     connect(card, &UserCard::resetRequested, this, [this, card] { resetPassword(card->user()); });
     connect(card, &UserCard::toggleRequested, this, [this, card] { toggleUserStatus(card->user()); });
@@ -276,14 +262,14 @@ UserCard* UsersScreen::buildCard(std::size_t index)
     // Cards stand in the order of the users, whichever were built first.
     const auto before = std::count_if(cards_.begin(), cards_.begin() + static_cast<std::ptrdiff_t>(index),
                                       [](const UserCard* c) { return c != nullptr; });
-    list_->insertWidget(static_cast<int>(before), card);
+    body_.list->insertWidget(static_cast<int>(before), card);
     return card;
 }
 
 void UsersScreen::showUserDialog(const std::optional<User>& user)
 {
     if (userDialog_) return;
-    auto* dialog = new UserFormDialog(user, roleList_, this);
+    auto* dialog = new UserFormDialog(user, listing_.roles(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     userDialog_ = dialog;
     connect(dialog, &UserFormDialog::submitted, this, &UsersScreen::saveUser);

@@ -2,8 +2,8 @@
 
 #include "core/users/role.h"
 #include "core/users/user.h"
+#include "core/users/user_list_state.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -41,15 +41,15 @@ public:
     static constexpr int kSearchDelayMs = 200;
     // Cards are built this many at a time, the next ones as the list is
     // scrolled near its end.
-    static constexpr std::size_t kPageSize = 20;
+    static constexpr std::size_t kPageSize = UserListState::kPageSize;
 
     UsersScreen(UserService& users, RoleService& roles, QWidget* parent = nullptr);
 
-    QPushButton* newButton() const { return new_; }
+    QPushButton* newButton() const { return bar_.newUser; }
     // Offered to an administrator only.
-    QPushButton* testUsersButton() const { return testUsers_; }
-    QToolButton* refreshButton() const { return refresh_; }
-    QLineEdit* searchField() const { return search_; }
+    QPushButton* testUsersButton() const { return bar_.testUsers; }
+    QToolButton* refreshButton() const { return bar_.refresh; }
+    QLineEdit* searchField() const { return bar_.search; }
     // The cards shown, in list order (the first pages of the list).
     QList<UserCard*> cards() const;
     // The text of the empty list; empty while cards show.
@@ -105,26 +105,29 @@ private:
 
     UserService& users_;
     RoleService& roles_;
-    std::vector<User> allUsers_;
-    std::vector<std::size_t> filtered_;  // indexes into allUsers_
-    std::vector<Role> roleList_;
-    QHash<int, std::size_t> roleIndex_;  // role id to index into roleList_
+    UserListState listing_;
     bool loading_ = true;
-    QString searchText_;
     int pending_ = 0;
 
-    QPushButton* new_ = nullptr;
-    QPushButton* testUsers_ = nullptr;
-    QToolButton* refresh_ = nullptr;
-    QLineEdit* search_ = nullptr;
+    // The bar's buttons and the search below them.
+    struct Bar {
+        QPushButton* newUser = nullptr;
+        QPushButton* testUsers = nullptr;
+        QToolButton* refresh = nullptr;
+        QLineEdit* search = nullptr;
+    };
+    Bar bar_;
     QTimer searchDelay_;
-    QStackedWidget* pages_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* listHost_ = nullptr;
-    QVBoxLayout* list_ = nullptr;
-    QLabel* empty_ = nullptr;
-    std::vector<UserCard*> cards_;   // per user of allUsers_; null until built
-    std::size_t limit_ = kPageSize;  // how much of filtered_ shows
+    // The body: loading, the scrolled list of cards, or the empty text.
+    struct Body {
+        QStackedWidget* pages = nullptr;
+        QScrollArea* scroll = nullptr;
+        QWidget* listHost = nullptr;
+        QVBoxLayout* list = nullptr;
+        QLabel* emptyText = nullptr;
+    };
+    Body body_;
+    std::vector<UserCard*> cards_;  // per user of listing_; null until built
     QPointer<UserFormDialog> userDialog_;
     QPointer<ResetPasswordDialog> passwordDialog_;
     QPointer<ConfirmationDialog> deleteDialog_;

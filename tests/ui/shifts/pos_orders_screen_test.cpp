@@ -1,5 +1,6 @@
 #include "core/l10n/localizations_scope.h"
 #include "order_screens_fixture.h"
+#include "support/tab_order.h"
 #include "ui/shifts/order_card_delegate.h"
 
 #include <QCalendarWidget>
@@ -238,4 +239,27 @@ TEST_F(PosOrdersScreenTest, LaterPagesArriveAsTheListScrolls)
     ASSERT_TRUE(more.count() > 0 || more.wait(5000));
     EXPECT_EQ(screen->model()->rowCount(), count);
     EXPECT_EQ(screen->model()->order(count - 1).name, QStringLiteral("S-0"));
+}
+
+TEST_F(PosOrdersScreenTest, TabGoesFromRefreshThroughTheFiltersToTheCards)
+{
+    store.writeTable("product_categories", {Json{{"id", 1}, {"name", "Drinks"}}});
+    historyOrder("Sale-1", "paid", kMorning, {{"Cola", 1}});
+    PosOrdersScreen* screen = openHistory();
+    EXPECT_EQ(tabOrderOf(screen),
+              (QStringList{"refreshButton", "QScrollArea", "orderSearchField", "scanBarcodeButton", "searchModeBox",
+                           "startDateChip", "endDateChip", "stateChip_all", "stateChip_draft", "stateChip_paid",
+                           "stateChip_done", "categoryBox", "orderCards"}));
+    // A chosen day adds its clear button after its chip.
+    QTest::mouseClick(screen->startDateChip(), Qt::LeftButton);
+    QDialog* dialog = screen->dateDialog();
+    ASSERT_NE(dialog, nullptr);
+    waitForList(screen, [&] {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dateOkButton")), Qt::LeftButton);
+    });
+    QTest::qWait(0);
+    EXPECT_EQ(tabOrderOf(screen),
+              (QStringList{"refreshButton", "QScrollArea", "orderSearchField", "scanBarcodeButton", "searchModeBox",
+                           "startDateChip", "startDateClear", "endDateChip", "stateChip_all", "stateChip_draft",
+                           "stateChip_paid", "stateChip_done", "categoryBox", "orderCards"}));
 }

@@ -1,5 +1,6 @@
 #include "shift_list_fixture.h"
 #include "support/printed_text.h"
+#include "support/tab_order.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
@@ -68,6 +69,16 @@ TEST_F(PosSessionList, ReadsNewestFirstAPageAtATimeAndSearchesNameAndUser)
     screen->applySearch();
     waitLoaded(screen);
     EXPECT_TRUE(screen->showsEmptyState());
+}
+
+TEST_F(PosSessionList, TabGoesThroughTheBarAndTheSearchToTheCards)
+{
+    storeShift("closed", QStringLiteral("Shift 1"), 100, 200);
+    EXPECT_EQ(tabOrderOf(openList()), (QStringList{"refreshButton", "sessionSearchField", "sessionCards"}));
+    // A user who may open a shift starts at Open.
+    signInManager();
+    EXPECT_EQ(tabOrderOf(openList()),
+              (QStringList{"openSessionButton", "refreshButton", "sessionSearchField", "sessionCards"}));
 }
 
 TEST_F(PosSessionList, WithoutASignedInUserNoShiftIsOpenedOnAnotherOnesBehalf)

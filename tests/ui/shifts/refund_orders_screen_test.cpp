@@ -4,6 +4,7 @@
 #include "core/shifts/shifts_fixture.h"
 #include "core/users/signed_in_user.h"
 #include "support/screenshots.h"
+#include "support/tab_order.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QDialog>
@@ -124,6 +125,19 @@ TEST_F(RefundOrdersScreenTest, ListsCompletedOrdersNewestFirstAndFilters)
     EXPECT_EQ(screen->shownOrders().size(), 2u);
     screen->selectDay(std::nullopt);
     EXPECT_EQ(screen->dateButton()->text(), "Date: All");
+}
+
+TEST_F(RefundOrdersScreenTest, TabGoesThroughTheOrdersSideThenTheChosenOrdersLines)
+{
+    const long long id = sale("paid", {soldLine("Tea", 1, 12.5, 12.5)}, 12.5);
+    auto screen = openScreen();
+    EXPECT_EQ(tabOrderOf(screen.get()),
+              (QStringList{"searchField", "dateButton", "orderList", "backButton", "refreshButton"}));
+    screen->selectDay(kNow.date());
+    ASSERT_TRUE(choose(*screen, id));
+    EXPECT_EQ(tabOrderOf(screen.get()), (QStringList{"searchField", "dateButton", "clearDayButton", "orderList",
+                                                     "lineTable", "cancelButton", "confirmButton", "backButton",
+                                                     "refreshButton", "minusButton", "quantityButton", "plusButton"}));
 }
 
 TEST_F(RefundOrdersScreenTest, PagesOfOlderOrdersComeOnDemand)
