@@ -87,6 +87,11 @@ void CheckoutPayment::calculateChange()
     change_ = amountPaid_ - total_;
 }
 
+bool CheckoutPayment::reaches(double tendered, double due, MoneyScale scale)
+{
+    return scale.unitsIn(due - tendered) <= 0.5;
+}
+
 bool CheckoutPayment::tenderNeedsCustomer() const
 {
     if (split_.empty()) return selected_ && SplitPaymentState::needsCustomer(*selected_);
@@ -102,7 +107,7 @@ CheckoutPayment::Refusal CheckoutPayment::check(bool hasOrder) const
 {
     if (split_.empty() && !selected_) return Refusal::methodRequired;
     if (!hasCustomer_ && tenderNeedsCustomer()) return Refusal::customerRequired;
-    if (amountPaid_ < total_ - tolerance(scale_)) return Refusal::insufficientAmount;
+    if (!reaches(amountPaid_, total_, scale_)) return Refusal::insufficientAmount;
     if (!hasOrder) return Refusal::noOrder;
     return Refusal::none;
 }

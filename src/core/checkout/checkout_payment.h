@@ -40,6 +40,10 @@ public:
     // A tender reaches the amount due when it is short of it by less than
     // this: half a unit of the scale (half a cent at two decimals).
     static double tolerance(MoneyScale scale) { return scale.halfUnit(); }
+    // Whether the tendered amount reaches the due: short of it by at most
+    // half a unit, the shortfall counted in units (MoneyScale::unitsIn), so
+    // that 1.005 tendered of 1.01 is half a cent short, as written.
+    static bool reaches(double tendered, double due, MoneyScale scale);
     MoneyScale scale() const { return scale_; }
 
     // The active methods of the rows (PaymentMethod::fromMap; only is_active
@@ -74,6 +78,9 @@ public:
     double total() const { return total_; }
     double amountPaid() const { return amountPaid_; }
     double change() const { return change_; }
+    // The change counted in units of the scale (MoneyScale::unitsIn): its
+    // sign as written, 0 for the binary remainder of 0.7 + 0.2 + 0.1 of 1.
+    double changeUnits() const { return scale_.unitsIn(change_); }
     // The tendered amount and the change: the split's sum; the total on the
     // customer's account; else the field's number (the total when empty, 0
     // when not a finite number).

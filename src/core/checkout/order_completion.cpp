@@ -333,7 +333,7 @@ void OrderCompletion::recordPayments(StoreUnit& unit, const PosOrder& order, con
     for (const auto& tender : order.payments) tenderSum += tender.amount;
     const double expected = isRefund(order) ? -total : total;
     const MoneyScale scale = MoneyScale::branch();
-    if (std::fabs(tenderSum - expected) > scale.unit()) {
+    if (std::fabs(scale.unitsIn(tenderSum - expected)) > 1) {
         Log::warn(QStringLiteral("Payment lines for %1 sum to %2 but order total incl. delivery is %3 — booking the "
                                  "actual line amounts")
                       .arg(order.name, amount(tenderSum), amount(expected)));
@@ -344,7 +344,7 @@ void OrderCompletion::recordPayments(StoreUnit& unit, const PosOrder& order, con
 
     for (std::size_t i = recorded; i < settled.size(); ++i) {
         const PosPaymentLine& tender = *settled[i];
-        if (std::fabs(tender.amount) < scale.halfUnit()) continue;
+        if (std::fabs(scale.unitsIn(tender.amount)) < 0.5) continue;
         long long methodId = 1;
         const QString method = tender.paymentMethod.toLower();
         for (const Json& row : methods) {

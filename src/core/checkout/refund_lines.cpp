@@ -1,6 +1,7 @@
 #include "core/checkout/refund_lines.h"
 
 #include <algorithm>
+#include <cmath>
 
 double RefundLines::alreadyRefunded(const PosOrderLine& sold, const std::map<long long, double>& refunded)
 {
@@ -12,6 +13,12 @@ double RefundLines::alreadyRefunded(const PosOrderLine& sold, const std::map<lon
 double RefundLines::remaining(const PosOrderLine& sold, const std::map<long long, double>& refunded)
 {
     return sold.qty - alreadyRefunded(sold, refunded);
+}
+
+bool RefundLines::isMoreThanRemains(double quantity, double remaining)
+{
+    constexpr double kMillionths = 1e6;
+    return std::round((quantity - remaining) * kMillionths) > 0;
 }
 
 bool RefundLines::isRefundable(const PosOrderLine& sold, const std::map<long long, double>& refunded)

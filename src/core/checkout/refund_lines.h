@@ -24,6 +24,10 @@ public:
     static double remaining(const PosOrderLine& sold, const std::map<long long, double>& refunded);
     static bool isRefundable(const PosOrderLine& sold, const std::map<long long, double>& refunded);
     static double alreadyRefunded(const PosOrderLine& sold, const std::map<long long, double>& refunded);
+    // Whether a quantity is more than what remains, both counted to a
+    // millionth, so that the remainders of taking reals away do not tip it:
+    // 0.2 is not more than what remains of 0.3 once 0.1 was refunded.
+    static bool isMoreThanRemains(double quantity, double remaining);
 
     // The refund line for quantity of the sold line of order: no id, the
     // sold line's goods, price, discount, tax and unit, qty -quantity, both

@@ -84,7 +84,7 @@ RefundPicker::Change RefundPicker::setQuantity(int position, double quantity)
     if (position < 0 || position >= lineCount() || quantity < 0) return Change::ignored;
     const Line picked = line(position);
     if (!picked.refundable) return Change::ignored;
-    if (quantity > picked.remaining) return Change::tooMuch;
+    if (RefundLines::isMoreThanRemains(quantity, picked.remaining)) return Change::tooMuch;
     quantities_[position] = quantity;
     return Change::set;
 }

@@ -14,7 +14,7 @@ namespace DocumentPayment {
 
 bool acceptable(double amount, double residual)
 {
-    return amount > 0 && amount - residual <= ReconciliationService::amountTolerance();
+    return amount > 0 && !ReconciliationService::isBeyond(amount, residual);
 }
 
 std::vector<std::string> unitTables(const ReconciliationService& settlements,

@@ -129,7 +129,8 @@ PaymentFormState::Refusal PaymentFormState::checkTicked(std::vector<InvoiceAlloc
     for (const auto& a : ticked) sum += a.amountToAllocate;
     save.tickedTotal = sum;
     save.ticked = std::move(ticked);
-    if (save.ticked.empty() || std::fabs(sum - amount) <= ReconciliationService::amountTolerance())
+    if (save.ticked.empty() ||
+        (!ReconciliationService::isBeyond(sum, amount) && !ReconciliationService::isBeyond(amount, sum)))
         return Refusal::none;
     return Refusal::tickedTotalDiffers;
 }

@@ -21,7 +21,7 @@ PaymentMatch::Loaded PaymentMatch::load(ReconciliationService& settlements, cons
     }
     double settled = 0;
     for (const auto& r : loaded.settled) settled += r.allocatedAmount;
-    if (payment.amount - settled <= ReconciliationService::amountTolerance()) return loaded;
+    if (!ReconciliationService::isBeyond(payment.amount, settled)) return loaded;
     loaded.open = settlements.getOpenInvoicesForPartner(payment.partnerId, payment.partnerType);
     return loaded;
 }
@@ -50,11 +50,11 @@ double PaymentMatch::totalAllocated() const
 
 double PaymentMatch::remaining() const { return payment_.amount - alreadyReconciled() - totalAllocated(); }
 
-bool PaymentMatch::overAllocated() const { return remaining() < -ReconciliationService::amountTolerance(); }
+bool PaymentMatch::overAllocated() const { return ReconciliationService::isBeyond(0, remaining()); }
 
 bool PaymentMatch::fullyReconciled() const
 {
-    return payment_.amount - alreadyReconciled() <= ReconciliationService::amountTolerance();
+    return !ReconciliationService::isBeyond(payment_.amount, alreadyReconciled());
 }
 
 void PaymentMatch::select(std::size_t index, bool ticked)

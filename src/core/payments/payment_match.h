@@ -42,7 +42,8 @@ public:
     double alreadyReconciled() const;
     double totalAllocated() const;
     double remaining() const;
-    // Below zero by more than half a cent (the rule of validateAllocation):
+    // Below zero by more than half a unit of the currency, counted in units
+    // (ReconciliationService::isBeyond, the rule of validateAllocation):
     // 0.7 + 0.2 + 0.1 allocated of 1.00 is not over.
     bool overAllocated() const;
     bool fullyReconciled() const;

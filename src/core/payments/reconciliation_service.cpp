@@ -243,19 +243,18 @@ ReconciliationService::AllocationCheck ReconciliationService::validateAllocation
 {
     const auto selected = selectedOf(allocations);
     if (selected.empty()) return refused(QStringLiteral("No invoices selected for settlement"));
-    const double tolerance = amountTolerance();
     double total = 0.0;
     for (const auto& a : selected) {
         // A NaN amount is not greater than zero either.
         if (!(a.amountToAllocate > 0)) {
             return refused(QStringLiteral("Settlement amount must be greater than zero for ") + a.invoiceName);
         }
-        if (a.amountToAllocate - a.amountResidual > tolerance) {
+        if (isBeyond(a.amountToAllocate, a.amountResidual)) {
             return refused(QStringLiteral("Settlement amount exceeds invoice balance for ") + a.invoiceName);
         }
         total += a.amountToAllocate;
     }
-    if (total - available > tolerance) return refused(QStringLiteral("Allocated amount exceeds payment amount"));
+    if (isBeyond(total, available)) return refused(QStringLiteral("Allocated amount exceeds payment amount"));
     AllocationCheck check;
     check.valid = true;
     check.totalAllocated = total;
@@ -263,11 +262,15 @@ ReconciliationService::AllocationCheck ReconciliationService::validateAllocation
     return check;
 }
 
+bool ReconciliationService::isBeyond(double amount, double bound, MoneyScale scale)
+{
+    return scale.unitsIn(amount - bound) > 0.5;
+}
+
 QString ReconciliationService::paymentStateFor(double settled, double total)
 {
-    const double tolerance = amountTolerance();
-    if (total - settled <= tolerance) return QStringLiteral("paid");
-    if (settled > tolerance) return QStringLiteral("partial");
+    if (!isBeyond(total, settled)) return QStringLiteral("paid");
+    if (isBeyond(settled, 0)) return QStringLiteral("partial");
     return QStringLiteral("not_paid");
 }
 

@@ -56,6 +56,11 @@ public:
     // decimals: sums of decimal amounts in binary floating point are off by
     // far less, one unit is far more).
     static double amountTolerance(MoneyScale scale = MoneyScale::branch()) { return scale.halfUnit(); }
+    // Whether amount lies above bound by more than amountTolerance(), the
+    // difference counted in the scale's units (MoneyScale::unitsIn), so that
+    // the remainders of adding reals do not tip it: 0.025 allocated of a
+    // balance of 0.03 - 0.01 is half a cent over, as written.
+    static bool isBeyond(double amount, double bound, MoneyScale scale = MoneyScale::branch());
 
     // The answer of validateAllocation: when valid, the sum of the ticked
     // amounts and what remains of the available amount; else the message.

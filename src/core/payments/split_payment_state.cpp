@@ -40,7 +40,13 @@ double SplitPaymentState::totalPaid() const
 
 double SplitPaymentState::remainingAmount() const { return total_ - totalPaid(); }
 
-bool SplitPaymentState::isFullyPaid() const { return std::abs(remainingAmount()) < tolerance(); }
+double SplitPaymentState::remainingUnits() const { return scale_.unitsIn(remainingAmount()); }
+
+bool SplitPaymentState::isFullyPaid() const
+{
+    const double units = remainingUnits();
+    return units < 1 && units >= -1;
+}
 
 std::vector<PaymentMethod> SplitPaymentState::availablePaymentMethods() const
 {
@@ -69,7 +75,7 @@ SplitPaymentState::Refusal SplitPaymentState::addPaymentLine()
     bool ok = false;
     const double amount = amountText_.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(amount) || amount <= 0) return Refusal::invalidAmount;
-    if (amount > remainingAmount() + tolerance()) return Refusal::exceedsRemaining;
+    if (scale_.unitsIn(amount - remainingAmount()) > 1) return Refusal::exceedsRemaining;
 
     lines_.push_back(PaymentLine{selected_->id.value_or(0), selected_->name, amount});
     const auto available = availablePaymentMethods();
@@ -78,8 +84,7 @@ SplitPaymentState::Refusal SplitPaymentState::addPaymentLine()
     } else if (isUsed(*selected_)) {
         selected_ = available.front();
     }
-    const double remaining = remainingAmount();
-    amountText_ = remaining > 0 ? amountText(remaining, scale_) : QString();
+    amountText_ = canAddLine() ? amountText(remainingAmount(), scale_) : QString();
     return Refusal::none;
 }
 

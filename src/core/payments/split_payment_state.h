@@ -11,8 +11,10 @@
 
 // The split of one order's payment over several methods, as the split
 // payment dialog edits it: one line per method, in the order they were
-// added, until the lines add up to the amount due within one unit of the
-// currency (a cent at two decimals).
+// added, until the lines add up to the amount due: short of it by less than
+// one unit of the currency (a cent at two decimals) or over it by at most one.
+// What remains is counted in the currency's units (MoneyScale::unitsIn), so
+// that 0.01 + 0.04 of 0.06 leaves the cent it stands for.
 //
 // Threads: one thread at a time.
 class SplitPaymentState {
@@ -31,8 +33,8 @@ public:
     SplitPaymentState(double totalAmount, std::vector<PaymentMethod> paymentMethods, bool hasCustomer,
                       MoneyScale scale = MoneyScale::branch());
 
-    // The lines pay the amount due when they are within this of it, and a
-    // line may exceed what remains by as much: one unit of the scale.
+    // A line may exceed what remains by this, and lines over the amount due
+    // by as much still pay it: one unit of the scale.
     double tolerance() const { return scale_.unit(); }
 
     double totalAmount() const { return total_; }
@@ -47,11 +49,13 @@ public:
     double totalPaid() const;
     // Negative when the lines exceed the amount due.
     double remainingAmount() const;
+    // What remains is less than one unit and the lines exceed the amount due
+    // by at most one.
     bool isFullyPaid() const;
     // The methods no line uses, in the order they were given.
     std::vector<PaymentMethod> availablePaymentMethods() const;
-    // Whether "Add" may be pressed: something remains to be paid.
-    bool canAddLine() const { return remainingAmount() > 0; }
+    // Whether "Add" may be pressed: something remains to be paid, counted in units.
+    bool canAddLine() const { return remainingUnits() > 0; }
     // Whether the split may be handed back.
     bool canComplete() const { return isFullyPaid() && !lines_.empty(); }
 
@@ -71,6 +75,7 @@ public:
 
 private:
     bool isUsed(const PaymentMethod& method) const;
+    double remainingUnits() const;
 
     double total_;
     MoneyScale scale_;

@@ -302,7 +302,7 @@ void PaymentDialog::refreshAmounts()
     amount_->setEnabled(tender.amountFieldEnabled());
     summaryPaid_->setText(services_.currency.format(tender.amountPaid()));
     summaryChange_->setText(services_.currency.format(tender.change()));
-    CheckoutLook::setColor(summaryChange_, tender.change() < 0 ? CheckoutLook::kRed : CheckoutLook::kGreen);
+    CheckoutLook::setColor(summaryChange_, tender.changeUnits() < 0 ? CheckoutLook::kRed : CheckoutLook::kGreen);
 }
 
 void PaymentDialog::openSplitPaymentDialog()

@@ -186,7 +186,7 @@ void PaymentReceiptView::addTender(QVBoxLayout* column, const CheckoutPayment& p
         }
     }
     addReceiptRow(column, L::in(this).paymentAmountPaid(), currency_.format(payment.amountPaid()));
-    if (payment.change() > 0) {
+    if (payment.changeUnits() > 0) {
         addReceiptRow(column, L::in(this).orderDetailsChangeLabel(), currency_.format(payment.change()))
             ->setObjectName(QStringLiteral("receiptChange"));
     }

@@ -188,7 +188,7 @@ void SplitPaymentDialog::refresh()
     paid_->setText(currency_.format(state_.totalPaid()));
     const double remaining = state_.remainingAmount();
     remaining_->setText(currency_.format(remaining));
-    CheckoutLook::setColor(remaining_, remaining > 0 ? CheckoutLook::kOrange : CheckoutLook::kGreen);
+    CheckoutLook::setColor(remaining_, state_.canAddLine() ? CheckoutLook::kOrange : CheckoutLook::kGreen);
 
     methods_->clear();
     int current = -1;

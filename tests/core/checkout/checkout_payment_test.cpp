@@ -189,6 +189,65 @@ TEST(CheckoutPayment, TheChecksOfACompletionInTheirOrder)
               "Customer Account payment method requires a customer selection");
 }
 
+TEST(CheckoutPayment, TheShortfallIsCountedInUnitsOfTheCurrency)
+{
+    struct Case {
+        int decimals;
+        double total;
+        const char* typed;
+        std::vector<PaymentLine> split;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        // Half a unit short reaches the due as written, whatever the binary remainder says.
+        {2, 1.01, "1.005", {}, Refusal::none},
+        {2, 0.05, "0.045", {}, Refusal::none},
+        {2, 1.01, "1.004", {}, Refusal::insufficientAmount},
+        {2, 0.3, "", {{1, "Cash", 0.1}, {2, "Card", 0.195}}, Refusal::none},
+        {2, 0.3, "", {{1, "Cash", 0.1}, {2, "Card", 0.19}}, Refusal::insufficientAmount},
+        {3, 1.001, "1.0005", {}, Refusal::none},
+        {3, 10.005, "10.0044", {}, Refusal::insufficientAmount},
+        {3, 10.005, "10.004", {}, Refusal::insufficientAmount},
+        {3, 0.3, "", {{1, "Cash", 0.1}, {2, "Card", 0.1995}}, Refusal::none},
+        {3, 0.3, "", {{1, "Cash", 0.1}, {2, "Card", 0.199}}, Refusal::insufficientAmount},
+        {0, 10, "9.5", {}, Refusal::none},
+        {0, 10, "9.4", {}, Refusal::insufficientAmount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " of " << c.total << " at " << c.decimals);
+        CheckoutPayment p(c.total, false, MoneyScale{c.decimals});
+        p.setMethods(CheckoutPayment::offeredMethods({row(1, "Cash"), row(2, "Card", "card")}, std::nullopt));
+        p.setAmountText(c.typed);
+        p.setSplit(c.split);
+        EXPECT_EQ(p.check(true), c.expected);
+    }
+}
+
+TEST(CheckoutPayment, TheChangeAtThreeDecimals)
+{
+    const MoneyScale fils{3};
+    CheckoutPayment p(7.125, false, fils);
+    p.setMethods(CheckoutPayment::offeredMethods({row(1, "Cash")}, std::nullopt));
+    p.setAmountText("10");
+    EXPECT_DOUBLE_EQ(p.change(), 2.875);
+    const PosOrder paid = p.paidOrder(PosOrder(), kNow);
+    EXPECT_DOUBLE_EQ(paid.amountPaid, 7.125);
+    EXPECT_DOUBLE_EQ(paid.amountReturn, 2.875);
+    ASSERT_EQ(paid.payments.size(), 1u);
+    EXPECT_DOUBLE_EQ(paid.payments[0].amount, 7.125);
+    // Half a fils short is tendered as it was typed, and the change is what it lacks.
+    p.setAmountText("7.1245");
+    EXPECT_EQ(p.check(true), Refusal::none);
+    EXPECT_NEAR(p.change(), -0.0005, 1e-12);
+    EXPECT_DOUBLE_EQ(p.changeUnits(), -0.5);
+
+    // A split that pays the due exactly leaves no change, whatever its binary sum.
+    CheckoutPayment split(1, false, MoneyScale::two());
+    split.setSplit({{1, "Cash", 0.7}, {2, "Card", 0.2}, {3, "Bank", 0.1}});
+    EXPECT_LT(split.change(), 0);
+    EXPECT_DOUBLE_EQ(split.changeUnits(), 0);
+}
+
 TEST(CheckoutPayment, ThePaidOrder)
 {
     PosOrder draft;

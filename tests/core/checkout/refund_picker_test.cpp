@@ -112,6 +112,47 @@ TEST(RefundPicker, QuantitiesStayWithinWhatRemainsOfRefundableLines)
     EXPECT_TRUE(picker.line(2).refundable);
 }
 
+TEST(RefundPicker, APartOfALineAfterTwoPartialRefunds)
+{
+    struct Case {
+        double qty;
+        double subtotal;  // two or three decimals
+        std::pair<double, double> refunded;
+        double picked;
+        Change change;
+        double refundSubtotal;  // of the refund line, when set
+    };
+    const Case cases[] = {
+        {3, 30, {1, 1.5}, 0.5, Change::set, -5},
+        {3, 30, {1, 1.5}, 0.6, Change::tooMuch, 0},
+        // What remains in binary is a hair below what remains as written.
+        {0.3, 3, {0.05, 0.05}, 0.2, Change::set, -2},
+        {0.3, 3, {0.05, 0.05}, 0.201, Change::tooMuch, 0},
+        {0.3, 1.725, {0.1, 0.1}, 0.1, Change::set, -0.575},
+        {3, 10.005, {0.5, 0.5}, 1, Change::set, -3.335},
+        {3, 10.005, {0.5, 0.5}, 2, Change::set, -6.67},
+        {3, 10.005, {0.5, 0.5}, 2.001, Change::tooMuch, 0},
+    };
+    const QDateTime now(kTuesday, QTime(9, 30));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picked << " of " << c.qty << " at " << c.subtotal);
+        PosOrder sale = order(4, "Order-4", c.subtotal, kMonday);
+        sale.lines = {sold(41, "Tea", c.qty)};
+        sale.lines[0].priceSubtotal = sale.lines[0].priceSubtotalIncl = c.subtotal;
+        RefundPicker picker;
+        picker.choose(sale, {{41, c.refunded.first + c.refunded.second}});
+        ASSERT_TRUE(picker.line(0).refundable);
+        EXPECT_EQ(picker.setQuantity(0, c.picked), c.change);
+        const std::vector<PosOrderLine> lines = picker.refundLines(now);
+        ASSERT_EQ(lines.size(), c.change == Change::set ? 1u : 0u);
+        if (lines.empty()) continue;
+        EXPECT_DOUBLE_EQ(lines[0].qty, -c.picked);
+        // The refund's amounts are the sold line's share, as the sale stored them.
+        EXPECT_NEAR(lines[0].priceSubtotal, c.refundSubtotal, 1e-9);
+        EXPECT_NEAR(lines[0].priceSubtotalIncl, c.refundSubtotal, 1e-9);
+    }
+}
+
 TEST(RefundPicker, HandsBackRefundLinesOfThePickedQuantitiesInLineOrder)
 {
     RefundPicker picker;

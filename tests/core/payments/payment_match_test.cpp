@@ -73,6 +73,7 @@ TEST_F(PaymentMatchTest, WhatIsRefusedBeforeApplying)
         {"not a number counts as 0", 100, {{0, "abc"}}, "Settlement amount must be greater than zero for INV/1"},
         {"nothing ticked", 100, {}, "No invoices selected for settlement"},
         {"0.7 + 0.2 + 0.1 of 1.00 is not over", 1.0, {{0, "0.7"}, {1, "0.3"}}, ""},
+        {"half a cent over 0.30 in binary is not over", 0.3, {{0, "0.1"}, {1, "0.205"}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "core/payments/reconciliation_service.h"
 #include "core/common/pos_error.h"
 #include "core/data/store_unit.h"
+#include "core/payments/document_payment.h"
 #include "payments_fixture.h"
 #include "table_documents.h"
 
@@ -456,6 +457,78 @@ TEST_F(ReconciliationTest, PaymentStatesCompareWithinHalfAUnitOfTheCurrency)
         branchDecimals = c.decimals;
         EXPECT_EQ(ReconciliationService::paymentStateFor(c.settled, c.total), c.state)
             << c.settled << " of " << c.total << " at " << c.decimals;
+    }
+    MoneyScale::setBranchSource(nullptr);
+}
+
+TEST_F(ReconciliationTest, SettlementsAreCountedInUnitsOfTheCurrency)
+{
+    plugInDocuments();
+    static int branchDecimals = 2;
+    MoneyScale::setBranchSource([] { return MoneyScale{branchDecimals}; });
+
+    // An invoice settled by several payments, one after the other; half a
+    // unit short, as the amounts are written, is paid (0.1 + 0.205 of 0.31).
+    struct Settled {
+        int decimals;
+        double total;
+        std::vector<double> parts;
+        const char* state;
+    };
+    const Settled settled[] = {
+        {2, 0.3, {0.1, 0.2}, "paid"},          {2, 0.31, {0.1, 0.205}, "paid"},
+        {2, 0.31, {0.1, 0.2}, "partial"},      {2, 1.0, {0.7, 0.2, 0.095}, "paid"},
+        {3, 0.301, {0.1, 0.2005}, "paid"},     {3, 0.301, {0.1, 0.2}, "partial"},
+        {3, 7.125, {2.5, 2.5, 2.125}, "paid"}, {3, 7.125, {2.5, 2.5, 2.124}, "partial"},
+    };
+    long long id = 20;
+    for (const Settled& c : settled) {
+        SCOPED_TRACE(testing::Message() << c.total << " at " << c.decimals);
+        branchDecimals = c.decimals;
+        const std::string name = "INV/" + std::to_string(++id);
+        addDocument("customer_invoices", id, name.c_str(), "2025-03-01T09:00:00.000", "confirmed", c.total);
+        double paidSoFar = 0;
+        for (const double part : c.parts) {
+            ASSERT_TRUE(
+                settlements.createReconciliations(paid(part), {invoice(id, name.c_str(), c.total - paidSoFar, part)}));
+            paidSoFar += part;
+        }
+        EXPECT_EQ(store.findRecord("customer_invoices", id)->at("payment_state"), c.state);
+    }
+
+    // A split of the payment, checked before it is written.
+    struct Split {
+        int decimals;
+        double total;
+        double paid;
+        std::vector<double> amounts;
+        double available;
+        const char* error;  // none: valid
+    };
+    const Split splits[] = {
+        {2, 0.03, 0.01, {0.025}, 1, nullptr},  // half a cent over the balance 0.03 - 0.01
+        {2, 0.03, 0.01, {0.026}, 1, "Settlement amount exceeds invoice balance for INV/1"},
+        {2, 0.3, 0.0, {0.1, 0.205}, 0.3, nullptr},  // half a cent over the payment
+        {2, 0.3, 0.0, {0.1, 0.21}, 0.3, "Allocated amount exceeds payment amount"},
+        {3, 0.3, 0.1, {0.2005}, 1, nullptr},
+        {3, 0.3, 0.1, {0.201}, 1, "Settlement amount exceeds invoice balance for INV/1"},
+        {3, 0.3, 0.0, {0.1, 0.2005}, 0.3, nullptr},
+        {3, 0.3, 0.0, {0.1, 0.201}, 0.3, "Allocated amount exceeds payment amount"},
+    };
+    for (const Split& c : splits) {
+        SCOPED_TRACE(testing::Message() << c.amounts.size() << " of " << c.total << " at " << c.decimals);
+        branchDecimals = c.decimals;
+        std::vector<InvoiceAllocation> allocations;
+        for (const double amount : c.amounts) {
+            allocations.push_back(invoice(1, "INV/1", c.total - c.paid, amount));
+        }
+        const auto check = ReconciliationService::validateAllocation(allocations, c.available);
+        EXPECT_EQ(check.valid, c.error == nullptr);
+        EXPECT_EQ(check.error, QString::fromLatin1(c.error ? c.error : ""));
+        // A document's own payment on what remains follows the same rule.
+        if (c.amounts.size() == 1) {
+            EXPECT_EQ(DocumentPayment::acceptable(c.amounts[0], c.total - c.paid), c.error == nullptr);
+        }
     }
     MoneyScale::setBranchSource(nullptr);
 }

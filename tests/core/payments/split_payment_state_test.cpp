@@ -176,3 +176,38 @@ TEST(SplitPaymentState, TheToleranceAndTheFieldFollowTheCurrencysDecimals)
         EXPECT_EQ(split.isFullyPaid(), c.paid);
     }
 }
+
+TEST(SplitPaymentState, WhatRemainsIsCountedInUnitsOfTheCurrency)
+{
+    struct Case {
+        int decimals;
+        double total;
+        std::vector<const char*> lines;  // each added in turn, all accepted
+        bool paid;
+        const char* field;  // the amount field after the last line
+    };
+    const Case cases[] = {
+        // One unit short is not paid, though the lines' binary sum leaves a hair less.
+        {2, 0.06, {"0.01", "0.04"}, false, "0.01"},
+        {2, 0.31, {"0.1", "0.2"}, false, "0.01"},
+        {3, 0.006, {"0.001", "0.004"}, false, "0.001"},
+        // Exactly nothing left.
+        {2, 0.7, {"0.1", "0.2", "0.4"}, true, ""},
+        {3, 0.7, {"0.1", "0.2", "0.4"}, true, ""},
+        {2, 1.0, {"0.7", "0.2", "0.1"}, true, ""},  // a hair above nothing in binary
+        // A last line of what remains plus one unit pays, however the remainder falls in binary.
+        {2, 0.3, {"0.1", "0.21"}, true, ""},
+        {2, 0.7, {"0.1", "0.2", "0.41"}, true, ""},
+        {3, 0.3, {"0.1", "0.201"}, true, ""},
+        {3, 0.007, {"0.001", "0.007"}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " at " << c.decimals << " in " << c.lines.size() << " lines");
+        SplitPaymentState split(c.total, kMethods, false, MoneyScale{c.decimals});
+        for (const char* line : c.lines) ASSERT_EQ(add(split, line), Refusal::none) << line;
+        EXPECT_EQ(split.isFullyPaid(), c.paid);
+        EXPECT_EQ(split.canComplete(), c.paid);
+        EXPECT_EQ(split.canAddLine(), !c.paid);
+        EXPECT_EQ(split.amountText(), QString::fromLatin1(c.field));
+    }
+}

@@ -5,6 +5,7 @@
 #include "core/settings/settings_services.h"
 #include "support/screenshots.h"
 #include "support/test_graph.h"
+#include "ui/checkout/checkout_look.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -153,4 +154,23 @@ TEST_F(SplitPaymentDialogTest, CancelAndCloseGiveNothingBack)
         EXPECT_EQ(dialog.result(), QDialog::Rejected) << button;
         EXPECT_FALSE(dialog.isVisible()) << button;
     }
+}
+
+TEST_F(SplitPaymentDialogTest, ABinaryHairLeftOfTheAmountDueIsNothingLeft)
+{
+    // 0.7 + 0.2 + 0.1 falls a hair short of 1.00 in binary: nothing remains in cents.
+    SplitPaymentDialog dialog(1.0, methods, "N/A", true, currency);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* amount : {"0.7", "0.2", "0.1"}) {
+        type(dialog.amountField(), amount);
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    }
+    ASSERT_EQ(dialog.paymentLines().size(), 3u);
+    EXPECT_EQ(dialog.remainingLabel()->text(), "SAR 0.00");
+    EXPECT_EQ(dialog.remainingLabel()->styleSheet(), QStringLiteral("color: %1;").arg(CheckoutLook::kGreen.name()));
+    EXPECT_EQ(dialog.amountField()->text(), "");
+    EXPECT_FALSE(dialog.addButton()->isEnabled());
+    EXPECT_TRUE(dialog.completeButton()->isEnabled());
+    EXPECT_EQ(dialog.completeButton()->text(), "Complete Payment");
 }
