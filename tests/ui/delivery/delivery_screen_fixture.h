@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -45,11 +46,20 @@ public:
         return *screen;
     }
 
-    // Until no read or action of the board runs any more.
+    // Until no read or action of the board runs any more and what each
+    // delivered is shown. A work counts as done once its pool thread marks
+    // it finished, which is a moment before that thread posts its delivery:
+    // the pool is waited for so that the delivery is posted, then handled.
     void waitIdle()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isBusy() && !screen->isLoading(); }, 10000));
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (screen->isBusy() || screen->isLoading()) return false;
+                QThreadPool::globalInstance()->waitForDone();
+                QCoreApplication::processEvents();
+                return !screen->isBusy() && !screen->isLoading();
+            },
+            10000));
     }
 
     DeliveryOrderCard* pendingCard(long long id) const
