@@ -55,6 +55,19 @@ CatalogListParts::Toolbar CatalogListParts::toolbar(QWidget* parent)
     return parts;
 }
 
+QPushButton* CatalogListParts::SearchPanel::addChip(const QString& objectName, const char* key, const QString& value,
+                                                    std::function<void()> clicked) const
+{
+    auto* chip = new QPushButton(chipsHost);
+    chip->setObjectName(objectName);
+    chip->setCheckable(true);
+    chip->setProperty("chip", true);
+    chip->setProperty(key, value);
+    QObject::connect(chip, &QPushButton::clicked, chip, std::move(clicked));
+    chipsRow->insertWidget(chipsRow->count() - 1, chip);
+    return chip;
+}
+
 CatalogListParts::SearchPanel CatalogListParts::searchPanel(QWidget* parent, QObject* owner, const QString& fieldName,
                                                             int delayMs)
 {

@@ -40,6 +40,12 @@ public:
         QTimer* delay = nullptr;
         QWidget* chipsHost = nullptr;
         QHBoxLayout* chipsRow = nullptr;
+
+        // A checkable chip named objectName that holds value under the
+        // property key, put in the row before its stretch; a click runs
+        // clicked.
+        QPushButton* addChip(const QString& objectName, const char* key, const QString& value,
+                             std::function<void()> clicked) const;
     };
     static SearchPanel searchPanel(QWidget* parent, QObject* owner, const QString& fieldName, int delayMs);
 

@@ -434,16 +434,8 @@ void ProductTemplateListScreen::Search::showChips(const ProductTemplateListing& 
     if (!same) {
         qDeleteAll(chips);
         chips.clear();
-        for (const QString& name : names) {
-            auto* chip = new QPushButton(parts.chipsHost);
-            chip->setProperty("chip", true);
-            chip->setProperty("category", name);
-            chip->setCheckable(true);
-            chip->setObjectName(QStringLiteral("categoryChip"));
-            QObject::connect(chip, &QPushButton::clicked, chip, [choose, name] { choose(name); });
-            parts.chipsRow->insertWidget(parts.chipsRow->count() - 1, chip);
-            chips << chip;
-        }
+        for (const QString& name : names)
+            chips << parts.addChip(QStringLiteral("categoryChip"), "category", name, [choose, name] { choose(name); });
     }
     for (QPushButton* chip : chips) {
         const QString name = chip->property("category").toString();

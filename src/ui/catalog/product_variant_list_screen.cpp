@@ -162,16 +162,9 @@ QWidget* ProductVariantListScreen::buildSearchPanel()
     search_ = parts.field;
     searchDelay_ = parts.delay;
     connect(searchDelay_, &QTimer::timeout, this, &ProductVariantListScreen::applySearch);
-    for (const QString& value : ProductVariantListing::chipValues()) {
-        auto* chip = new QPushButton(parts.chipsHost);
-        chip->setObjectName(QStringLiteral("chip_") + value);
-        chip->setCheckable(true);
-        chip->setProperty("chip", true);
-        chip->setProperty("value", value);
-        connect(chip, &QPushButton::clicked, this, [this, value] { chooseCategory(value); });
-        chips_ << chip;
-        parts.chipsRow->insertWidget(parts.chipsRow->count() - 1, chip);
-    }
+    for (const QString& value : ProductVariantListing::chipValues())
+        chips_ << parts.addChip(QStringLiteral("chip_") + value, "value", value,
+                                [this, value] { chooseCategory(value); });
     return parts.panel;
 }
 
