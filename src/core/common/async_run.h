@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/async_task.h"
 #include "core/common/ordered_queue.h"
 #include "core/common/pos_error.h"
 
@@ -11,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -32,9 +34,10 @@
 //
 // work must not reach the receiver: it runs on another thread and may end
 // after the receiver. It takes copies of what it needs, and references to
-// the shared services only. The returned future ends when work has ended
-// (not when done ran); a receiver whose work reaches its members waits for
-// it in its destructor.
+// the shared services only. Each call hands back an AsyncTask: its future
+// ends when work has ended (not when done ran), so a receiver whose work
+// reaches its members waits for it in its destructor; whether done or
+// failed is still to run is the task's isPending().
 //
 // Threads: call from the receiver's thread (the UI thread for a widget),
 // which runs an event loop.
@@ -43,30 +46,28 @@ public:
     using Failed = std::function<void(const QString& message)>;
 
     template <typename Work, typename Done>
-    static QFuture<void> run(QObject* receiver, Work&& work, Done&& done, Failed failed = {})
+    static AsyncTask run(QObject* receiver, Work&& work, Done&& done, Failed failed = {})
     {
         return onPool(*QThreadPool::globalInstance(), receiver, std::forward<Work>(work), std::forward<Done>(done),
                       std::move(failed));
     }
 
     template <typename Work, typename Done>
-    static QFuture<void> onPool(QThreadPool& pool, QObject* receiver, Work&& work, Done&& done, Failed failed = {})
+    static AsyncTask onPool(QThreadPool& pool, QObject* receiver, Work&& work, Done&& done, Failed failed = {})
     {
         using T = std::invoke_result_t<std::decay_t<Work>>;
         QFuture<Outcome<T>> future =
             QtConcurrent::run(&pool, [work = std::forward<Work>(work)]() mutable { return caught<T>(work); });
-        deliver<T>(receiver, future, std::forward<Done>(done), std::move(failed));
-        return QFuture<void>(future);
+        return deliver<T>(receiver, future, std::forward<Done>(done), std::move(failed));
     }
 
     template <typename Work, typename Done>
-    static QFuture<void> onQueue(OrderedQueue& queue, QObject* receiver, Work&& work, Done&& done, Failed failed = {})
+    static AsyncTask onQueue(OrderedQueue& queue, QObject* receiver, Work&& work, Done&& done, Failed failed = {})
     {
         using T = std::invoke_result_t<std::decay_t<Work>>;
         QFuture<Outcome<T>> future =
             queue.enqueue([work = std::forward<Work>(work)]() mutable { return caught<T>(work); });
-        deliver<T>(receiver, future, std::forward<Done>(done), std::move(failed));
-        return QFuture<void>(future);
+        return deliver<T>(receiver, future, std::forward<Done>(done), std::move(failed));
     }
 
 private:
@@ -103,15 +104,18 @@ private:
     static void unhandled(const QString& message);
 
     template <typename T, typename Done>
-    static void deliver(QObject* receiver, const QFuture<Outcome<T>>& future, Done&& done, Failed failed)
+    static AsyncTask deliver(QObject* receiver, const QFuture<Outcome<T>>& future, Done&& done, Failed failed)
     {
-        if (!acceptsResults(receiver)) return;
+        auto pending = std::make_shared<bool>(acceptsResults(receiver));
+        if (!*pending) return AsyncTask(QFuture<void>(future), std::move(pending));
         // The watcher belongs to the receiver: when the receiver goes, so
         // does the watcher, and nothing is handed back.
         auto* watcher = new QFutureWatcher<Outcome<T>>(receiver);
         QObject::connect(watcher, &QFutureWatcherBase::finished, receiver,
-                         [watcher, done = std::forward<Done>(done), failed = std::move(failed)]() mutable {
+                         [watcher, pending, done = std::forward<Done>(done), failed = std::move(failed)]() mutable {
                              watcher->deleteLater();
+                             // Cleared before done runs, so that done may start the same work again.
+                             *pending = false;
                              // A pool cleared before the work started leaves no result.
                              if (watcher->future().resultCount() == 0) return;
                              Outcome<T> outcome = watcher->result();
@@ -128,5 +132,6 @@ private:
                              }
                          });
         watcher->setFuture(future);
+        return AsyncTask(QFuture<void>(future), std::move(pending));
     }
 };

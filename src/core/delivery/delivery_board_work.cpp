@@ -17,21 +17,21 @@ DeliveryBoardWork::DeliveryBoardWork(DeliveryBoard& board, DeliveryOrderActions&
 DeliveryBoardWork::~DeliveryBoardWork()
 {
     // The work reaches only the shared services; they outlive it so.
-    for (QFuture<void>& future : running_) future.waitForFinished();
+    for (AsyncTask& task : running_) task.waitForFinished();
 }
 
 bool DeliveryBoardWork::isBusy() const
 {
-    for (const QFuture<void>& future : running_) {
-        if (!future.isFinished()) return true;
+    for (const AsyncTask& task : running_) {
+        if (task.isPending()) return true;
     }
     return acting_;
 }
 
-void DeliveryBoardWork::track(QFuture<void> future)
+void DeliveryBoardWork::track(AsyncTask task)
 {
-    std::erase_if(running_, [](const QFuture<void>& f) { return f.isFinished(); });
-    running_.push_back(std::move(future));
+    std::erase_if(running_, [](const AsyncTask& t) { return t.isFinished() && !t.isPending(); });
+    running_.push_back(std::move(task));
 }
 
 void DeliveryBoardWork::load()

@@ -2,11 +2,11 @@
 
 #include "core/checkout/pos_order.h"
 #include "core/common/async_run.h"
+#include "core/common/async_task.h"
 #include "core/delivery/delivery_board_state.h"
 #include "core/delivery/delivery_man.h"
 #include "core/payments/payment_method.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <cstddef>
@@ -102,7 +102,7 @@ private:
     // Runs a save, then reads the orders again, then done.
     void saveThenReload(std::function<void()> save, std::function<void()> done, Failed failed);
     // Keeps the future of work started now, dropping those that ended.
-    void track(QFuture<void> future);
+    void track(AsyncTask task);
 
     DeliveryBoard& board_;
     DeliveryOrderActions& actions_;
@@ -111,5 +111,5 @@ private:
     bool acting_ = false;
     bool loadingMore_ = false;
     int generation_ = 0;
-    std::vector<QFuture<void>> running_;
+    std::vector<AsyncTask> running_;
 };

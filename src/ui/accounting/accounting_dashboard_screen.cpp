@@ -280,7 +280,7 @@ void AccountingDashboardScreen::arrangeRows()
 
 void AccountingDashboardScreen::reload()
 {
-    if (running_.isRunning()) return;
+    if (running_.isPending()) return;
     loading_ = true;
     pages_->setCurrentIndex(0);
     // The symbol as configured now (the settings are in memory); a failed

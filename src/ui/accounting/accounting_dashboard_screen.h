@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/common/async_task.h"
+
 #include <QColor>
-#include <QFuture>
 #include <QString>
 #include <QWidget>
 #include <initializer_list>
@@ -90,7 +91,7 @@ private:
     CurrencyFormat& currency_;
     Figures figures_;
     bool loading_ = true;
-    QFuture<void> running_;
+    AsyncTask running_;
 
     QStackedWidget* pages_ = nullptr;
     QToolButton* refresh_ = nullptr;

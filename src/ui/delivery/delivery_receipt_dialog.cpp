@@ -189,8 +189,8 @@ DeliveryReceiptDialog::~DeliveryReceiptDialog()
 
 bool DeliveryReceiptDialog::isLoading() const
 {
-    for (const QFuture<void>& load : loads_) {
-        if (!load.isFinished()) return true;
+    for (const AsyncTask& load : loads_) {
+        if (load.isPending()) return true;
     }
     return false;
 }

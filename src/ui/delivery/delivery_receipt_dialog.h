@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/common/async_task.h"
 #include "core/delivery/delivery_receipts.h"
 
 #include <QDialog>
-#include <QFuture>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -92,7 +92,7 @@ private:
     int printing_ = 0;
     // Set when the dialog goes: a print not yet sent then stays unsent.
     std::shared_ptr<std::atomic_bool> gone_ = std::make_shared<std::atomic_bool>(false);
-    std::vector<QFuture<void>> loads_;
+    std::vector<AsyncTask> loads_;
 
     QLabel* icon_;
     QLabel* title_;

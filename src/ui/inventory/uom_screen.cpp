@@ -73,7 +73,7 @@ QString UomScreen::exportFileName(const QDateTime& at)
     return CsvTemplateFiles::exportFileName(QStringLiteral("uoms_export_"), at);
 }
 
-bool UomScreen::busy() const { return work_.isRunning(); }
+bool UomScreen::busy() const { return work_.isPending(); }
 
 void UomScreen::build()
 {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/common/async_task.h"
 #include "core/common/json.h"
 #include "core/inventory/csv_import_service.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -90,7 +90,7 @@ private:
     std::vector<Json> all_;
     std::vector<Json> shown_;
     bool loading_ = true;
-    QFuture<void> work_;
+    AsyncTask work_;
     QPushButton* add_;
     QPushButton* importExport_;
     QPushButton* addStandard_;

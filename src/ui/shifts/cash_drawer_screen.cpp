@@ -203,7 +203,7 @@ void CashDrawerScreen::buildActions()
 
 void CashDrawerScreen::reload()
 {
-    if (reading_.isRunning()) {
+    if (reading_.isPending()) {
         reloadAgain_ = true;
         return;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/common/async_task.h"
 #include "core/shifts/cash_drawer_view.h"
 #include "ui/shell/frame_services.h"
 #include "ui/shifts/cash_movement_dialog.h"
 
-#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 
@@ -91,7 +91,7 @@ private:
     CashDrawerView view_;
     bool loading_ = true;
     bool reloadAgain_ = false;
-    QFuture<void> reading_;
+    AsyncTask reading_;
 
     QLabel* title_;
     QWidget* actionsHost_;

@@ -373,7 +373,7 @@ void RefundOrdersScreen::rebuildList()
 
 void RefundOrdersScreen::selectOrder(int shownIndex)
 {
-    if (shownIndex < 0 || shownIndex >= static_cast<int>(picker_.shown().size()) || history_.isRunning()) return;
+    if (shownIndex < 0 || shownIndex >= static_cast<int>(picker_.shown().size()) || history_.isPending()) return;
     const PosOrder order = picker_.shown()[static_cast<std::size_t>(shownIndex)];
     // The refund history is read off the UI thread (its first read of a run
     // checks every stored line), behind a ring that cannot be dismissed.

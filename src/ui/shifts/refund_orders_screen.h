@@ -3,10 +3,10 @@
 #include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_line.h"
 #include "core/checkout/refund_picker.h"
+#include "core/common/async_task.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 #include <map>
@@ -64,7 +64,7 @@ public:
     // follows when it is shown.
     void selectOrder(int shownIndex);
     // Whether a refund history is being read.
-    bool isCheckingHistory() const { return history_.isRunning(); }
+    bool isCheckingHistory() const { return history_.isPending(); }
     void updateRefundQuantity(int position, double quantity);
     void confirmRefund();
     // Opens the quantity dialog of the line at that position (not waited for).
@@ -107,7 +107,7 @@ private:
         std::map<long long, double> refunded;
         QString error;  // empty when it was read
     };
-    QFuture<void> history_;
+    AsyncTask history_;
     bool finished_ = false;
 
     // The orders' side: the search, the day with its clear button, the

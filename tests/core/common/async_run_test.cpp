@@ -52,6 +52,33 @@ TEST(AsyncRun, HandsTheErrorsMessageBackInsteadOfAValue)
     EXPECT_FALSE(doneCalled);
 }
 
+// A screen asks whether a piece of work is still to hand its result back
+// before it starts it again; the work's future ends a moment earlier.
+TEST(AsyncRun, ATaskIsPendingUntilItsResultIsHandedBack)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing work" : "work with a value");
+        QObject receiver;
+        AsyncTask task;
+        std::optional<bool> pendingWhenHandedBack;
+        const auto handedBack = [&] { pendingWhenHandedBack = task.isPending(); };
+        task = AsyncRun::run(
+            &receiver,
+            [fails] {
+                if (fails) throw PosError(QStringLiteral("The drawer is locked"));
+                return 7;
+            },
+            [&](int) { handedBack(); }, [&](const QString&) { handedBack(); });
+        task.waitForFinished();
+        EXPECT_TRUE(task.isFinished());
+        EXPECT_TRUE(task.isPending());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pendingWhenHandedBack.has_value(); }, 5000));
+        EXPECT_FALSE(*pendingWhenHandedBack);
+        EXPECT_FALSE(task.isPending());
+    }
+    EXPECT_FALSE(AsyncTask().isPending());
+}
+
 TEST(AsyncRun, AFailureNoOneHandlesIsLogged)
 {
     LogCapture log;
