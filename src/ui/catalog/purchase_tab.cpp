@@ -100,7 +100,7 @@ void PurchaseTab::showState()
     for (int r = 0; r < static_cast<int>(vendors.size()); ++r) {
         const Json& v = vendors[static_cast<std::size_t>(r)];
         const Json& delay = JsonFields::valueOf(v, "delay");
-        const QStringList cells{JsonFields::textOr(v, "partner_name", QStringLiteral("Unknown")),
+        const QStringList cells{JsonFields::textOr(v, "partner_name", L::in(this).unknown()),
                                 numberText(v, "min_qty", 1, 0.0), units, numberText(v, "price", 2, 0.0),
                                 (delay.is_number() ? QString::number(delay.get<long long>()) : QStringLiteral("1")) +
                                     QLatin1Char(' ') + days};

@@ -112,7 +112,7 @@ void VariantVendorCard::showRows()
         const Json& price = JsonFields::valueOf(v, "price");
         const Json& delay = JsonFields::valueOf(v, "delay");
         const QStringList cells{
-            JsonFields::textOr(v, "partner_name", QStringLiteral("Unknown")),
+            JsonFields::textOr(v, "partner_name", L::in(this).unknown()),
             ProductVariantEdit::storedNumberText(JsonFields::valueOf(v, "min_qty")),
             currency_.format(price.is_number() ? price.get<double>() : 0.0),
             ProductVariantEdit::storedNumberText(delay.is_number() ? delay : Json(0)) + QLatin1Char(' ') + days};

@@ -64,7 +64,7 @@ void StockAlertPanel::showRows()
         const Json& row = rows_[static_cast<std::size_t>(r)];
         const Json& name = JsonFields::valueOf(row, "name");
         const QString shownName =
-            name.is_string() ? QString::fromStdString(name.get<std::string>()) : QStringLiteral("Unknown");
+            name.is_string() ? QString::fromStdString(name.get<std::string>()) : L::in(this).unknown();
         // A long name is cut (its whole text in the tooltip), so that the figures stay in sight.
         cell(r, kAlertName, QFontMetrics(panel_.table->font()).elidedText(shownName, Qt::ElideRight, 160));
         panel_.table->item(r, kAlertName)->setToolTip(shownName);

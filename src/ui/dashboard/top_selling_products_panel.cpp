@@ -50,7 +50,7 @@ void TopSellingProductsPanel::showRows()
         const Json& name = JsonFields::valueOf(row, "name");
         panel_.table->setItem(r, kSellerName,
                               new QTableWidgetItem(name.is_string() ? QString::fromStdString(name.get<std::string>())
-                                                                    : QStringLiteral("Unknown")));
+                                                                    : L::in(this).unknown()));
         const double qty = std::round(sellerNumber(row, "qty"));
         panel_.table->setItem(r, kSellerQty,
                               new QTableWidgetItem(BidiText::leftToRightIn(this, QString::number(qty, 'f', 0))));

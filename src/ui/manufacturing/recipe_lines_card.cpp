@@ -102,7 +102,7 @@ void RecipeLinesCard::addRow(std::size_t i, const RestaurantBomLine& line)
         grid_->addWidget(label, row, column);
         return label;
     };
-    cell(0, line.ingredientName.value_or(QStringLiteral("Unknown")))->setWordWrap(true);
+    cell(0, line.ingredientName.value_or(L::in(this).unknown()))->setWordWrap(true);
     cell(1, BidiText::leftToRightIn(this, FormNumbers::text(line.quantity)) + QLatin1Char(' ') +
                 line.uomName.value_or(QStringLiteral("unit")));
     cell(2, recipeMoney(currency_, line.ingredientPrice, this));

@@ -1,5 +1,6 @@
 #include "catalog_fixture.h"
 #include "core/cloud_seams/stock_cache.h"
+#include "core/l10n/localizations_scope.h"
 #include "core/till/product_search.h"
 #include "core/till/till_catalog.h"
 #include "ui/catalog/add_vendor_dialog.h"
@@ -194,6 +195,23 @@ TEST_F(ProductTabs, VendorsAreAddedFromTheSuppliersAndDeletedBeforeSaving)
     QTest::mouseClick(table->cellWidget(0, 5), Qt::LeftButton);
     EXPECT_TRUE(form->state().vendors().empty());
     EXPECT_TRUE(purchase->noVendorsText()->isVisible());
+}
+
+TEST_F(ProductTabs, AVendorWithoutANameReadsUnknownInTheUsersLanguage)
+{
+    signInAdmin();
+    ProductTemplate tea = storeTea("111");
+    for (const auto& [code, unknown] : {std::pair{"en", "Unknown"}, std::pair{"ar", "غير معروف"}}) {
+        SCOPED_TRACE(code);
+        LocalizationsScope scope{nullptr, QLocale(QString::fromLatin1(code))};
+        ProductTemplateFormScreen* form = openForm(tea);
+        ASSERT_TRUE(waitLoaded(form));
+        form->state().vendors() = {Json{{"partner_id", 9}, {"min_qty", 1.0}, {"price", 0.0}, {"delay", 1}}};
+        PurchaseTab* purchase = show<PurchaseTab>(form);
+        purchase->showState();
+        ASSERT_EQ(purchase->vendorTable()->rowCount(), 1);
+        EXPECT_EQ(purchase->vendorTable()->item(0, 0)->text(), QString::fromUtf8(unknown));
+    }
 }
 
 TEST_F(ProductTabs, ProductActionsAreOfferedOnlyForRegisteredScreens)
