@@ -1,6 +1,8 @@
 #include "core/csv/csv_file_source.h"
 
-CsvFileSource::CsvFileSource(Pick pick) : pick_(std::move(pick)) {}
+#include "core/l10n/app_localizations.h"
+
+CsvFileSource::CsvFileSource(Pick pick) : pick_(std::move(pick)), texts_(AppLocalizations::of()) {}
 
 CsvFileSource CsvFileSource::path(const QString& path)
 {

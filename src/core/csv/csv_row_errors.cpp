@@ -24,7 +24,12 @@ CsvRowReason::CsvRowReason(QString (AppLocalizations::*text)() const)
     : text_([text](const AppLocalizations& texts) { return (texts.*text)(); })
 {}
 
-CsvRowErrors::CsvRowErrors(bool trace) : trace_(trace), texts_(AppLocalizations::of()) {}
+CsvRowErrors::CsvRowErrors(std::shared_ptr<const AppLocalizations> texts, bool trace)
+    : trace_(trace),
+      texts_(std::move(texts))
+{}
+
+CsvRowErrors::CsvRowErrors() : CsvRowErrors(AppLocalizations::of()) {}
 
 QString CsvRowErrors::rowText(int rowNumber, const CsvRowReason& reason, bool log, bool failure) const
 {

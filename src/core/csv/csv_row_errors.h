@@ -39,8 +39,12 @@ private:
 // Threads: one thread at a time.
 class CsvRowErrors {
 public:
-    // With trace on, every rejection is also written to the console.
-    explicit CsvRowErrors(bool trace = false);
+    // Written in these texts (English when none); with trace on, every
+    // rejection is also written to the console. An import passes its
+    // source's texts, taken on the UI thread.
+    explicit CsvRowErrors(std::shared_ptr<const AppLocalizations> texts, bool trace = false);
+    // In the texts of the nearest localizations scope: call on the UI thread.
+    CsvRowErrors();
 
     void reject(int rowNumber, const CsvRowReason& reason);
     int count() const { return static_cast<int>(rejected_.size()); }

@@ -187,7 +187,7 @@ CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, co
 
         CsvColumns columns = templates ? templateColumns() : variantColumns();
         columns.bind(file.headers());
-        CsvRowErrors errors(true);
+        CsvRowErrors errors(source.texts(), true);
         std::vector<Accepted> accepted;
         file.forEachDataRow(
             [&](int rowNumber, const QStringList& cells) {

@@ -117,7 +117,7 @@ CsvImportResult MasterDataCsv::run(Kind kind, const CsvFileSource& source, const
 
         CsvColumns columns = masterColumns(categories);
         columns.bind(file.headers());
-        CsvRowErrors errors;
+        CsvRowErrors errors(source.texts());
         std::vector<Row> rows;
         file.forEachDataRow(
             [&](int rowNumber, const QStringList& cells) -> std::optional<CsvRowReason> {

@@ -93,7 +93,7 @@ CsvImportResult StockCountCsv::importStockAdjustment(const CsvFileSource& source
         }
         CsvColumns columns = countColumns();
         columns.bind(file.headers());
-        CsvRowErrors errors(true);
+        CsvRowErrors errors(source.texts(), true);
         std::vector<Counted> rows;
         file.forEachDataRow(
             [&](int rowNumber, const QStringList& cells) -> std::optional<CsvRowReason> {

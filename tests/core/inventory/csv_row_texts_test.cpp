@@ -113,3 +113,23 @@ TEST_F(ArabicRowTexts, RejectedAndWarnedRowsReadInArabic)
         EXPECT_EQ(result.errorCount, c.errors.size());
     }
 }
+
+// The import runs on a worker thread, where no scope can be asked: it writes
+// in the texts that stood where its file was picked, even when they change
+// before it runs.
+TEST_F(ArabicRowTexts, RowsReadInTheTextsOfWhereTheFileWasPicked)
+{
+    const std::vector<std::pair<RowTextsImport, QByteArray>> cases = {
+        {rowTextsTemplates, "name,list_price\n,2\n"},
+        {rowTextsCategories, "name,printer_id\nDrinks,two\n"},
+        {rowTextsCounts, "variant_id,new_quantity\n99,5\n"},
+    };
+    for (const auto& [import, csv] : cases) {
+        SCOPED_TRACE(csv.toStdString());
+        const CsvFileSource source = picked(csv);
+        LocalizationsScope english{nullptr, QLocale(QLocale::English)};
+        const QStringList errors = import(imports, counts, source).errors.value_or(QStringList());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.front().startsWith(QStringLiteral("السطر 2: "))) << errors.front().toStdString();
+    }
+}
