@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/partners/partner.h"
+#include "core/partners/partner_form_state.h"
 #include "core/partners/partner_store.h"
-#include "ui/partners/partner_form_state.h"
 #include "ui/partners/partner_look.h"
 
 #include <QWidget>

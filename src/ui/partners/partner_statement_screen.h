@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/accounting/partner_statement_state.h"
 #include "core/common/json.h"
 #include "core/partners/partner.h"
 #include "ui/partners/partner_screen_services.h"
-#include "ui/partners/partner_statement_state.h"
 #include "ui/partners/pending_work.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "ui/partners/customer_form_screen.h"
 #include "core/data/app_database.h"
 #include "core/data/sqlite_database.h"
-#include "partners_fixture.h"
+#include "core/partners/partners_fixture.h"
 #include "ui/partners/address_form_dialog.h"
 #include "ui/partners/form_field.h"
 #include "ui/shell/navigator.h"

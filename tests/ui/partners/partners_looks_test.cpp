@@ -1,4 +1,4 @@
-#include "partners_fixture.h"
+#include "core/partners/partners_fixture.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/partners/address_form_dialog.h"

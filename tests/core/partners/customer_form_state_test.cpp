@@ -1,7 +1,7 @@
 #include "core/common/time.h"
-#include "partners_fixture.h"
+#include "core/partners/partner_form_state.h"
+#include "core/partners/partners_fixture.h"
 #include "support/log_capture.h"
-#include "ui/partners/partner_form_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/partners/partner_statement_state.h"
+#include "core/accounting/partner_statement_state.h"
 
 #include "core/accounting/accounting_report_service.h"
 #include "core/common/json_fields.h"

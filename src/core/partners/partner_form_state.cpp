@@ -1,4 +1,4 @@
-#include "ui/partners/partner_form_state.h"
+#include "core/partners/partner_form_state.h"
 
 #include "core/cloud_seams/cloud_operations.h"
 #include "core/common/log.h"

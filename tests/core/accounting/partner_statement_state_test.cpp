@@ -1,4 +1,4 @@
-#include "ui/partners/partner_statement_state.h"
+#include "core/accounting/partner_statement_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/common/time.h"
-#include "partners_fixture.h"
-#include "ui/partners/partner_form_state.h"
+#include "core/partners/partner_form_state.h"
+#include "core/partners/partners_fixture.h"
 
 #include <gtest/gtest.h>
 
