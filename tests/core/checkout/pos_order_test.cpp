@@ -235,4 +235,30 @@ TEST_F(PosOrderTest, SubtotalAndTotalWithDelivery)
     EXPECT_DOUBLE_EQ(order.totalWithDelivery(), 17.507);
 }
 
+TEST_F(PosOrderTest, TheSubtotalAsAnAmountOfTheScale)
+{
+    struct Case {
+        int decimals;
+        std::vector<double> lines;
+        double subtotal;  // exactly
+    };
+    // Added as reals, 0.7 + 0.2 + 0.1 is 0.9999999999999999.
+    const Case cases[] = {
+        {2, {0.7, 0.2, 0.1}, 1.0},
+        {2, {10.004, 0.003}, 10.0},
+        {3, {0.7, 0.2, 0.1}, 1.0},
+        {3, {10.004, 0.003}, 10.007},
+    };
+    PosOrder order = PosOrder::fromJson(orderJson());
+    for (const Case& c : cases) {
+        order.lines.clear();
+        for (const double amount : c.lines) {
+            PosOrderLine line = PosOrderLine::fromJson(lineJson());
+            line.priceSubtotalIncl = amount;
+            order.lines.push_back(line);
+        }
+        EXPECT_EQ(order.subtotalAt(MoneyScale{c.decimals}).toReal(), c.subtotal) << c.subtotal;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/inventory/product_move_service.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
+#include "support/branch_scale.h"
 
 #include <cmath>
 #include <functional>
@@ -154,6 +155,38 @@ TEST_F(BillActionsTest, CancelTakesOnlyADraftWithoutPaymentsMadeFromIt)
         EXPECT_EQ(failure, c.refusal) << c.what;
         EXPECT_EQ(bills.getOrderById(*bill.id)->state, c.refusal.isEmpty() ? QStringLiteral("cancel") : before)
             << c.what;
+    }
+}
+
+TEST(BillCancelStop, ThePostedPaymentsAddUpInUnitsOfTheCurrency)
+{
+    struct Case {
+        int decimals;
+        std::vector<double> posted;
+        double sum;  // exactly; added as reals, 0.7 + 0.2 + 0.1 is 0.9999999999999999
+    };
+    const Case cases[] = {
+        {2, {0.7, 0.2, 0.1}, 1.0},
+        {2, {10.004, 0.003}, 10.0},
+        {3, {0.7, 0.2, 0.1}, 1.0},
+        {3, {10.004, 0.003}, 10.007},
+    };
+    for (const Case& c : cases) {
+        const BranchScale scale(c.decimals);
+        std::vector<Payment> payments;
+        for (const double amount : c.posted) {
+            Payment p;
+            p.amount = amount;
+            p.state = QString::fromLatin1(Payment::kPosted);
+            payments.push_back(p);
+        }
+        Payment draft;
+        draft.amount = 5;
+        draft.state = QString::fromLatin1(Payment::kDraft);
+        payments.push_back(draft);
+        const auto stop = PurchaseOrderActions::cancelStop(payments);
+        EXPECT_EQ(stop.posted, c.posted.size());
+        EXPECT_EQ(stop.postedSum, c.sum) << c.sum << " at " << c.decimals;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/partners/partner_statement_state.h"
 
+#include "support/branch_scale.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +95,30 @@ TEST(PartnerStatementState, TheSuppliersTotalIsTheirDuesAsAPositiveFigure)
     EXPECT_DOUBLE_EQ(suppliers.total(), 105);
     suppliers.setSearch(QStringLiteral("rider"));
     EXPECT_DOUBLE_EQ(suppliers.total(), 20);
+}
+
+// The total adds the balances in units of the currency: 0.7 + 0.2 + 0.1 as
+// reals is 0.9999999999999999.
+TEST(PartnerStatementState, TheTotalIsCountedInUnitsOfTheCurrency)
+{
+    const struct {
+        int decimals;
+        Kind kind;
+        std::vector<double> balances;
+        double total;  // exactly
+    } cases[] = {
+        {2, Kind::Customers, {0.7, 0.2, 0.1}, 1.0},      {2, Kind::Suppliers, {-0.7, -0.2, -0.1}, 1.0},
+        {2, Kind::Customers, {10.004, 0.003}, 10.0},     {3, Kind::Customers, {0.7, 0.2, 0.1}, 1.0},
+        {3, Kind::Suppliers, {-10.004, -0.003}, 10.007},
+    };
+    for (const auto& c : cases) {
+        const BranchScale scale(c.decimals);
+        PartnerStatementState state(c.kind);
+        std::vector<Json> blocks;
+        for (const double balance : c.balances) blocks.push_back(block("P", balance));
+        state.setBlocks(blocks);
+        EXPECT_EQ(state.total(), c.total) << c.total << " at " << c.decimals;
+    }
 }
 
 // A statement is exported in the selected partner's report language when
