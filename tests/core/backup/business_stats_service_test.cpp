@@ -8,6 +8,7 @@
 #include "core/settings/settings_service.h"
 #include "support/branch_scale.h"
 #include "support/log_capture.h"
+#include "support/money_sums.h"
 #include "support/temp_data_folder.h"
 
 #include <gtest/gtest.h>
@@ -91,27 +92,16 @@ TEST_F(StatsTest, CountsOrdersRevenuesAndShiftsOfTodayAndThisMonth)
 
 TEST_F(StatsTest, RevenuesAreCountedInUnitsOfTheCurrency)
 {
-    struct Case {
-        int decimals;
-        std::vector<double> totals;
-        double revenue;  // exactly; added as reals, 0.7 + 0.2 + 0.1 is 0.9999999999999999
-    };
-    const Case cases[] = {
-        {2, {0.7, 0.2, 0.1}, 1.0},
-        {2, {10.004, 0.003}, 10.0},
-        {3, {0.7, 0.2, 0.1}, 1.0},
-        {3, {10.004, 0.003}, 10.007},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.revenue << " at " << c.decimals);
+    for (const MoneySum& c : moneySums()) {
+        SCOPED_TRACE(testing::Message() << c.sum << " at " << c.decimals);
         const BranchScale scale(c.decimals);
         std::vector<Json> orders;
-        for (const double total : c.totals) orders.push_back(order("paid", total, "2025-03-14T09:00:00.000"));
+        for (const double total : c.amounts) orders.push_back(order("paid", total, "2025-03-14T09:00:00.000"));
         store.writeTable("pos_orders", orders);
         const Json stats = service.getBusinessStats();
-        EXPECT_EQ(stats["total_revenue"].get<double>(), c.revenue);
-        EXPECT_EQ(stats["revenue_today"].get<double>(), c.revenue);
-        EXPECT_EQ(stats["revenue_this_month"].get<double>(), c.revenue);
+        EXPECT_EQ(stats["total_revenue"].get<double>(), c.sum);
+        EXPECT_EQ(stats["revenue_today"].get<double>(), c.sum);
+        EXPECT_EQ(stats["revenue_this_month"].get<double>(), c.sum);
     }
 }
 

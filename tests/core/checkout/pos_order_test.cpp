@@ -1,6 +1,7 @@
 #include "core/checkout/pos_order.h"
 #include "core/common/format_error.h"
 #include "core/common/time.h"
+#include "support/money_sums.h"
 
 #include <gtest/gtest.h>
 
@@ -237,27 +238,15 @@ TEST_F(PosOrderTest, SubtotalAndTotalWithDelivery)
 
 TEST_F(PosOrderTest, TheSubtotalAsAnAmountOfTheScale)
 {
-    struct Case {
-        int decimals;
-        std::vector<double> lines;
-        double subtotal;  // exactly
-    };
-    // Added as reals, 0.7 + 0.2 + 0.1 is 0.9999999999999999.
-    const Case cases[] = {
-        {2, {0.7, 0.2, 0.1}, 1.0},
-        {2, {10.004, 0.003}, 10.0},
-        {3, {0.7, 0.2, 0.1}, 1.0},
-        {3, {10.004, 0.003}, 10.007},
-    };
     PosOrder order = PosOrder::fromJson(orderJson());
-    for (const Case& c : cases) {
+    for (const MoneySum& c : moneySums()) {
         order.lines.clear();
-        for (const double amount : c.lines) {
+        for (const double amount : c.amounts) {
             PosOrderLine line = PosOrderLine::fromJson(lineJson());
             line.priceSubtotalIncl = amount;
             order.lines.push_back(line);
         }
-        EXPECT_EQ(order.subtotalAt(MoneyScale{c.decimals}).toReal(), c.subtotal) << c.subtotal;
+        EXPECT_EQ(order.subtotalAt(MoneyScale{c.decimals}).toReal(), c.sum) << c.sum << " at " << c.decimals;
     }
 }
 

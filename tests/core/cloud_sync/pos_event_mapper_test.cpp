@@ -4,6 +4,7 @@
 #include "core/data/branch_context.h"
 #include "core/data/store_unit.h"
 #include "support/branch_scale.h"
+#include "support/money_sums.h"
 #include "sync_fixture.h"
 
 #include <thread>
@@ -203,25 +204,12 @@ TEST_F(PosEventMapperTest, AShiftsTotalsAddUpPerMethodOverItsPaidOrders)
 
 TEST_F(PosEventMapperTest, SumsAreSentInUnitsOfTheCurrency)
 {
-    // Added as reals, 0.7 + 0.2 + 0.1 is 0.9999999999999999; at two decimals
-    // 10.004 + 0.003 is 10.00 and at three 10.007.
-    struct Case {
-        int decimals;
-        std::vector<double> parts;
-        const char* sum;
-    };
-    const Case cases[] = {
-        {2, {0.7, 0.2, 0.1}, "1.0"},
-        {2, {10.004, 0.003}, "10.0"},
-        {3, {0.7, 0.2, 0.1}, "1.0"},
-        {3, {10.004, 0.003}, "10.007"},
-    };
-    for (const Case& c : cases) {
+    for (const MoneySum& c : moneySums()) {
         SCOPED_TRACE(testing::Message() << c.sum << " at " << c.decimals);
         const BranchScale scale(c.decimals);
         Json tenders = Json::array();
         Json allocations = Json::array();
-        for (const double part : c.parts) {
+        for (const double part : c.amounts) {
             tenders.push_back(Json{{"payment_method", "Card"}, {"amount", part}});
             allocations.push_back(Json{{"invoice_odoo_id", 900}, {"amount", part}});
         }
@@ -230,12 +218,12 @@ TEST_F(PosEventMapperTest, SumsAreSentInUnitsOfTheCurrency)
                                 .build(CloudOperation{QStringLiteral("pos.shift.closed"), QString(),
                                                       Json{{"shift", Json{{"id", 4}}}, {"orders_count", 1}}})
                                 .payload;
-        EXPECT_EQ(closed.at("totals_by_method").at(0).at("amount").dump(), c.sum);
+        EXPECT_EQ(closed.at("totals_by_method").at(0).at("amount").get<double>(), c.sum);
         const Json paid = mapper()
                               .build(CloudOperation{QStringLiteral("customer.payment"), QString(),
                                                     Json{{"payment_id", 9}, {"allocations", allocations}}})
                               .payload;
-        EXPECT_EQ(paid.at("amount").dump(), c.sum);
+        EXPECT_EQ(paid.at("amount").get<double>(), c.sum);
     }
 }
 

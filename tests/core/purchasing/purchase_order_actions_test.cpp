@@ -5,6 +5,7 @@
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
 #include "support/branch_scale.h"
+#include "support/money_sums.h"
 
 #include <cmath>
 #include <functional>
@@ -160,21 +161,10 @@ TEST_F(BillActionsTest, CancelTakesOnlyADraftWithoutPaymentsMadeFromIt)
 
 TEST(BillCancelStop, ThePostedPaymentsAddUpInUnitsOfTheCurrency)
 {
-    struct Case {
-        int decimals;
-        std::vector<double> posted;
-        double sum;  // exactly; added as reals, 0.7 + 0.2 + 0.1 is 0.9999999999999999
-    };
-    const Case cases[] = {
-        {2, {0.7, 0.2, 0.1}, 1.0},
-        {2, {10.004, 0.003}, 10.0},
-        {3, {0.7, 0.2, 0.1}, 1.0},
-        {3, {10.004, 0.003}, 10.007},
-    };
-    for (const Case& c : cases) {
+    for (const MoneySum& c : moneySums()) {
         const BranchScale scale(c.decimals);
         std::vector<Payment> payments;
-        for (const double amount : c.posted) {
+        for (const double amount : c.amounts) {
             Payment p;
             p.amount = amount;
             p.state = QString::fromLatin1(Payment::kPosted);
@@ -185,7 +175,7 @@ TEST(BillCancelStop, ThePostedPaymentsAddUpInUnitsOfTheCurrency)
         draft.state = QString::fromLatin1(Payment::kDraft);
         payments.push_back(draft);
         const auto stop = PurchaseOrderActions::cancelStop(payments);
-        EXPECT_EQ(stop.posted, c.posted.size());
+        EXPECT_EQ(stop.posted, c.amounts.size());
         EXPECT_EQ(stop.postedSum, c.sum) << c.sum << " at " << c.decimals;
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/partners/partner_statement_state.h"
 
 #include "support/branch_scale.h"
+#include "support/money_sums.h"
 
 #include <gtest/gtest.h>
 
@@ -97,27 +98,20 @@ TEST(PartnerStatementState, TheSuppliersTotalIsTheirDuesAsAPositiveFigure)
     EXPECT_DOUBLE_EQ(suppliers.total(), 20);
 }
 
-// The total adds the balances in units of the currency: 0.7 + 0.2 + 0.1 as
-// reals is 0.9999999999999999.
+// The total adds the balances in units of the currency, the suppliers' dues
+// as a positive figure.
 TEST(PartnerStatementState, TheTotalIsCountedInUnitsOfTheCurrency)
 {
-    const struct {
-        int decimals;
-        Kind kind;
-        std::vector<double> balances;
-        double total;  // exactly
-    } cases[] = {
-        {2, Kind::Customers, {0.7, 0.2, 0.1}, 1.0},      {2, Kind::Suppliers, {-0.7, -0.2, -0.1}, 1.0},
-        {2, Kind::Customers, {10.004, 0.003}, 10.0},     {3, Kind::Customers, {0.7, 0.2, 0.1}, 1.0},
-        {3, Kind::Suppliers, {-10.004, -0.003}, 10.007},
-    };
-    for (const auto& c : cases) {
+    for (const MoneySum& c : moneySums()) {
         const BranchScale scale(c.decimals);
-        PartnerStatementState state(c.kind);
-        std::vector<Json> blocks;
-        for (const double balance : c.balances) blocks.push_back(block("P", balance));
-        state.setBlocks(blocks);
-        EXPECT_EQ(state.total(), c.total) << c.total << " at " << c.decimals;
+        for (const Kind kind : {Kind::Customers, Kind::Suppliers}) {
+            PartnerStatementState state(kind);
+            std::vector<Json> blocks;
+            for (const double balance : c.amounts)
+                blocks.push_back(block("P", kind == Kind::Suppliers ? -balance : balance));
+            state.setBlocks(blocks);
+            EXPECT_EQ(state.total(), c.sum) << c.sum << " at " << c.decimals;
+        }
     }
 }
 
