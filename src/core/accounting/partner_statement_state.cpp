@@ -2,6 +2,7 @@
 
 #include "core/accounting/accounting_report_service.h"
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 
 #include <cmath>
 #include <set>
@@ -62,10 +63,11 @@ std::vector<Json> PartnerStatementState::shownBlocks() const
 
 double PartnerStatementState::total() const
 {
-    double sum = 0;
+    const MoneyScale scale = MoneyScale::branch();
+    Money sum = Money::zero(scale);
     for (const Json& block : blocks_)
-        if (keeps(block)) sum += number(block, "balance");
-    return isSuppliers() ? std::abs(sum) : sum;
+        if (keeps(block)) sum += Money::fromReal(number(block, "balance"), scale);
+    return (isSuppliers() ? sum.abs() : sum).toReal();
 }
 
 QString PartnerStatementState::exportLanguage(bool interfaceArabic) const

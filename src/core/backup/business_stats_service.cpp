@@ -1,6 +1,7 @@
 #include "core/backup/business_stats_service.h"
 
 #include "core/common/log.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
@@ -87,7 +88,9 @@ Json BusinessStatsService::getOrderStatistics()
         const Periods periods = periodsOf(Clock::now());
         const std::vector<Json> orders = tables_.readTable("pos_orders");
         qint64 today = 0, thisMonth = 0, paid = 0, draft = 0, cancelled = 0, nonNegativeSettled = 0;
-        double revenue = 0.0, revenueToday = 0.0, revenueThisMonth = 0.0;
+        // Each total read once at the branch's scale, the sums exact.
+        const MoneyScale scale = MoneyScale::branch();
+        Money revenue = Money::zero(scale), revenueToday = revenue, revenueThisMonth = revenue;
         for (const Json& order : orders) {
             const QString state = textOf(order, "state");
             const QDateTime created = timeOf(order, "created_at");
@@ -102,18 +105,20 @@ Json BusinessStatsService::getOrderStatistics()
             const auto amount = order.find("amount_total");
             const bool isNumber = amount != order.end() && amount->is_number();
             const double total = isNumber ? amount->get<double>() : 0.0;
-            revenue += total;
-            if (isToday) revenueToday += total;
-            if (isThisMonth) revenueThisMonth += total;
+            const Money counted = Money::fromReal(total, scale);
+            revenue += counted;
+            if (isToday) revenueToday += counted;
+            if (isThisMonth) revenueThisMonth += counted;
             if (isNumber && total >= 0) ++nonNegativeSettled;
         }
-        const Json average = nonNegativeSettled > 0 ? Json(revenue / static_cast<double>(nonNegativeSettled)) : Json(0);
+        const Json average =
+            nonNegativeSettled > 0 ? Json(revenue.toReal() / static_cast<double>(nonNegativeSettled)) : Json(0);
         return Json{{"total_orders", static_cast<qint64>(orders.size())},
                     {"orders_today", today},
                     {"orders_this_month", thisMonth},
-                    {"total_revenue", revenue},
-                    {"revenue_today", revenueToday},
-                    {"revenue_this_month", revenueThisMonth},
+                    {"total_revenue", revenue.toReal()},
+                    {"revenue_today", revenueToday.toReal()},
+                    {"revenue_this_month", revenueThisMonth.toReal()},
                     {"paid_orders", paid},
                     {"draft_orders", draft},
                     {"cancelled_orders", cancelled},

@@ -133,8 +133,10 @@ PosOrder TerminalInboxService::acceptedOrder(const Json& record)
     const OrderTotals totals = PosOrderService::calculateOrderTotals(order.lines);
     order.amountTotal = totals.total;
     order.amountTax = totals.tax;
-    order.amountPaid = 0;
-    for (const PosPaymentLine& tender : order.payments) order.amountPaid += tender.amount;
+    order.amountPaid =
+        Money::sumOf(
+            order.payments, [](const PosPaymentLine& tender) { return tender.amount; }, MoneyScale::branch())
+            .toReal();
     order.id.reset();
     order.externalId.reset();
     order.odooId.reset();

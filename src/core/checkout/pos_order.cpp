@@ -101,3 +101,9 @@ double PosOrder::subtotal() const
     for (const auto& line : lines) sum += line.priceSubtotalIncl;
     return sum;
 }
+
+Money PosOrder::subtotalAt(MoneyScale scale) const
+{
+    return Money::sumOf(
+        lines, [](const PosOrderLine& line) { return line.priceSubtotalIncl; }, scale);
+}

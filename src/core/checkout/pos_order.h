@@ -3,6 +3,7 @@
 #include "core/checkout/pos_order_line.h"
 #include "core/checkout/pos_payment_line.h"
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/common/time.h"
 
 #include <QDateTime>
@@ -69,4 +70,7 @@ struct PosOrder {
     // The plain sum of the lines' priceSubtotalIncl, not rounded.
     double subtotal() const;
     double totalWithDelivery() const { return subtotal() + deliveryFee; }
+    // The same as an amount of the scale: each line's priceSubtotalIncl read
+    // once at it, the sum exact.
+    Money subtotalAt(MoneyScale scale) const;
 };

@@ -259,7 +259,9 @@ Json PosEventMapper::shiftClosedPayload(const Json& input)
 Json PosEventMapper::totalsByMethod(long long shiftId)
 {
     const std::vector<Json> methods = store_.readTable(kMapperMethods);
-    std::vector<std::pair<long long, double>> totals;
+    // Each tender read once at the branch's scale, the sums exact.
+    const MoneyScale scale = MoneyScale::branch();
+    std::vector<std::pair<long long, Money>> totals;
     // Only the state and the tenders of the shift's orders are read.
     for (const std::vector<Json>& tender : store_.findFields(kMapperOrders, "session_id", shiftId, {"$.state"},
                                                              "$.payments", {"$.payment_method", "$.amount"})) {
@@ -267,7 +269,7 @@ Json PosEventMapper::totalsByMethod(long long shiftId)
         if (state != QLatin1String("paid") && state != QLatin1String("done")) continue;
         const std::optional<Json> method = resolvePaymentMethod(JsonText::toText(tender[1]), methods);
         const long long id = method ? JsonFields::lenientId(*method, "id").value_or(0) : 0;
-        const double amount = tender[2].is_number() ? tender[2].get<double>() : 0.0;
+        const Money amount = Money::fromReal(tender[2].is_number() ? tender[2].get<double>() : 0.0, scale);
         const auto it = std::find_if(totals.begin(), totals.end(), [&](const auto& t) { return t.first == id; });
         if (it == totals.end())
             totals.emplace_back(id, amount);
@@ -275,7 +277,7 @@ Json PosEventMapper::totalsByMethod(long long shiftId)
             it->second += amount;
     }
     Json list = Json::array();
-    for (const auto& [id, amount] : totals) list.push_back(Json{{"method_odoo_id", id}, {"amount", amount}});
+    for (const auto& [id, amount] : totals) list.push_back(Json{{"method_odoo_id", id}, {"amount", amount.toReal()}});
     return list;
 }
 
@@ -303,14 +305,16 @@ Json PosEventMapper::cashMovePayload(const Json& input)
 Json PosEventMapper::customerPaymentPayload(const Json& input)
 {
     Json allocations = Json::array();
-    double amount = 0;
+    // The parts as they are; their sum in units of the branch's scale.
+    const MoneyScale scale = MoneyScale::branch();
+    Money amount = Money::zero(scale);
     for (const Json& a : JsonFields::objectListOrEmpty(input, "allocations")) {
         const double part = JsonFields::realOr(a, "amount", 0);
-        amount += part;
+        amount += Money::fromReal(part, scale);
         allocations.push_back(Json{{"invoice_odoo_id", JsonFields::valueOf(a, "invoice_odoo_id")}, {"amount", part}});
     }
     Json payload{{"customer_local_ref", filledText(input, "customer_local_ref").value_or(QStringLiteral("c-0"))},
-                 {"amount", amount},
+                 {"amount", amount.toReal()},
                  {"allocations", std::move(allocations)}};
     const std::optional<QString> memo = filledText(input, "memo");
     payload["memo"] = memo.value_or(QStringLiteral("payment-") +

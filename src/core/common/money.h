@@ -17,6 +17,10 @@ struct MoneyScale {
     // outside 0..3 count as the nearer bound.
     static MoneyScale of(qint64 decimals);
     static constexpr MoneyScale two() { return MoneyScale{2}; }
+    // Three decimals: an amount of any currency is a whole number of its
+    // units, so sums of stored amounts at it are exact whatever the branch's
+    // scale.
+    static constexpr MoneyScale finest() { return MoneyScale{kMaxDecimals}; }
 
     // The scale of the branch's currency: the one the installed currency
     // format holds (the server's decimals, else 2); two decimals while no
@@ -105,6 +109,16 @@ public:
     // 0; when they add up to 0 the amount is shared equally. A negative amount
     // gives negative shares. No weights: no shares.
     std::vector<Money> allocate(const std::vector<double>& weights) const;
+
+    // The sum of the items' amounts (amountOf(item), a real as stored or
+    // typed), each read once at the scale and added exactly.
+    template <typename Items, typename AmountOf>
+    static Money sumOf(const Items& items, AmountOf amountOf, MoneyScale scale)
+    {
+        Money sum = zero(scale);
+        for (const auto& item : items) sum += fromReal(amountOf(item), scale);
+        return sum;
+    }
 
     // Comparisons of amounts of one scale; throws PosError when the scales differ.
     bool operator==(const Money& other) const;

@@ -5,6 +5,7 @@
 #include "core/accounting/financial_snapshot_service.h"
 #include "core/cloud_seams/outbox_service.h"
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
@@ -31,10 +32,11 @@ bool kpiAnyPartner(AppDatabase& db, const std::string& condition)
     return !rows.empty() && JsonFields::valueOf(rows.front(), "found") == 1;
 }
 
-double kpiNumber(const Json& row, const char* key)
+// The report's figure read once at the scale; 0 when it is not a number.
+Money kpiAmount(const Json& row, const char* key, MoneyScale scale)
 {
     const Json& value = JsonFields::valueOf(row, key);
-    return value.is_number() ? value.get<double>() : 0.0;
+    return Money::fromReal(value.is_number() ? value.get<double>() : 0.0, scale);
 }
 
 }  // namespace
@@ -93,14 +95,15 @@ double KpiFigures::partnerBalance(Counts counts)
         p.isContractor = JsonFields::lenientFlagOr(row, "is_contractor", false);
         partners.emplace(id.get<long long>(), p);  // the first row of an id decides
     }
-    double sum = 0;
+    const MoneyScale scale = MoneyScale::branch();
+    Money sum = Money::zero(scale);
     for (const Json& row : balances) {
         const Json& id = JsonFields::valueOf(row, "partner_id");
         if (!id.is_number_integer()) continue;
         const auto it = partners.find(id.get<long long>());
-        if (it != partners.end() && counts(it->second)) sum += kpiNumber(row, "balance");
+        if (it != partners.end() && counts(it->second)) sum += kpiAmount(row, "balance", scale);
     }
-    return sum;
+    return sum.toReal();
 }
 
 double KpiFigures::customerDebit()
@@ -118,13 +121,14 @@ double KpiFigures::todayRevenue(const QDateTime& now)
     const QDate today = now.toLocalTime().date();
     const QDateTime from(today, QTime(0, 0));
     const QDateTime to(today, QTime(23, 59, 59, 999));
-    double revenue = 0;
+    const MoneyScale scale = MoneyScale::branch();
+    Money revenue = Money::zero(scale);
     // One row per code of the day's lines, typed by the chart's first account of that code.
     for (const Json& account : reports_.getGeneralLedgerTotals(from, to)) {
         if (JsonFields::valueOf(account, "type") != "income") continue;
-        revenue += kpiNumber(account, "total_credit") - kpiNumber(account, "total_debit");
+        revenue += kpiAmount(account, "total_credit", scale) - kpiAmount(account, "total_debit", scale);
     }
-    return revenue;
+    return revenue.toReal();
 }
 
 Json KpiFigures::snapshotPayload(const Snapshot& figures, const QDateTime& now)

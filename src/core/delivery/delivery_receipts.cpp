@@ -70,10 +70,11 @@ SaleReceipt DeliveryReceipts::saleReceiptOf(const Assignment& assignment, const 
                                      {"subtotal", line.priceSubtotalIncl}});
     }
     // The lines carry their tax; the order says how much of it there is.
-    const double lines = order.subtotal();
+    const MoneyScale scale = MoneyScale::branch();
+    const Money lines = order.subtotalAt(scale);
     receipt.taxAmount = order.amountTax;
-    receipt.subtotal = lines - order.amountTax;
-    receipt.total = lines + assignment.deliveryFee;
+    receipt.subtotal = (lines - Money::fromReal(order.amountTax, scale)).toReal();
+    receipt.total = (lines + Money::fromReal(assignment.deliveryFee, scale)).toReal();
     receipt.amountPaid = order.amountTotal;
     receipt.change = 0;
     receipt.deliveryFee = assignment.deliveryFee;

@@ -14,10 +14,10 @@
 #include "core/printing/text_block.h"
 #include "core/printing/total_row_block.h"
 #include "core/printing/zatca_service.h"
+#include "core/settings/currency_format.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -41,18 +41,9 @@ ReceiptPageFormat DocumentFrame::page()
     return format;
 }
 
-QString DocumentFrame::groupedAmount(double amount)
-{
-    const MoneyScale scale = MoneyScale::branch();
-    const double rounded = Money::round(amount, scale);
-    const QString digits =
-        QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(rounded), 'f', scale.decimals);
-    return rounded < 0 ? QLatin1Char('-') + digits : digits;
-}
-
 QString DocumentFrame::money(double amount)
 {
-    const QString grouped = groupedAmount(amount);
+    const QString grouped = CurrencyFormat::groupedText(amount);
     return grouped.startsWith(QLatin1Char('-')) ? QStringLiteral("-EGP ") + grouped.mid(1)
                                                 : QStringLiteral("EGP ") + grouped;
 }

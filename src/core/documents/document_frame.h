@@ -35,12 +35,10 @@ public:
 
     // A4 (595.28 x 841.89 points) with 32 points on every side.
     static ReceiptPageFormat page();
-    // "EGP 1,234.50", "-EGP 5.00": the amount rounded once to the branch
-    // currency's unit and written with its decimals ("EGP 1,234.500" at three).
+    // "EGP 1,234.50", "-EGP 5.00": the amount as CurrencyFormat::groupedText
+    // writes it, rounded once to the branch currency's unit and written with
+    // its decimals ("EGP 1,234.500" at three), after the symbol.
     static QString money(double amount);
-    // The same without the symbol: "1,234.50", "-5.00"; an amount that rounds
-    // to zero has no sign.
-    static QString groupedAmount(double amount);
     // An ISO-8601 date-time as "dd/MM/yyyy"; a text that does not read as one
     // is given back unchanged.
     static QString formatDate(const QString& text);

@@ -16,6 +16,7 @@
 #include "core/printing/table_block.h"
 #include "core/printing/text_block.h"
 #include "core/printing/total_row_block.h"
+#include "core/settings/currency_format.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +86,7 @@ QString PdfReportService::titleIn(const QString& language, const QString& title)
     return title;
 }
 
-QString PdfReportService::amount(double value) { return DocumentFrame::groupedAmount(value); }
+QString PdfReportService::amount(double value) { return CurrencyFormat::groupedText(value); }
 
 ReceiptFonts::Families PdfReportService::fonts(const QString& language) const
 {

@@ -39,7 +39,7 @@ public:
     // The title as the statement shows it in that language.
     static QString titleIn(const QString& language, const QString& title);
     // 1,234.50 and -1,234.50: grouped, the branch currency's decimals, no
-    // symbol (DocumentFrame::groupedAmount).
+    // symbol (CurrencyFormat::groupedText).
     static QString amount(double value);
 
 private:

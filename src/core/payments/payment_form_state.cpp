@@ -76,7 +76,8 @@ double PaymentFormState::toggleInvoice(std::size_t index, bool ticked)
     for (const auto& i : invoices_) {
         if (i.selected) sum += i.amountToAllocate;
     }
-    return sum;
+    // The amount field takes it: rounded once, so that the ticked check finds it within half a unit.
+    return Money::round(sum, MoneyScale::branch());
 }
 
 std::vector<InvoiceAllocation> PaymentFormState::tickedInvoices() const
@@ -127,7 +128,7 @@ PaymentFormState::Refusal PaymentFormState::checkTicked(std::vector<InvoiceAlloc
 {
     double sum = 0;
     for (const auto& a : ticked) sum += a.amountToAllocate;
-    save.tickedTotal = sum;
+    save.tickedTotal = Money::round(sum, MoneyScale::branch());
     save.ticked = std::move(ticked);
     if (save.ticked.empty() ||
         (!ReconciliationService::isBeyond(sum, amount) && !ReconciliationService::isBeyond(amount, sum)))

@@ -6,6 +6,28 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The sums as the amounts were typed and stored, for the rules that count
+// within half a unit (ReconciliationService::isBeyond).
+double paymentMatchSettledSum(const std::vector<PaymentReconciliation>& rows)
+{
+    double sum = 0;
+    for (const auto& r : rows) sum += r.allocatedAmount;
+    return sum;
+}
+
+double paymentMatchTickedSum(const std::vector<InvoiceAllocation>& open)
+{
+    double sum = 0;
+    for (const auto& a : open) {
+        if (a.selected) sum += a.amountToAllocate;
+    }
+    return sum;
+}
+
+}  // namespace
+
 bool PaymentMatch::autoReconciled() const
 {
     return payment_.referenceType == QLatin1String(ReconciliationService::kPosOrder) ||
@@ -19,9 +41,7 @@ PaymentMatch::Loaded PaymentMatch::load(ReconciliationService& settlements, cons
     for (auto& r : settlements.getReconciliationsByPayment(*payment.id)) {
         if (r.state == QLatin1String(PaymentReconciliation::kReconciled)) loaded.settled.push_back(std::move(r));
     }
-    double settled = 0;
-    for (const auto& r : loaded.settled) settled += r.allocatedAmount;
-    if (!ReconciliationService::isBeyond(payment.amount, settled)) return loaded;
+    if (!ReconciliationService::isBeyond(payment.amount, paymentMatchSettledSum(loaded.settled))) return loaded;
     loaded.open = settlements.getOpenInvoicesForPartner(payment.partnerId, payment.partnerType);
     return loaded;
 }
@@ -34,27 +54,23 @@ void PaymentMatch::show(Loaded loaded)
 
 double PaymentMatch::alreadyReconciled() const
 {
-    double sum = 0;
-    for (const auto& r : settled_) sum += r.allocatedAmount;
-    return sum;
+    return Money::round(paymentMatchSettledSum(settled_), MoneyScale::branch());
 }
 
-double PaymentMatch::totalAllocated() const
+double PaymentMatch::totalAllocated() const { return Money::round(paymentMatchTickedSum(open_), MoneyScale::branch()); }
+
+double PaymentMatch::remaining() const { return Money::round(unallocated(), MoneyScale::branch()); }
+
+double PaymentMatch::unallocated() const
 {
-    double sum = 0;
-    for (const auto& a : open_) {
-        if (a.selected) sum += a.amountToAllocate;
-    }
-    return sum;
+    return payment_.amount - paymentMatchSettledSum(settled_) - paymentMatchTickedSum(open_);
 }
 
-double PaymentMatch::remaining() const { return payment_.amount - alreadyReconciled() - totalAllocated(); }
-
-bool PaymentMatch::overAllocated() const { return ReconciliationService::isBeyond(0, remaining()); }
+bool PaymentMatch::overAllocated() const { return ReconciliationService::isBeyond(0, unallocated()); }
 
 bool PaymentMatch::fullyReconciled() const
 {
-    return !ReconciliationService::isBeyond(payment_.amount, alreadyReconciled());
+    return !ReconciliationService::isBeyond(payment_.amount, paymentMatchSettledSum(settled_));
 }
 
 void PaymentMatch::select(std::size_t index, bool ticked)
@@ -65,7 +81,7 @@ void PaymentMatch::select(std::size_t index, bool ticked)
     if (!ticked) {
         a.amountToAllocate = 0;
     } else if (a.amountToAllocate == 0) {
-        a.amountToAllocate = std::min(a.amountResidual, remaining());
+        a.amountToAllocate = Money::round(std::min(a.amountResidual, remaining()), MoneyScale::branch());
     }
 }
 
@@ -82,11 +98,14 @@ std::optional<QString> PaymentMatch::refusal() const
     if (overAllocated()) {
         const int decimals = MoneyScale::branch().decimals;
         return QStringLiteral("Total allocation (") +
-               QString::number(alreadyReconciled() + totalAllocated(), 'f', decimals) +
+               QString::number(
+                   Money::round(paymentMatchSettledSum(settled_) + paymentMatchTickedSum(open_), MoneyScale::branch()),
+                   'f', decimals) +
                QStringLiteral(") exceeds payment amount (") + QString::number(payment_.amount, 'f', decimals) +
                QStringLiteral(")");
     }
-    const auto check = ReconciliationService::validateAllocation(open_, payment_.amount - alreadyReconciled());
+    const auto check =
+        ReconciliationService::validateAllocation(open_, payment_.amount - paymentMatchSettledSum(settled_));
     if (!check.valid) return check.error.isEmpty() ? QStringLiteral("Invalid allocation") : check.error;
     return std::nullopt;
 }

@@ -39,6 +39,8 @@ public:
     const std::vector<InvoiceAllocation>& open() const { return open_; }
     const std::vector<PaymentReconciliation>& settled() const { return settled_; }
 
+    // What is settled, ticked and left of the payment, each rounded once to
+    // the branch's scale.
     double alreadyReconciled() const;
     double totalAllocated() const;
     double remaining() const;
@@ -60,6 +62,10 @@ public:
     std::optional<QString> refusal() const;
 
 private:
+    // What is left of the payment as the amounts add up unrounded, for the
+    // rules that count within half a unit.
+    double unallocated() const;
+
     Payment payment_;
     std::vector<InvoiceAllocation> open_;
     std::vector<PaymentReconciliation> settled_;

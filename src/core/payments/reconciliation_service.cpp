@@ -91,11 +91,11 @@ std::optional<bool> countsBeyondPull(StoreUnit& unit, const std::vector<Json>& s
     return !pulledAt.isValid() || !booked.isValid() || booked > pulledAt;
 }
 
-double sumOf(const std::vector<PaymentReconciliation>& rows)
+// The rows' allocated amounts added in units of the scale.
+Money allocatedIn(const std::vector<PaymentReconciliation>& rows, MoneyScale scale)
 {
-    double sum = 0.0;
-    for (const auto& r : rows) sum += r.allocatedAmount;
-    return sum;
+    return Money::sumOf(
+        rows, [](const PaymentReconciliation& r) { return r.allocatedAmount; }, scale);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ std::vector<PaymentReconciliation> ReconciliationService::getReconciliationsByIn
 
 double ReconciliationService::getTotalAllocatedToInvoice(const QString& invoiceType, long long invoiceId)
 {
-    return sumOf(getReconciliationsByInvoice(invoiceType, invoiceId));
+    return allocatedIn(getReconciliationsByInvoice(invoiceType, invoiceId), MoneyScale::finest()).toReal();
 }
 
 std::vector<PaymentReconciliation> ReconciliationService::getReconciliationsByPayment(long long paymentId)
@@ -255,10 +255,11 @@ ReconciliationService::AllocationCheck ReconciliationService::validateAllocation
         total += a.amountToAllocate;
     }
     if (isBeyond(total, available)) return refused(QStringLiteral("Allocated amount exceeds payment amount"));
+    const MoneyScale scale = MoneyScale::branch();
     AllocationCheck check;
     check.valid = true;
-    check.totalAllocated = total;
-    check.remaining = available - total;
+    check.totalAllocated = Money::round(total, scale);
+    check.remaining = Money::round(available - total, scale);
     return check;
 }
 
@@ -274,16 +275,17 @@ QString ReconciliationService::paymentStateFor(double settled, double total)
     return QStringLiteral("not_paid");
 }
 
-double ReconciliationService::settledIn(StoreUnit& unit, const SettledDocuments::Document& document,
-                                        const QString& invoiceType)
+Money ReconciliationService::settledIn(StoreUnit& unit, const SettledDocuments::Document& document,
+                                       const QString& invoiceType)
 {
+    const MoneyScale scale = MoneyScale::finest();
     StoreTable& rows = unit.table(kTable);
     const bool pulled = document.pulledAmountPaid && cloudIdOf(document.externalId);
     // The pull's figure holds what the server knew: what was made before it is in it already.
     const auto since = [&](const QDateTime& made) {
         return !pulled || !document.pulledAt.isValid() || made > document.pulledAt;
     };
-    double settled = pulled ? *document.pulledAmountPaid : 0.0;
+    Money settled = pulled ? Money::fromReal(*document.pulledAmountPaid, scale) : Money::zero(scale);
     std::map<long long, bool> posted;  // by payment id: a payment settling several parts is read once
     const std::vector<Json> stored = rows.where("invoice_id", document.id);
     for (const auto& r : liveRowsOf(stored, invoiceType, document.id)) {
@@ -292,7 +294,7 @@ double ReconciliationService::settledIn(StoreUnit& unit, const SettledDocuments:
         if (!known->second) continue;
         const QDateTime made = r.createdAt.isValid() ? r.createdAt : r.reconciliationDate;
         const std::optional<bool> beyond = pulled ? countsBeyondPull(unit, stored, r, document.pulledAt) : std::nullopt;
-        if (beyond ? *beyond : since(made)) settled += r.allocatedAmount;
+        if (beyond ? *beyond : since(made)) settled += Money::fromReal(r.allocatedAmount, scale);
     }
     for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", document.id)) {
         Payment p;
@@ -307,7 +309,7 @@ double ReconciliationService::settledIn(StoreUnit& unit, const SettledDocuments:
             p.state != QLatin1String(Payment::kPosted))
             continue;
         if (rows.count("payment_id", *p.id) > 0) continue;
-        if (since(p.createdAt.isValid() ? p.createdAt : p.paymentDate)) settled += p.amount;
+        if (since(p.createdAt.isValid() ? p.createdAt : p.paymentDate)) settled += Money::fromReal(p.amount, scale);
     }
     return settled;
 }
@@ -321,7 +323,7 @@ std::optional<SettledDocuments::Document> ReconciliationService::refreshPaymentS
         auto document = documents.find(invoiceId);
         if (!document) return std::nullopt;
         if (cloudIdOf(document->externalId) && !document->pulledAmountPaid) return document;
-        const double settled = settledIn(unit, *document, invoiceType);
+        const double settled = settledIn(unit, *document, invoiceType).toReal();
         const QString state = paymentStateFor(settled, document->amountTotal);
         if (settled == document->amountPaid && state == document->paymentState) return document;
         documents.setPaid(unit, invoiceId, settled, state);
@@ -360,6 +362,7 @@ ReconciliationService::AfterCommit ReconciliationService::createReconciliations(
     const auto collection = collectionOf(unit, paymentId, selected, cashier);
 
     StoreTable& rows = unit.table(kTable);
+    const MoneyScale scale = MoneyScale::branch();
     long long id = rows.largestId();
     const QDateTime now = Clock::now();
     std::vector<long long> customerRows;
@@ -370,7 +373,7 @@ ReconciliationService::AfterCommit ReconciliationService::createReconciliations(
         r.invoiceType = a.invoiceType;
         r.invoiceId = a.invoiceId;
         r.invoiceName = a.invoiceName;
-        r.allocatedAmount = a.amountToAllocate;
+        r.allocatedAmount = Money::round(a.amountToAllocate, scale);
         r.reconciliationDate = r.createdAt = r.updatedAt = now;
         r.state = QString::fromLatin1(PaymentReconciliation::kReconciled);
         rows.append(r.toMap());
@@ -485,7 +488,7 @@ void ReconciliationService::updateInvoicePaymentState(StoreUnit& unit, const QSt
     SettledDocuments& documents = documentsFor(invoiceType);
     const auto document = documents.find(invoiceId);
     if (!document) return;
-    const double settled = settledIn(unit, *document, invoiceType);
+    const double settled = settledIn(unit, *document, invoiceType).toReal();
     documents.setPaid(unit, invoiceId, settled, paymentStateFor(settled, document->amountTotal));
 }
 
@@ -515,13 +518,20 @@ std::optional<CustomerCollection> ReconciliationService::collectionOf(StoreUnit&
         c.journalEntryId = payment->journalEntryId;
     }
     SettledDocuments& invoices = documentsFor(QString::fromLatin1(kCustomerInvoice));
+    // Each entry as its row stores it: at the scale, the sums exact.
+    const MoneyScale scale = MoneyScale::branch();
+    Money amount = Money::zero(scale);
+    Money cloudAmount = Money::zero(scale);
     for (const InvoiceAllocation* a : collected) {
         const auto invoice = invoices.find(a->invoiceId);
         const auto cloudId = invoice ? cloudIdOf(invoice->externalId) : std::nullopt;
-        c.entries.push_back({cloudId, a->invoiceName, a->amountToAllocate});
-        c.amount += a->amountToAllocate;
-        if (cloudId) c.cloudAmount += a->amountToAllocate;
+        const Money entry = Money::fromReal(a->amountToAllocate, scale);
+        c.entries.push_back({cloudId, a->invoiceName, entry.toReal()});
+        amount += entry;
+        if (cloudId) cloudAmount += entry;
     }
+    c.amount = amount.toReal();
+    c.cloudAmount = cloudAmount.toReal();
     if (c.cashLike && !drawer_.pass) notAvailable(kNoDrawer);
     if (c.cloudAmount > 0 && isEnrolled_() && !cloud_.pass) notAvailable(kNoCloud);
     return c;

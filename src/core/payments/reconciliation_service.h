@@ -63,7 +63,8 @@ public:
     static bool isBeyond(double amount, double bound, MoneyScale scale = MoneyScale::branch());
 
     // The answer of validateAllocation: when valid, the sum of the ticked
-    // amounts and what remains of the available amount; else the message.
+    // amounts and what remains of the available amount, each rounded once to
+    // the branch's scale; else the message.
     struct AllocationCheck {
         bool valid = false;
         QString error;
@@ -118,7 +119,7 @@ public:
     std::vector<PaymentReconciliation> getAllReconciliations();
     // The document's rows that are not cancelled, in stored order.
     std::vector<PaymentReconciliation> getReconciliationsByInvoice(const QString& invoiceType, long long invoiceId);
-    // The sum of their allocated amounts.
+    // The sum of their allocated amounts, each read at MoneyScale::finest().
     double getTotalAllocatedToInvoice(const QString& invoiceType, long long invoiceId);
     // The payment's rows that are not cancelled, in stored order.
     std::vector<PaymentReconciliation> getReconciliationsByPayment(long long paymentId);
@@ -139,7 +140,7 @@ public:
     static AllocationCheck validateAllocation(const std::vector<InvoiceAllocation>& allocations, double available);
 
     // Writes one row per ticked allocation (state "reconciled", the amount
-    // to allocate, dated now; ids the largest stored plus one, in order),
+    // to allocate rounded to the branch's scale, dated now; ids the largest stored plus one, in order),
     // recomputes the payment state of each customer invoice and vendor bill
     // settled, and passes a customer collection on (see passCollectionOn),
     // all in one store unit. The rows of a payment that is not posted (a
@@ -238,7 +239,9 @@ private:
     // its way or was posted after the pull (one the cloud refused for good
     // never reaches the ERP), and one without an operation made after the
     // pull.
-    double settledIn(StoreUnit& unit, const SettledDocuments::Document& document, const QString& invoiceType);
+    // Every amount is read once at MoneyScale::finest() and the sum is exact:
+    // 0.7 + 0.2 + 0.1 settles 1 and 99.996 stays as it was paid.
+    Money settledIn(StoreUnit& unit, const SettledDocuments::Document& document, const QString& invoiceType);
     // The live rows of one document among rows of its invoice id.
     static std::vector<PaymentReconciliation> liveRowsOf(const std::vector<Json>& rows, const QString& invoiceType,
                                                          long long invoiceId);

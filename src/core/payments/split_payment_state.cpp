@@ -31,16 +31,18 @@ bool SplitPaymentState::selectMethod(long long methodId)
     return false;
 }
 
-double SplitPaymentState::totalPaid() const
+double SplitPaymentState::linesSum() const
 {
     double sum = 0;
     for (const auto& line : lines_) sum += line.amount;
     return sum;
 }
 
-double SplitPaymentState::remainingAmount() const { return total_ - totalPaid(); }
+double SplitPaymentState::totalPaid() const { return Money::round(linesSum(), scale_); }
 
-double SplitPaymentState::remainingUnits() const { return scale_.unitsIn(remainingAmount()); }
+double SplitPaymentState::remainingAmount() const { return Money::round(total_ - linesSum(), scale_); }
+
+double SplitPaymentState::remainingUnits() const { return scale_.unitsIn(total_ - linesSum()); }
 
 bool SplitPaymentState::isFullyPaid() const
 {
@@ -64,7 +66,7 @@ bool SplitPaymentState::needsCustomer(const PaymentMethod& method)
 
 QString SplitPaymentState::amountText(double amount, MoneyScale scale)
 {
-    return QString::number(amount, 'f', scale.decimals);
+    return QString::number(Money::round(amount, scale), 'f', scale.decimals);
 }
 
 SplitPaymentState::Refusal SplitPaymentState::addPaymentLine()
@@ -75,7 +77,7 @@ SplitPaymentState::Refusal SplitPaymentState::addPaymentLine()
     bool ok = false;
     const double amount = amountText_.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(amount) || amount <= 0) return Refusal::invalidAmount;
-    if (scale_.unitsIn(amount - remainingAmount()) > 1) return Refusal::exceedsRemaining;
+    if (scale_.unitsIn(amount - (total_ - linesSum())) > 1) return Refusal::exceedsRemaining;
 
     lines_.push_back(PaymentLine{selected_->id.value_or(0), selected_->name, amount});
     const auto available = availablePaymentMethods();

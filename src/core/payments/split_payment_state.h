@@ -46,8 +46,10 @@ public:
     // no available method has it.
     bool selectMethod(long long methodId);
 
+    // What the lines add up to and what remains of the amount due, each
+    // rounded once to the scale; what remains is negative when the lines
+    // exceed the amount due.
     double totalPaid() const;
-    // Negative when the lines exceed the amount due.
     double remainingAmount() const;
     // What remains is less than one unit and the lines exceed the amount due
     // by at most one.
@@ -70,11 +72,14 @@ public:
     // Whether a tender of the method needs an order with a customer: the
     // method says so, or it leaves the amount on the customer's account.
     static bool needsCustomer(const PaymentMethod& method);
-    // The amount as the field shows it: the scale's decimals.
+    // The amount as the field shows it: rounded once to the scale, with its decimals.
     static QString amountText(double amount, MoneyScale scale);
 
 private:
     bool isUsed(const PaymentMethod& method) const;
+    // The lines' amounts added as typed, and what remains of the amount due
+    // in units of the scale from that sum: the rules count within a unit.
+    double linesSum() const;
     double remainingUnits() const;
 
     double total_;

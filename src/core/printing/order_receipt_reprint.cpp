@@ -77,9 +77,10 @@ SaleReceipt OrderReceiptReprint::receiptOf(const PosOrder& order, const QString&
     receipt.refundedOrders = RefundLines::refundedOrderNames(order.lines);
     receipt.items = CheckoutSale::cartItemsOf(order.lines);
     // The stored amounts, as the sale printed them.
-    receipt.subtotal = Money::round(order.amountTotal - order.amountTax, MoneyScale::branch());
+    const MoneyScale scale = MoneyScale::branch();
+    receipt.subtotal = Money::round(order.amountTotal - order.amountTax, scale);
     receipt.taxAmount = order.amountTax;
-    receipt.total = order.amountTotal + order.deliveryFee;
+    receipt.total = (Money::fromReal(order.amountTotal, scale) + Money::fromReal(order.deliveryFee, scale)).toReal();
     receipt.amountPaid = order.amountPaid;
     receipt.change = order.amountReturn;
     receipt.deliveryFee = order.deliveryFee;

@@ -1,6 +1,7 @@
 #include "core/purchasing/purchase_order_actions.h"
 
 #include "core/accounting/journal_entry_service.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
@@ -104,14 +105,17 @@ PurchaseOrder PurchaseOrderActions::receive(long long id)
 PurchaseOrderActions::CancelStop PurchaseOrderActions::cancelStop(const std::vector<Payment>& payments)
 {
     CancelStop stop;
+    const MoneyScale scale = MoneyScale::branch();
+    Money posted = Money::zero(scale);
     for (const Payment& p : payments) {
         if (p.state == QLatin1String(Payment::kPosted)) {
             ++stop.posted;
-            stop.postedSum += p.amount;
+            posted += Money::fromReal(p.amount, scale);
         } else if (p.state == QLatin1String(Payment::kDraft)) {
             ++stop.drafts;
         }
     }
+    stop.postedSum = posted.toReal();
     return stop;
 }
 

@@ -60,7 +60,8 @@ public:
     };
 
     // The payments of a bill that stop its cancel: the posted ones (their
-    // number and sum) and, when there are none, the drafts.
+    // number and sum, each amount read at the branch's scale) and, when
+    // there are none, the drafts.
     struct CancelStop {
         std::size_t posted = 0;
         double postedSum = 0.0;

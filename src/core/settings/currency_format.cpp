@@ -14,6 +14,14 @@ namespace {
 constexpr qint64 kMaxDecimals = 20;
 constexpr double kExponentFrom = 1e21;
 
+QString groupedNumber(double amount, MoneyScale scale)
+{
+    const double rounded = Money::round(amount, scale);
+    const QString digits =
+        QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(rounded), 'f', scale.decimals);
+    return rounded < 0 ? QLatin1Char('-') + digits : digits;
+}
+
 QString formatNumber(double amount, qint64 decimals)
 {
     if (std::isnan(amount)) return QStringLiteral("NaN");
@@ -71,6 +79,10 @@ QString CurrencyFormat::amountText(double amount)
     const CurrencyFormat* installed = SharedInstance<CurrencyFormat>::find();
     return installed ? installed->number(amount) : formatNumber(amount, 2);
 }
+
+QString CurrencyFormat::grouped(double amount) const { return groupedNumber(amount, scale()); }
+
+QString CurrencyFormat::groupedText(double amount) { return groupedNumber(amount, MoneyScale::branch()); }
 
 QString CurrencyFormat::format(double amount) const
 {

@@ -54,6 +54,14 @@ public:
     // written where no format is at hand; two decimals while none is
     // installed.
     static QString amountText(double amount);
+    // The amount as documents print it: rounded once to scale() as Money
+    // rounds (1.005 gives 1.01), its decimals, grouped in thousands with
+    // commas, no symbol, a minus sign unless it rounds to zero: "1,234.50",
+    // "-5.00".
+    QString grouped(double amount) const;
+    // grouped() at MoneyScale::branch(): the installed format's scale, two
+    // decimals while none is installed.
+    static QString groupedText(double amount);
 
     QString symbol() const;
     QString position() const;

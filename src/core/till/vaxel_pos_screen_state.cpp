@@ -579,17 +579,21 @@ std::vector<PosOrderLine> VaxelPOSScreenState::currentCart() const
 
 double VaxelPOSScreenState::currentTotal() const
 {
-    double total = 0;
-    for (const auto& line : currentCart()) total += line.priceSubtotalIncl;
-    if (isDelivery_) total += deliveryFee_;
-    return total;
+    const MoneyScale scale = MoneyScale::branch();
+    if (!hasCurrentOrder()) return isDelivery_ ? Money::round(deliveryFee_, scale) : 0.0;
+    Money total = currentOrder().subtotalAt(scale);
+    if (isDelivery_) total += Money::fromReal(deliveryFee_, scale);
+    return total.toReal();
 }
 
 double VaxelPOSScreenState::currentTaxes() const
 {
-    double taxes = 0;
-    for (const auto& line : currentCart()) taxes += line.priceSubtotalIncl - line.priceSubtotal;
-    return taxes;
+    if (!hasCurrentOrder()) return 0.0;
+    const MoneyScale scale = MoneyScale::branch();
+    const auto& lines = currentOrder().lines;
+    const Money untaxed = Money::sumOf(
+        lines, [](const PosOrderLine& line) { return line.priceSubtotal; }, scale);
+    return (currentOrder().subtotalAt(scale) - untaxed).toReal();
 }
 
 int VaxelPOSScreenState::indexOfOrder(long long id) const

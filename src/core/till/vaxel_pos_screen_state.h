@@ -207,9 +207,11 @@ public:
     const PosOrder& currentOrder() const;
     // The current order's lines; none without a current order.
     std::vector<PosOrderLine> currentCart() const;
-    // The lines' amounts with tax, plus the fee when delivery is on.
+    // The lines' amounts with tax, plus the fee when delivery is on, each
+    // read once at the branch's scale and added exactly.
     double currentTotal() const;
-    // The lines' tax: amounts with tax less amounts without.
+    // The lines' tax: amounts with tax less amounts without, as currentTotal
+    // counts them.
     double currentTaxes() const;
     // Reads the shift's drafts again into the tabs. The order that was
     // current stays current (by its id), showing its customer; when it is

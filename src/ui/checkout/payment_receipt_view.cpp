@@ -119,7 +119,9 @@ QWidget* PaymentReceiptView::buildBody(const CheckoutSale& sale, const CheckoutP
     for (const Json& item : sale.cartItems) column->addWidget(itemRow(item, body));
 
     column->addWidget(CheckoutLook::divider(body));
-    addReceiptRow(column, texts.subtotal(), currency_.format(sale.total - sale.deliveryFee));
+    const Money subtotal =
+        Money::fromReal(sale.total, currency_.scale()) - Money::fromReal(sale.deliveryFee, currency_.scale());
+    addReceiptRow(column, texts.subtotal(), currency_.format(subtotal.toReal()));
     if (sale.deliveryFee > 0) {
         addReceiptRow(column, QStringLiteral("🚚 ") + texts.deliveryFee(), currency_.format(sale.deliveryFee));
     }

@@ -240,13 +240,15 @@ QWidget* DeliveryReceiptDialog::buildBody()
 
     // The totals.
     column->addWidget(receiptDivider(body));
-    const double subtotal = order.subtotal();
-    column->addLayout(receiptRow(body, L::in(this).subtotal(), money(subtotal)));
+    const MoneyScale scale = MoneyScale::branch();
+    const Money subtotal = order.subtotalAt(scale);
+    column->addLayout(receiptRow(body, L::in(this).subtotal(), money(subtotal.toReal())));
     if (assignment_.deliveryFee > 0) {
         column->addLayout(receiptRow(body, QStringLiteral("🚚 ") + L::in(this).deliveryFee(),
                                      money(assignment_.deliveryFee), false, 14, DeliveryLook::kOrange));
     }
-    QHBoxLayout* totalRow = receiptRow(body, L::in(this).total(), money(subtotal + assignment_.deliveryFee), true, 18);
+    const Money total = subtotal + Money::fromReal(assignment_.deliveryFee, scale);
+    QHBoxLayout* totalRow = receiptRow(body, L::in(this).total(), money(total.toReal()), true, 18);
     if (auto* value = qobject_cast<QLabel*>(totalRow->itemAt(1)->widget()))
         value->setObjectName(QStringLiteral("totalValue"));
     column->addLayout(totalRow);

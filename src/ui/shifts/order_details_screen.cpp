@@ -344,8 +344,9 @@ QFrame* OrderDetailsScreen::buildTotalsCard()
     card->setObjectName(QStringLiteral("totalsCard"));
     auto* column = static_cast<QVBoxLayout*>(card->layout());
     const CurrencyFormat& money = services_.currency;
-    column->addWidget(
-        buildInfoRow(L::in(this).orderDetailsSubtotalLabel(), money.format(order_.amountTotal - order_.amountTax)));
+    const Money subtotal =
+        Money::fromReal(order_.amountTotal, money.scale()) - Money::fromReal(order_.amountTax, money.scale());
+    column->addWidget(buildInfoRow(L::in(this).orderDetailsSubtotalLabel(), money.format(subtotal.toReal())));
     column->addWidget(buildInfoRow(L::in(this).orderDetailsTaxLabel(), money.format(order_.amountTax)));
     column->addWidget(buildInfoRow(L::in(this).total(), money.format(order_.amountTotal), true));
     if (order_.amountPaid > 0) {

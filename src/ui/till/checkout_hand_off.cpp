@@ -72,7 +72,7 @@ CheckoutSale CheckoutHandOff::saleOf(const VaxelPOSScreenState& state)
 {
     CheckoutSale sale;
     const auto lines = state.currentCart();
-    for (const auto& line : lines) sale.total += line.priceSubtotalIncl;
+    if (state.hasCurrentOrder()) sale.total = state.currentOrder().subtotalAt(MoneyScale::branch()).toReal();
     sale.cartItems = CheckoutSale::cartItemsOf(lines);
     if (const auto& chosen = state.selectedPartner()) {
         sale.customer = partnerOf(*chosen);

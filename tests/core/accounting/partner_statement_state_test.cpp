@@ -1,5 +1,8 @@
 #include "core/accounting/partner_statement_state.h"
 
+#include "support/branch_scale.h"
+#include "support/money_sums.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +96,23 @@ TEST(PartnerStatementState, TheSuppliersTotalIsTheirDuesAsAPositiveFigure)
     EXPECT_DOUBLE_EQ(suppliers.total(), 105);
     suppliers.setSearch(QStringLiteral("rider"));
     EXPECT_DOUBLE_EQ(suppliers.total(), 20);
+}
+
+// The total adds the balances in units of the currency, the suppliers' dues
+// as a positive figure.
+TEST(PartnerStatementState, TheTotalIsCountedInUnitsOfTheCurrency)
+{
+    for (const MoneySum& c : moneySums()) {
+        const BranchScale scale(c.decimals);
+        for (const Kind kind : {Kind::Customers, Kind::Suppliers}) {
+            PartnerStatementState state(kind);
+            std::vector<Json> blocks;
+            for (const double balance : c.amounts)
+                blocks.push_back(block("P", kind == Kind::Suppliers ? -balance : balance));
+            state.setBlocks(blocks);
+            EXPECT_EQ(state.total(), c.sum) << c.sum << " at " << c.decimals;
+        }
+    }
 }
 
 // A statement is exported in the selected partner's report language when

@@ -6,7 +6,9 @@
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
+#include "support/branch_scale.h"
 #include "support/log_capture.h"
+#include "support/money_sums.h"
 #include "support/temp_data_folder.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,21 @@ TEST_F(StatsTest, CountsOrdersRevenuesAndShiftsOfTodayAndThisMonth)
                                {"active_sessions", 1},
                                {"closed_sessions", 1}};
     EXPECT_EQ(stats.dump(), expected.dump());
+}
+
+TEST_F(StatsTest, RevenuesAreCountedInUnitsOfTheCurrency)
+{
+    for (const MoneySum& c : moneySums()) {
+        SCOPED_TRACE(testing::Message() << c.sum << " at " << c.decimals);
+        const BranchScale scale(c.decimals);
+        std::vector<Json> orders;
+        for (const double total : c.amounts) orders.push_back(order("paid", total, "2025-03-14T09:00:00.000"));
+        store.writeTable("pos_orders", orders);
+        const Json stats = service.getBusinessStats();
+        EXPECT_EQ(stats["total_revenue"].get<double>(), c.sum);
+        EXPECT_EQ(stats["revenue_today"].get<double>(), c.sum);
+        EXPECT_EQ(stats["revenue_this_month"].get<double>(), c.sum);
+    }
 }
 
 TEST_F(StatsTest, EmptyStoreGivesZerosWithAWholeNumberAverage)

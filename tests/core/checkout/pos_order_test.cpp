@@ -1,6 +1,7 @@
 #include "core/checkout/pos_order.h"
 #include "core/common/format_error.h"
 #include "core/common/time.h"
+#include "support/money_sums.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,20 @@ TEST_F(PosOrderTest, SubtotalAndTotalWithDelivery)
     order.lines = {a, b};
     EXPECT_DOUBLE_EQ(order.subtotal(), 10.007);
     EXPECT_DOUBLE_EQ(order.totalWithDelivery(), 17.507);
+}
+
+TEST_F(PosOrderTest, TheSubtotalAsAnAmountOfTheScale)
+{
+    PosOrder order = PosOrder::fromJson(orderJson());
+    for (const MoneySum& c : moneySums()) {
+        order.lines.clear();
+        for (const double amount : c.amounts) {
+            PosOrderLine line = PosOrderLine::fromJson(lineJson());
+            line.priceSubtotalIncl = amount;
+            order.lines.push_back(line);
+        }
+        EXPECT_EQ(order.subtotalAt(MoneyScale{c.decimals}).toReal(), c.sum) << c.sum << " at " << c.decimals;
+    }
 }
 
 }  // namespace

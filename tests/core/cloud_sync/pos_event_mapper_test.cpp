@@ -3,6 +3,8 @@
 #include "core/common/json_fields.h"
 #include "core/data/branch_context.h"
 #include "core/data/store_unit.h"
+#include "support/branch_scale.h"
+#include "support/money_sums.h"
 #include "sync_fixture.h"
 
 #include <thread>
@@ -198,6 +200,31 @@ TEST_F(PosEventMapperTest, AShiftsTotalsAddUpPerMethodOverItsPaidOrders)
         built(QStringLiteral("pos.shift.closed"),
               Json{{"shift", Json{{"id", 4}}}, {"orders_count", 2}, {"counted_cash", 42.0}}),
         R"(pos.shift.closed session-4 {"counted_cash":42.0,"totals_by_method":[{"method_odoo_id":2,"amount":15.0},{"method_odoo_id":1,"amount":0.0}],"orders_count":2})");
+}
+
+TEST_F(PosEventMapperTest, SumsAreSentInUnitsOfTheCurrency)
+{
+    for (const MoneySum& c : moneySums()) {
+        SCOPED_TRACE(testing::Message() << c.sum << " at " << c.decimals);
+        const BranchScale scale(c.decimals);
+        Json tenders = Json::array();
+        Json allocations = Json::array();
+        for (const double part : c.amounts) {
+            tenders.push_back(Json{{"payment_method", "Card"}, {"amount", part}});
+            allocations.push_back(Json{{"invoice_odoo_id", 900}, {"amount", part}});
+        }
+        store().writeTable("pos_orders", {order(Json{{"id", 1}, {"payments", tenders}})});
+        const Json closed = mapper()
+                                .build(CloudOperation{QStringLiteral("pos.shift.closed"), QString(),
+                                                      Json{{"shift", Json{{"id", 4}}}, {"orders_count", 1}}})
+                                .payload;
+        EXPECT_EQ(closed.at("totals_by_method").at(0).at("amount").get<double>(), c.sum);
+        const Json paid = mapper()
+                              .build(CloudOperation{QStringLiteral("customer.payment"), QString(),
+                                                    Json{{"payment_id", 9}, {"allocations", allocations}}})
+                              .payload;
+        EXPECT_EQ(paid.at("amount").get<double>(), c.sum);
+    }
 }
 
 TEST_F(PosEventMapperTest, ARefundNamesItsSaleAndTheSalesOperation)

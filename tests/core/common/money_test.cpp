@@ -83,6 +83,28 @@ TEST(Money, AddsAndSubtractsExactly)
     EXPECT_GT(a, b);
 }
 
+TEST(Money, SumsAmountsEachReadOnceAtTheScale)
+{
+    struct Case {
+        int decimals;
+        std::vector<double> amounts;
+        const char* sum;
+        double real;
+    };
+    // Reals drift where the units add up: 0.7 + 0.2 + 0.1 is 0.9999999999999999.
+    const Case cases[] = {
+        {2, {0.7, 0.2, 0.1}, "1.00", 1.0},   {2, {0.1, 0.205}, "0.31", 0.31},    {2, {}, "0.00", 0.0},
+        {2, {10.004, 0.003}, "10.00", 10.0}, {3, {0.7, 0.2, 0.1}, "1.000", 1.0}, {3, {10.004, 0.003}, "10.007", 10.007},
+        {3, {0.1, 0.2005}, "0.301", 0.301},  {0, {2.5, 2.5}, "6", 6.0},
+    };
+    for (const Case& c : cases) {
+        const Money sum = Money::sumOf(
+            c.amounts, [](double a) { return a; }, MoneyScale{c.decimals});
+        EXPECT_EQ(sum.toText(), QString::fromLatin1(c.sum)) << c.sum << " at " << c.decimals;
+        EXPECT_EQ(sum.toReal(), c.real) << c.sum << " at " << c.decimals;
+    }
+}
+
 TEST(Money, WritesItsDecimals)
 {
     EXPECT_EQ(Money::fromReal(1234.5, MoneyScale{3}).toText(), QStringLiteral("1234.500"));
@@ -182,6 +204,7 @@ TEST(Money, TheScaleOfACurrencysDecimals)
         EXPECT_EQ(scale.unit(), c.unit) << c.decimals;
         EXPECT_EQ(scale.halfUnit(), c.half) << c.decimals;
     }
+    EXPECT_EQ(MoneyScale::finest(), MoneyScale::of(MoneyScale::kMaxDecimals));
 }
 
 TEST(TaxedAmounts, RoundsALinesSubtotalAndTaxOnceAndAddsThemExactly)

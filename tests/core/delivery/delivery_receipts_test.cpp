@@ -1,5 +1,7 @@
 #include "core/delivery/delivery_receipts.h"
 #include "delivery_fixture.h"
+#include "support/branch_scale.h"
+#include "support/money_sums.h"
 
 #include <vector>
 
@@ -84,6 +86,27 @@ TEST_F(DeliveryReceiptsTest, TheReceiptCarriesTheOrdersTaxAndTheDeliveryMan)
     EXPECT_DOUBLE_EQ(receipt.items[1]["discount"].get<double>(), 1);
     EXPECT_DOUBLE_EQ(receipt.items[0]["subtotal"].get<double>(), order.lines[0].priceSubtotalIncl);
     EXPECT_EQ(DeliveryReceipts::jobNameOf(order), QStringLiteral("Delivery-Receipt-") + order.name);
+}
+
+TEST(DeliveryReceiptTotals, TheLinesAndTheFeeAddUpInUnitsOfTheCurrency)
+{
+    for (const MoneySum& c : moneySums()) {
+        SCOPED_TRACE(testing::Message() << c.sum << " at " << c.decimals);
+        const BranchScale scale(c.decimals);
+        PosOrder order;
+        for (const double amount : c.amounts) {
+            PosOrderLine line;
+            line.priceSubtotal = line.priceSubtotalIncl = amount;
+            order.lines.push_back(line);
+        }
+        for (const double fee : {0.0, 0.1}) {
+            const SaleReceipt receipt =
+                DeliveryReceipts::saleReceiptOf({order, QStringLiteral("Sami"), std::nullopt, QString(), fee}, {},
+                                                QStringLiteral("layla"), QStringLiteral("en"), QStringLiteral("EGP"));
+            EXPECT_EQ(receipt.subtotal, c.sum);
+            EXPECT_EQ(receipt.total, Money::fromReal(c.sum + fee, MoneyScale{c.decimals}).toReal()) << fee;
+        }
+    }
 }
 
 TEST_F(DeliveryReceiptsTest, TheCustomerIsLookedUpAsStoredNow)

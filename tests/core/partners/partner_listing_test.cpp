@@ -3,6 +3,8 @@
 #include "core/partners/customer_search.h"
 #include "core/partners/partner_order_figures.h"
 #include "core/partners/partner_store.h"
+#include "support/branch_scale.h"
+#include "support/money_sums.h"
 #include "support/temp_data_folder.h"
 
 #include <algorithm>
@@ -228,6 +230,17 @@ TEST_F(PartnerListingTest, OrderFiguresCountEveryStateAndSumTheCompletedOnes)
     EXPECT_EQ(figures.count, 4u);
     EXPECT_DOUBLE_EQ(figures.totalSales, 120.5);
     EXPECT_EQ(figures.lastOrder, QDateTime(QDate(2026, 2, 1), QTime(8, 15)));
+    // Each total is read once at the scale.
+    long long partner = 70;
+    for (const MoneySum& c : moneySums()) {
+        const BranchScale scale(c.decimals);
+        long long id = ++partner * 10;
+        for (const double total : c.amounts)
+            store.appendRecords(
+                PartnerOrderFigures::kOrdersTable,
+                {Json{{"id", ++id}, {"partner_id", partner}, {"state", "paid"}, {"amount_total", total}}});
+        EXPECT_EQ(PartnerOrderFigures::of(store, partner).totalSales, c.sum) << c.sum << " at " << c.decimals;
+    }
     const auto none = PartnerOrderFigures::of(store, 42);
     EXPECT_EQ(none.count, 0u);
     EXPECT_EQ(none.totalSales, 0.0);

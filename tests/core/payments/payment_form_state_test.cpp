@@ -116,6 +116,36 @@ TEST_F(PaymentFormStateTest, ConfirmWaitsForWhatIsReadAndStored)
     EXPECT_EQ(state.paymentDate(), kNow);
 }
 
+TEST_F(PaymentFormStateTest, TheTickedTotalIsAnAmountOfTheScale)
+{
+    static int branchDecimals = 2;
+    MoneyScale::setBranchSource([] { return MoneyScale{branchDecimals}; });
+    struct Case {
+        int decimals;
+        std::vector<double> residuals;
+        double total;  // exactly; added as reals, 0.1 + 0.2 is 0.30000000000000004
+    };
+    const Case cases[] = {
+        {2, {0.1, 0.2}, 0.3},
+        {2, {0.7, 0.2, 0.1}, 1.0},
+        {3, {0.1, 0.2}, 0.3},
+        {3, {0.001, 0.002}, 0.003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " at " << c.decimals);
+        branchDecimals = c.decimals;
+        CollectionPaymentState state = collectionOfMona();
+        std::vector<InvoiceAllocation> open;
+        for (const double residual : c.residuals)
+            open.push_back(invoice(40 + static_cast<long long>(open.size()), "INV", residual));
+        state.setOpenInvoices(5, open);
+        double total = 0;
+        for (std::size_t i = 0; i < open.size(); ++i) total = state.toggleInvoice(i, true);
+        EXPECT_EQ(total, c.total);
+    }
+    MoneyScale::setBranchSource(nullptr);
+}
+
 TEST_F(PaymentFormStateTest, TickedInvoicesAreSettledInFullAndMakeTheAmount)
 {
     CollectionPaymentState state = collectionOfMona();

@@ -94,6 +94,46 @@ TEST_F(PaymentMatchTest, WhatIsRefusedBeforeApplying)
     EXPECT_FALSE(thirds.overAllocated());
 }
 
+TEST_F(PaymentMatchTest, WhatIsLeftOfThePaymentIsCountedInUnitsOfTheCurrency)
+{
+    static int branchDecimals = 2;
+    MoneyScale::setBranchSource([] { return MoneyScale{branchDecimals}; });
+    struct Case {
+        int decimals;
+        double payment;
+        const char* first;
+        const char* second;
+        double already;  // what the two settle, exactly
+        double offered;  // what ticking a third offers, exactly
+    };
+    // Added as reals, 1 - (0.7 + 0.2) is 0.10000000000000009.
+    const Case cases[] = {
+        {2, 1.0, "0.7", "0.2", 0.9, 0.1},
+        {2, 10.0, "3.3", "3.3", 6.6, 3.4},
+        {3, 1.0, "0.7", "0.2", 0.9, 0.1},
+        {3, 1.0, "0.333", "0.333", 0.666, 0.334},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.payment << " at " << c.decimals);
+        branchDecimals = c.decimals;
+        PaymentMatch first = matchOf(c.payment);
+        first.select(0, true);
+        first.setAmount(0, QString::fromLatin1(c.first));
+        first.select(1, true);
+        first.setAmount(1, QString::fromLatin1(c.second));
+        ASSERT_TRUE(settlements.createReconciliations(*first.payment().id, first.open()));
+        PaymentMatch again(first.payment());
+        again.show(PaymentMatch::load(settlements, first.payment()));
+        EXPECT_EQ(again.alreadyReconciled(), c.already);
+        ASSERT_FALSE(again.open().empty());
+        again.select(0, true);
+        EXPECT_EQ(again.open()[0].amountToAllocate, c.offered);
+        EXPECT_EQ(again.totalAllocated(), c.offered);
+        EXPECT_EQ(again.remaining(), 0.0);
+    }
+    MoneyScale::setBranchSource(nullptr);
+}
+
 TEST_F(PaymentMatchTest, SettledAutoReconciledAndExpensePaymentsOfferNothing)
 {
     // Fully settled: listed, nothing open.

@@ -533,6 +533,42 @@ TEST_F(ReconciliationTest, SettlementsAreCountedInUnitsOfTheCurrency)
     MoneyScale::setBranchSource(nullptr);
 }
 
+TEST_F(ReconciliationTest, ASettledInvoiceStoresWhatIsPaidInUnitsOfTheCurrency)
+{
+    plugInDocuments();
+    static int branchDecimals = 2;
+    MoneyScale::setBranchSource([] { return MoneyScale{branchDecimals}; });
+    struct Case {
+        int decimals;
+        double total;
+        std::vector<double> parts;
+        double paid;  // amount_paid as stored, exactly
+        double rows;  // what getTotalAllocatedToInvoice gives, exactly
+        const char* state;
+    };
+    // Added as reals, 0.7 + 0.2 + 0.1 is 0.9999999999999999.
+    const Case cases[] = {
+        {2, 1.0, {0.7, 0.2, 0.1}, 1.0, 1.0, "paid"},     {2, 0.31, {0.1, 0.205}, 0.31, 0.31, "paid"},
+        {2, 2.0, {0.7, 0.2}, 0.9, 0.9, "partial"},       {3, 1.0, {0.7, 0.2, 0.1}, 1.0, 1.0, "paid"},
+        {3, 0.301, {0.1, 0.2005}, 0.301, 0.301, "paid"}, {3, 7.125, {2.5, 2.5, 2.124}, 7.124, 7.124, "partial"},
+    };
+    long long id = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " at " << c.decimals);
+        branchDecimals = c.decimals;
+        const std::string name = "INV/" + std::to_string(++id);
+        addDocument("customer_invoices", id, name.c_str(), "2025-03-01T09:00:00.000", "confirmed", c.total);
+        for (const double part : c.parts) {
+            ASSERT_TRUE(settlements.createReconciliations(paid(part), {invoice(id, name.c_str(), c.total, part)}));
+        }
+        const Json stored = *store.findRecord("customer_invoices", id);
+        EXPECT_EQ(stored.at("amount_paid").get<double>(), c.paid);
+        EXPECT_EQ(stored.at("payment_state"), c.state);
+        EXPECT_EQ(settlements.getTotalAllocatedToInvoice("customer_invoice", id), c.rows);
+    }
+    MoneyScale::setBranchSource(nullptr);
+}
+
 TEST_F(ReconciliationTest, CancellingAPaymentCancelsItsSettlementsAndRecomputesTheirInvoices)
 {
     plugInDocuments();

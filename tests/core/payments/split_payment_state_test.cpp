@@ -211,3 +211,28 @@ TEST(SplitPaymentState, WhatRemainsIsCountedInUnitsOfTheCurrency)
         EXPECT_EQ(split.amountText(), QString::fromLatin1(c.field));
     }
 }
+
+TEST(SplitPaymentState, WhatIsPaidAndWhatRemainsAreAmountsOfTheScale)
+{
+    struct Case {
+        int decimals;
+        double total;
+        std::vector<const char*> lines;
+        double paid;       // exactly
+        double remaining;  // exactly
+    };
+    // Added as reals, 0.7 + 0.2 is 0.8999999999999999 and leaves 0.10000000000000009 of 1.
+    const Case cases[] = {
+        {2, 1.0, {"0.7", "0.2"}, 0.9, 0.1},
+        {2, 10.0, {"3.3", "3.3"}, 6.6, 3.4},
+        {3, 1.0, {"0.7", "0.2"}, 0.9, 0.1},
+        {3, 10.005, {"5.002", "0.001"}, 5.003, 5.002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " at " << c.decimals);
+        SplitPaymentState split(c.total, kMethods, false, MoneyScale{c.decimals});
+        for (const char* line : c.lines) ASSERT_EQ(add(split, line), Refusal::none) << line;
+        EXPECT_EQ(split.totalPaid(), c.paid);
+        EXPECT_EQ(split.remainingAmount(), c.remaining);
+    }
+}

@@ -4,6 +4,8 @@
 #include "core/inventory/product_move_service.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
+#include "support/branch_scale.h"
+#include "support/money_sums.h"
 
 #include <cmath>
 #include <functional>
@@ -154,6 +156,27 @@ TEST_F(BillActionsTest, CancelTakesOnlyADraftWithoutPaymentsMadeFromIt)
         EXPECT_EQ(failure, c.refusal) << c.what;
         EXPECT_EQ(bills.getOrderById(*bill.id)->state, c.refusal.isEmpty() ? QStringLiteral("cancel") : before)
             << c.what;
+    }
+}
+
+TEST(BillCancelStop, ThePostedPaymentsAddUpInUnitsOfTheCurrency)
+{
+    for (const MoneySum& c : moneySums()) {
+        const BranchScale scale(c.decimals);
+        std::vector<Payment> payments;
+        for (const double amount : c.amounts) {
+            Payment p;
+            p.amount = amount;
+            p.state = QString::fromLatin1(Payment::kPosted);
+            payments.push_back(p);
+        }
+        Payment draft;
+        draft.amount = 5;
+        draft.state = QString::fromLatin1(Payment::kDraft);
+        payments.push_back(draft);
+        const auto stop = PurchaseOrderActions::cancelStop(payments);
+        EXPECT_EQ(stop.posted, c.amounts.size());
+        EXPECT_EQ(stop.postedSum, c.sum) << c.sum << " at " << c.decimals;
     }
 }
 

@@ -63,6 +63,37 @@ TEST(CurrencyFormat, WritesTheNumber)
     }
 }
 
+TEST(CurrencyFormat, GroupsTheNumberAsDocumentsPrintIt)
+{
+    struct Case {
+        qint64 decimals;
+        double amount;
+        const char* grouped;
+    };
+    // Rounded once as Money rounds: 1.005 is 1.01, as it is written.
+    const Case cases[] = {
+        {2, 1234.5, "1,234.50"},
+        {2, -5, "-5.00"},
+        {2, 1.005, "1.01"},
+        {2, -0.004, "0.00"},
+        {2, 0.7 + 0.2 + 0.1, "1.00"},
+        {2, 1234567.891, "1,234,567.89"},
+        {3, 1234567.8915, "1,234,567.892"},
+        {3, 1.0005, "1.001"},
+        {3, -0.0004, "0.000"},
+        {0, 1234.5, "1,235"},
+    };
+    TestGraph<SettingsServices> graph;
+    CurrencyFormat format(graph.settings);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + std::to_string(c.amount));
+        format.setDecimals(c.decimals);
+        EXPECT_EQ(format.grouped(c.amount), QString::fromLatin1(c.grouped));
+    }
+    // At the branch's scale, two decimals here.
+    EXPECT_EQ(CurrencyFormat::groupedText(1234.5), QStringLiteral("1,234.50"));
+}
+
 TEST(CurrencyFormat, PlacesTheSymbol)
 {
     struct Case {

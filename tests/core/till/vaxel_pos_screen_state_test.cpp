@@ -1,5 +1,6 @@
 #include "core/cloud_sync/catalog_sync_service.h"
 #include "core/data/app_database.h"
+#include "support/branch_scale.h"
 #include "till_fixture.h"
 
 #include <QSignalSpy>
@@ -285,6 +286,26 @@ TEST_F(StateTest, TypingAnExactCodeAddsUnlessALongerCodeBeginsWithIt)
 
     s.handleSearchSubmit("nothing");
     EXPECT_EQ(messages.back(), "Product not found: nothing");
+}
+
+TEST_F(StateTest, TheCartsTotalIsCountedInUnitsOfTheCurrency)
+{
+    signIn({QStringLiteral("pos_access")});
+    openShift();
+    putProducts({Json{{"id", 1}, {"name", "Tea"}, {"barcode", "111"}, {"list_price", 0.7}},
+                 Json{{"id", 2}, {"name", "Mint"}, {"barcode", "222"}, {"list_price", 0.2}},
+                 Json{{"id", 3}, {"name", "Sugar"}, {"barcode", "333"}, {"list_price", 0.1}}});
+    VaxelPOSScreenState& s = startState();
+    ASSERT_TRUE(waitFor([&] { return s.orders().size() == 1 && s.catalog().size() == 3; }));
+    for (std::size_t i = 0; i < 3; ++i) s.addToCart(s.catalog().at(i));
+    EXPECT_TRUE(settle(s));
+    ASSERT_EQ(s.currentCart().size(), 3u);
+    // Added as reals, 0.7 + 0.2 + 0.1 is 0.9999999999999999.
+    for (const int decimals : {2, 3}) {
+        const BranchScale scale(decimals);
+        EXPECT_EQ(s.currentTotal(), 1.0) << decimals;
+        EXPECT_EQ(s.currentTaxes(), 0.0) << decimals;
+    }
 }
 
 TEST_F(StateTest, AddingTheSameProductAgainRaisesItsLine)
