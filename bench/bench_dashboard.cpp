@@ -11,6 +11,7 @@
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/dashboard/bi_figures.h"
+#include "core/dashboard/bi_orders_index.h"
 #include "core/dashboard/dashboard_figures.h"
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
@@ -62,7 +63,10 @@ struct DashboardBench {
     {
         Clock::setFixed(kDashboardNow);
         store.initialize();
-        store.withDatabase([](AppDatabase& db) { SoldProductsIndex::ensure(db); });
+        store.withDatabase([](AppDatabase& db) {
+            SoldProductsIndex::ensure(db);
+            BiOrdersIndex::ensure(db);
+        });
         std::vector<Json> shifts;
         for (int s = 1; s <= kShifts; ++s)
             shifts.push_back(Json{{"id", s}, {"name", "Shift"}, {"user_name", "Cashier " + std::to_string(s % 5)}});
