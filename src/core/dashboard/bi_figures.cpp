@@ -47,17 +47,12 @@ struct BiRows {
 BiRows biRowsOf(const BiFilter& filter)
 {
     BiRows rows;
-    std::string shift;
-    SqlParams shiftParams;
-    if (filter.user) {
-        shift =
-            " AND session_id IN (SELECT id FROM " + quoteIdentifier(kBiSessions) + " WHERE coalesce(user_name, ?) = ?)";
-        shiftParams = {QString::fromLatin1(BiFigures::kUnknownUser), *filter.user};
-    }
     const auto append = [](SqlParams& to, const SqlParams& from) { to.insert(to.end(), from.begin(), from.end()); };
+    // The days whose orders are read one by one, and the tests of each.
     std::string scope = filter.method ? "1" : "day IS NULL";
     SqlParams scopeParams;
     std::string where = "1";
+    SqlParams whereParams;
     if (filter.start || filter.end) {
         // Text bounds a day wider than the window, then the moments decide,
         // as over the orders' own date column. Every order of a local day
@@ -72,6 +67,7 @@ BiRows biRowsOf(const BiFilter& filter)
         const QString firstDay = std::max(from.left(10), lowText);
         const QString lastDay = std::min(to.left(10), highText);
         where = "date_order >= ? AND date_order < ? AND moment >= ? AND moment <= ?";
+        whereParams = {lowText, highText, from, to};
         scopeParams = {firstDay, lastDay};
         if (filter.method) {
             scope = "day BETWEEN ? AND ? OR day IS NULL";
@@ -80,23 +76,37 @@ BiRows biRowsOf(const BiFilter& filter)
             rows.wholeDays = "day > ? AND day < ?";
             rows.wholeDaysParams = {firstDay, lastDay};
         }
-        append(scopeParams, {lowText, highText, from, to});
     } else if (!filter.method) {
         rows.wholeDays = "1";
     }
-    if (!rows.wholeDays.empty()) {
-        rows.wholeDays += shift;
-        append(rows.wholeDaysParams, shiftParams);
-    }
     if (filter.method) {
-        where += " AND pk IN (SELECT order_pk FROM " + biTable(BiOrdersIndex::kTenders) + " WHERE method = ?)";
-        scopeParams.push_back(*filter.method);
+        // Found through the method's lines of the same days, each part of
+        // them one search of its index.
+        const std::string lines = "SELECT order_pk FROM " + biTable(BiOrdersIndex::kTenders) + " WHERE method = ?";
+        if (scopeParams.empty()) {
+            where += " AND pk IN (" + lines + ")";
+            whereParams.push_back(*filter.method);
+        } else {
+            where += " AND pk IN (" + lines + " AND day BETWEEN ? AND ? UNION ALL " + lines + " AND day IS NULL)";
+            append(whereParams, {*filter.method, scopeParams[0], scopeParams[1], *filter.method});
+        }
+    }
+    if (filter.user) {
+        const std::string shift =
+            " AND session_id IN (SELECT id FROM " + quoteIdentifier(kBiSessions) + " WHERE coalesce(user_name, ?) = ?)";
+        const SqlParams shiftParams{QString::fromLatin1(BiFigures::kUnknownUser), *filter.user};
+        where += shift;
+        append(whereParams, shiftParams);
+        if (!rows.wholeDays.empty()) {
+            rows.wholeDays += shift;
+            append(rows.wholeDaysParams, shiftParams);
+        }
     }
     rows.orders = "(SELECT pk, moment, sale, total, tax FROM (SELECT pk, date_order, coalesce(moment, " +
                   SqlMoments::localMoment("date_order") + ") AS moment, session_id, sale, total, tax FROM " +
-                  biTable(BiOrdersIndex::kOrders) + " WHERE " + scope + ") WHERE " + where + shift + ")";
+                  biTable(BiOrdersIndex::kOrders) + " WHERE " + scope + ") WHERE " + where + ")";
     rows.ordersParams = std::move(scopeParams);
-    append(rows.ordersParams, shiftParams);
+    append(rows.ordersParams, whereParams);
     return rows;
 }
 
