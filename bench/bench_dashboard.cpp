@@ -6,7 +6,8 @@
 // other orders share out the eleven months before them, every order paid and
 // selling the same 40 products. Prints, after the usual table,
 // the cost at 100,000 orders relative to the cost at 1,000, measured in the
-// same run.
+// same run; and to the error output, for each size, how long the BI report's
+// rows took to make over the stored orders (a first start after an upgrade).
 #include "core/checkout/sold_products_index.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
@@ -22,6 +23,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -63,10 +66,7 @@ struct DashboardBench {
     {
         Clock::setFixed(kDashboardNow);
         store.initialize();
-        store.withDatabase([](AppDatabase& db) {
-            SoldProductsIndex::ensure(db);
-            BiOrdersIndex::ensure(db);
-        });
+        store.withDatabase([](AppDatabase& db) { SoldProductsIndex::ensure(db); });
         std::vector<Json> shifts;
         for (int s = 1; s <= kShifts; ++s)
             shifts.push_back(Json{{"id", s}, {"name", "Shift"}, {"user_name", "Cashier " + std::to_string(s % 5)}});
@@ -97,6 +97,12 @@ struct DashboardBench {
                                  {"state", b % 4 ? "received" : "draft"},
                                  {"amount_total", 100.0 + b}});
         store.writeTable("purchase_orders", bills);
+        // The BI report's rows are made over the stored orders, as at the
+        // first start after an upgrade.
+        const auto t0 = std::chrono::steady_clock::now();
+        store.withDatabase([](AppDatabase& db) { BiOrdersIndex::ensure(db); });
+        std::fprintf(stderr, "BI report's rows made over %lld stored orders: %.3f s\n", count,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
 };
 

@@ -119,8 +119,6 @@ void createBiTables(SqliteDatabase& db)
     db.exec("CREATE TABLE " + biName(BiOrdersIndex::kDayTenders) +
             " (day TEXT NOT NULL, session_id INTEGER NOT NULL, method TEXT NOT NULL, amount INTEGER NOT NULL, lines "
             "INTEGER NOT NULL, first_met INTEGER NOT NULL, PRIMARY KEY (day, session_id, method)) WITHOUT ROWID");
-    db.exec("CREATE TABLE " + biName(BiOrdersIndex::kState) +
-            " (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL, orders INTEGER NOT NULL)");
 }
 
 void createBi(SqliteDatabase& db)
@@ -141,9 +139,7 @@ void createBi(SqliteDatabase& db)
             " (day, session_id, method, amount, lines, first_met) SELECT day, session_id, method, SUM(amount), "
             "COUNT(*), MIN(first_met) FROM " +
             tenders + " WHERE day IS NOT NULL GROUP BY day, session_id, method");
-    db.execute(
-        "INSERT INTO " + biName(BiOrdersIndex::kState) + " (id, version, orders) SELECT 1, ?, COUNT(*) FROM " + stored,
-        {BiOrdersIndex::kVersion});
+    TriggeredIndex::createState(db, biShape());
 
     const std::string state = "UPDATE " + biName(BiOrdersIndex::kState) + " SET orders = orders ";
     const std::string addNew = "INSERT INTO " + orders + " " + kBiOrderColumns + " " + biOrdersFrom("NEW", "") +
