@@ -32,21 +32,6 @@ struct BiFiguresTest : DashboardTest {
         for (const BiDay& d : view.days) sum += d.revenue;
         return sum;
     }
-    // The view as "MM-dd:orders/sales/revenue/tax ..." and "method:total ...".
-    static std::pair<QString, QString> textOf(const BiView& view)
-    {
-        QStringList days;
-        for (const BiDay& d : view.days)
-            days << QStringLiteral("%1:%2/%3/%4/%5")
-                        .arg(d.day.toString(QStringLiteral("MM-dd")))
-                        .arg(d.orders)
-                        .arg(d.sales)
-                        .arg(d.revenue)
-                        .arg(d.tax);
-        QStringList tenders;
-        for (const BiMethodTotal& t : view.tenders) tenders << t.method + QLatin1Char(':') + QString::number(t.total);
-        return {days.join(QLatin1Char(' ')), tenders.join(QLatin1Char(' '))};
-    }
 };
 
 TEST_F(BiFiguresTest, ChoicesNameEveryMethodAndEachCashierOnce)
@@ -264,7 +249,7 @@ TEST_F(BiFiguresTest, DaysAndTendersOfEachFilterAroundTheChangesOfDaylightSaving
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [days, tenders] = textOf(bi.view(c.filter));
+        const auto [days, tenders] = viewText(bi.view(c.filter));
         EXPECT_EQ(days, QString::fromLatin1(c.days));
         EXPECT_EQ(tenders, QString::fromLatin1(c.tenders));
     }

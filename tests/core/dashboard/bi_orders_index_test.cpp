@@ -30,24 +30,10 @@ struct BiOrdersIndexTest : DashboardTest {
                 {from, kNow, {}, QStringLiteral("Visa")},
                 {{}, {}, QStringLiteral("Unknown"), QStringLiteral("Cash")}};
     }
-    static QString textOf(const BiView& view)
+    std::vector<std::pair<QString, QString>> viewsOfEachFilter()
     {
-        QString text;
-        for (const BiDay& d : view.days)
-            text += QStringLiteral("%1:%2/%3/%4/%5 ")
-                        .arg(d.day.toString(Qt::ISODate))
-                        .arg(d.orders)
-                        .arg(d.sales)
-                        .arg(d.revenue)
-                        .arg(d.tax);
-        for (const BiMethodTotal& t : view.tenders)
-            text += t.method + QLatin1Char(':') + QString::number(t.total) + ' ';
-        return text;
-    }
-    std::vector<QString> viewsOfEachFilter()
-    {
-        std::vector<QString> views;
-        for (const BiFilter& f : filters()) views.push_back(textOf(bi.view(f)));
+        std::vector<std::pair<QString, QString>> views;
+        for (const BiFilter& f : filters()) views.push_back(viewText(bi.view(f)));
         return views;
     }
 
@@ -56,7 +42,7 @@ struct BiOrdersIndexTest : DashboardTest {
     void expectAsMadeAfresh()
     {
         store.withDatabase([](AppDatabase& db) { EXPECT_TRUE(BiOrdersIndex::isCurrent(db)); });
-        const std::vector<QString> kept = viewsOfEachFilter();
+        const std::vector<std::pair<QString, QString>> kept = viewsOfEachFilter();
         const std::string keptRows = rowsText();
         store.withDatabase([](AppDatabase& db) {
             db.sql().exec(std::string("UPDATE ") + BiOrdersIndex::kState + " SET version = 0");
