@@ -6,11 +6,13 @@
 // other orders share out the eleven months before them, every order paid and
 // selling the same 40 products. Prints, after the usual table,
 // the cost at 100,000 orders relative to the cost at 1,000, measured in the
-// same run.
+// same run; and to the error output, for each size, how long the BI report's
+// rows took to make over the stored orders (a first start after an upgrade).
 #include "core/checkout/sold_products_index.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/dashboard/bi_figures.h"
+#include "core/dashboard/bi_orders_index.h"
 #include "core/dashboard/dashboard_figures.h"
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
@@ -21,6 +23,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -93,6 +97,12 @@ struct DashboardBench {
                                  {"state", b % 4 ? "received" : "draft"},
                                  {"amount_total", 100.0 + b}});
         store.writeTable("purchase_orders", bills);
+        // The BI report's rows are made over the stored orders, as at the
+        // first start after an upgrade.
+        const auto t0 = std::chrono::steady_clock::now();
+        store.withDatabase([](AppDatabase& db) { BiOrdersIndex::ensure(db); });
+        std::fprintf(stderr, "BI report's rows made over %lld stored orders: %.3f s\n", count,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
 };
 

@@ -13,6 +13,7 @@
 #include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
 #include "core/common/log.h"
+#include "core/dashboard/bi_registration.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/inventory_registration.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     registerPurchasingRepairs();
     registerSalesRepairs();
     registerCheckoutRepairs();
+    registerBiRepairs();
     registerPaymentsRepairs();
     AccountingStartup::registerLedgerIndex();
     // A size may be given as the first argument, else each of benchSizes();

@@ -12,6 +12,7 @@
 #include "core/cloud_sync/sync_registration.h"
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_template_files.h"
+#include "core/dashboard/bi_registration.h"
 #include "core/inventory/csv_import_service.h"
 #include "core/inventory/inventory_registration.h"
 #include "core/partners/partners_registration.h"
@@ -73,6 +74,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerPurchasingRepairs();
     registerSalesRepairs();
     registerCheckoutRepairs();
+    registerBiRepairs();
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher(FrameServices{services.users, services.notifications, services.versions},
                                           services.settings);

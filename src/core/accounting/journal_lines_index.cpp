@@ -120,8 +120,6 @@ void createAll(SqliteDatabase& db)
          {JournalLinesIndex::kAccountDays, JournalLinesIndex::kAccountTotals, JournalLinesIndex::kPartnerTotals})
         db.exec("CREATE INDEX " + q((std::string("idx_") + table + "_empty").c_str()) + " ON " + q(table) +
                 " (lines) WHERE lines = 0");
-    db.exec("CREATE TABLE " + q(JournalLinesIndex::kState) +
-            " (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL, entries INTEGER NOT NULL)");
 
     // The lines and totals as the stored entries give them.
     db.exec("INSERT INTO " + lines + " " + kLineColumns + " " + linesFrom(q(kEntries)));
@@ -134,9 +132,7 @@ void createAll(SqliteDatabase& db)
             " GROUP BY account_code");
     db.exec("INSERT INTO " + q(JournalLinesIndex::kPartnerTotals) + " SELECT partner_id, account_code, " + sums +
             " AND partner_id IS NOT NULL GROUP BY partner_id, account_code");
-    db.execute("INSERT INTO " + q(JournalLinesIndex::kState) + " (id, version, entries) SELECT 1, ?, COUNT(*) FROM " +
-                   q(kEntries),
-               {JournalLinesIndex::kVersion});
+    TriggeredIndex::createState(db, journalLinesShape());
 
     const std::string state = "UPDATE " + q(JournalLinesIndex::kState) + " SET entries = entries ";
     const std::string insertNew =

@@ -90,8 +90,6 @@ void createSold(SqliteDatabase& db)
     db.exec("CREATE INDEX " + soldName("idx_pos_orders__product_totals_qty") + " ON " + totals + " (qty)");
     db.exec("CREATE INDEX " + soldName("idx_pos_orders__product_totals_empty") + " ON " + totals +
             " (lines) WHERE lines = 0");
-    db.exec("CREATE TABLE " + soldName(SoldProductsIndex::kState) +
-            " (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL, orders INTEGER NOT NULL)");
 
     // The lines and totals as the stored orders give them.
     db.exec("INSERT INTO " + lines + " " + kSoldColumns + " " + soldLinesFrom(soldName(kOrders)));
@@ -99,9 +97,7 @@ void createSold(SqliteDatabase& db)
             " (product_id, variant_id, qty, revenue, lines) SELECT product_id, variant_id, SUM(qty), SUM(revenue), "
             "COUNT(*) FROM " +
             lines + " GROUP BY product_id, variant_id");
-    db.execute("INSERT INTO " + soldName(SoldProductsIndex::kState) +
-                   " (id, version, orders) SELECT 1, ?, COUNT(*) FROM " + soldName(kOrders),
-               {SoldProductsIndex::kVersion});
+    TriggeredIndex::createState(db, soldShape());
 
     const std::string state = "UPDATE " + soldName(SoldProductsIndex::kState) + " SET orders = orders ";
     const std::string insertNew = "INSERT INTO " + lines + " " + kSoldColumns + " " +

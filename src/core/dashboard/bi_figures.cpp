@@ -1,7 +1,7 @@
 #include "core/dashboard/bi_figures.h"
 
 #include "core/common/time.h"
-#include "core/dashboard/order_window.h"
+#include "core/dashboard/bi_orders_index.h"
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sql_moments.h"
@@ -22,85 +22,146 @@ QString textOf(const Json& value)
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
 
-double numberOf(const Json& value) { return value.is_number() ? value.get<double>() : 0.0; }
-
-// The shown orders of the filter as a FROM item with the columns pk, data,
-// moment (local), amount_total and amount_tax; params gets the bound values.
-// The date column's index finds the window; the state and shift tests are
-// kept off their own indexes (+column), which would walk every sale.
-std::string shownOrders(const BiFilter& filter, SqlParams& params)
+// A sum of the index's whole millionths as an amount.
+double amountOfUnits(const Json& value)
 {
-    std::string where = "+state IN (" + std::string(OrderWindow::kCompletedStates) + ")";
-    std::string outer;
-    SqlParams momentBounds;
-    if (filter.start || filter.end) {
-        // Text bounds a day wider than the window find its rows through the
-        // date's index; the moments then decide.
-        const QDate lowDay = filter.start ? filter.start->toLocalTime().date().addDays(-1) : QDate(1, 1, 1);
-        const QDate highDay = filter.end ? filter.end->toLocalTime().date().addDays(3) : QDate(9999, 12, 31);
-        where += " AND date_order >= ? AND date_order < ?";
-        params.push_back(lowDay.toString(QStringLiteral("yyyy-MM-dd")));
-        params.push_back(highDay.toString(QStringLiteral("yyyy-MM-dd")));
-        outer = " WHERE moment >= ? AND moment <= ?";
-        momentBounds.push_back(filter.start ? Time::toLocalIso(*filter.start) : QString());
-        momentBounds.push_back(filter.end ? Time::toLocalIso(filter.end->addSecs(24 * 3600))
-                                          : QStringLiteral("9999-12-31T23:59:59.999"));
-    }
-    if (filter.user) {
-        where += " AND +session_id IN (SELECT id FROM " + quoteIdentifier(kBiSessions) +
-                 " WHERE coalesce(user_name, ?) = ?)";
-        params.push_back(QString::fromLatin1(BiFigures::kUnknownUser));
-        params.push_back(*filter.user);
-    }
-    if (filter.method) {
-        where +=
-            " AND EXISTS (SELECT 1 FROM json_each(data, '$.payments') AS p WHERE json_extract(p.value, "
-            "'$.payment_method') = ?)";
-        params.push_back(*filter.method);
-    }
-    std::string sql = "(SELECT * FROM (SELECT pk, data, " + SqlMoments::localMoment("date_order") +
-                      " AS moment, coalesce(amount_total, 0) AS amount_total, coalesce(amount_tax, 0) AS amount_tax "
-                      "FROM " +
-                      quoteIdentifier(kBiOrders) + " WHERE " + where + ")" + outer + ")";
-    params.insert(params.end(), momentBounds.begin(), momentBounds.end());
-    return sql;
+    return value.is_number_integer() ? static_cast<double>(value.get<long long>()) / BiOrdersIndex::kUnits : 0.0;
 }
 
-std::vector<BiDay> daysOf(SqliteDatabase& sql, const BiFilter& filter)
+std::string biTable(const char* name) { return quoteIdentifier(name); }
+
+// The filter over the index (see BiOrdersIndex): the days it sums whole, and
+// the orders it reads one by one, those of the window's first and last days
+// (which the window may cut) and those without a day of their own.
+struct BiRows {
+    // A condition on kDays and kDayTenders, empty when no day is summed whole
+    // (a method is chosen: only its orders count).
+    std::string wholeDays;
+    SqlParams wholeDaysParams;
+    // A FROM item of the orders read one by one, with the columns pk,
+    // moment (local), sale, total and tax.
+    std::string orders;
+    SqlParams ordersParams;
+};
+
+BiRows biRowsOf(const BiFilter& filter)
+{
+    BiRows rows;
+    const auto append = [](SqlParams& to, const SqlParams& from) { to.insert(to.end(), from.begin(), from.end()); };
+    // The days whose orders are read one by one, and the tests of each.
+    std::string scope = filter.method ? "1" : "day IS NULL";
+    SqlParams scopeParams;
+    std::string where = "1";
+    SqlParams whereParams;
+    if (filter.start || filter.end) {
+        // Text bounds a day wider than the window, then the moments decide,
+        // as over the orders' own date column. Every order of a local day
+        // between the window's first and last is in it.
+        const QDate lowDay = filter.start ? filter.start->toLocalTime().date().addDays(-1) : QDate(1, 1, 1);
+        const QDate highDay = filter.end ? filter.end->toLocalTime().date().addDays(3) : QDate(9999, 12, 31);
+        const QString lowText = lowDay.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString highText = highDay.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString from = filter.start ? Time::toLocalIso(*filter.start) : QString();
+        const QString to =
+            filter.end ? Time::toLocalIso(filter.end->addSecs(24 * 3600)) : QStringLiteral("9999-12-31T23:59:59.999");
+        const QString firstDay = std::max(from.left(10), lowText);
+        const QString lastDay = std::min(to.left(10), highText);
+        where = "date_order >= ? AND date_order < ? AND moment >= ? AND moment <= ?";
+        whereParams = {lowText, highText, from, to};
+        scopeParams = {firstDay, lastDay};
+        if (filter.method) {
+            scope = "day BETWEEN ? AND ? OR day IS NULL";
+        } else {
+            scope = "day IN (?, ?) OR day IS NULL";
+            rows.wholeDays = "day > ? AND day < ?";
+            rows.wholeDaysParams = {firstDay, lastDay};
+        }
+    } else if (!filter.method) {
+        rows.wholeDays = "1";
+    }
+    if (filter.method) {
+        // Found through the method's lines of the same days, each part of
+        // them one search of its index.
+        const std::string lines = "SELECT order_pk FROM " + biTable(BiOrdersIndex::kTenders) + " WHERE method = ?";
+        if (scopeParams.empty()) {
+            where += " AND pk IN (" + lines + ")";
+            whereParams.push_back(*filter.method);
+        } else {
+            where += " AND pk IN (" + lines + " AND day BETWEEN ? AND ? UNION ALL " + lines + " AND day IS NULL)";
+            append(whereParams, {*filter.method, scopeParams[0], scopeParams[1], *filter.method});
+        }
+    }
+    if (filter.user) {
+        const std::string shift =
+            " AND session_id IN (SELECT id FROM " + quoteIdentifier(kBiSessions) + " WHERE coalesce(user_name, ?) = ?)";
+        const SqlParams shiftParams{QString::fromLatin1(BiFigures::kUnknownUser), *filter.user};
+        where += shift;
+        append(whereParams, shiftParams);
+        if (!rows.wholeDays.empty()) {
+            rows.wholeDays += shift;
+            append(rows.wholeDaysParams, shiftParams);
+        }
+    }
+    rows.orders = "(SELECT pk, moment, sale, total, tax FROM (SELECT pk, date_order, coalesce(moment, " +
+                  SqlMoments::localMoment("date_order") + ") AS moment, session_id, sale, total, tax FROM " +
+                  biTable(BiOrdersIndex::kOrders) + " WHERE " + scope + ") WHERE " + where + ")";
+    rows.ordersParams = std::move(scopeParams);
+    append(rows.ordersParams, whereParams);
+    return rows;
+}
+
+// The statement over the days summed whole (select, from kDays or
+// kDayTenders) and the orders read one by one (perOrder), with its values.
+std::string biUnion(const BiRows& rows, const std::string& select, const char* table, const std::string& perOrder,
+                    SqlParams& params)
+{
+    std::string sql;
+    if (!rows.wholeDays.empty()) {
+        sql = select + " FROM " + biTable(table) + " WHERE " + rows.wholeDays + " UNION ALL ";
+        params = rows.wholeDaysParams;
+    }
+    params.insert(params.end(), rows.ordersParams.begin(), rows.ordersParams.end());
+    return sql + perOrder;
+}
+
+std::vector<BiDay> daysOf(SqliteDatabase& sql, const BiRows& rows)
 {
     SqlParams params;
-    const std::string orders = shownOrders(filter, params);
+    const std::string from = biUnion(rows, "SELECT day, orders, sales, revenue, tax", BiOrdersIndex::kDays,
+                                     "SELECT substr(moment, 1, 10) AS day, 1 AS orders, sale AS sales, total AS "
+                                     "revenue, tax FROM " +
+                                         rows.orders,
+                                     params);
     std::vector<BiDay> days;
-    for (const Json& row : sql.query("SELECT substr(moment, 1, 10) AS day, COUNT(*) AS orders, SUM(amount_total >= 0) "
-                                     "AS sales, SUM(amount_total) AS revenue, SUM(amount_tax) AS tax FROM " +
-                                         orders + " AS o GROUP BY day ORDER BY day",
+    for (const Json& row : sql.query("SELECT day, SUM(orders) AS orders, SUM(sales) AS sales, SUM(revenue) AS "
+                                     "revenue, SUM(tax) AS tax FROM (" +
+                                         from + ") GROUP BY day ORDER BY day",
                                      params)) {
         const QDate day = QDate::fromString(textOf(row["day"]), Qt::ISODate);
         if (!day.isValid()) continue;
-        days.push_back(
-            BiDay{day, row.value("orders", 0), row.value("sales", 0), numberOf(row["revenue"]), numberOf(row["tax"])});
+        days.push_back(BiDay{day, row.value("orders", 0), row.value("sales", 0), amountOfUnits(row["revenue"]),
+                             amountOfUnits(row["tax"])});
     }
     return days;
 }
 
-std::vector<BiMethodTotal> tendersOf(SqliteDatabase& sql, const BiFilter& filter)
+std::vector<BiMethodTotal> tendersOf(SqliteDatabase& sql, const BiRows& rows)
 {
     SqlParams params;
-    const std::string orders = shownOrders(filter, params);
+    const std::string from =
+        biUnion(rows, "SELECT method, amount, first_met", BiOrdersIndex::kDayTenders,
+                "SELECT t.method AS method, t.amount AS amount, t.first_met AS first_met FROM " + rows.orders +
+                    " AS o JOIN " + biTable(BiOrdersIndex::kTenders) + " AS t ON t.order_pk = o.pk",
+                params);
     struct Met {
         BiMethodTotal total;
         long long first = 0;
     };
     std::vector<Met> met;
-    for (const Json& row : sql.query(
-             "SELECT json_extract(p.value, '$.payment_method') AS method, SUM(CASE WHEN json_type(p.value, '$.amount') "
-             "IN ('integer', 'real') THEN json_extract(p.value, '$.amount') ELSE 0 END) AS total, MIN(o.pk * 1000000 "
-             "+ p.key) AS first FROM " +
-                 orders +
-                 " AS o, json_each(o.data, '$.payments') AS p WHERE p.type = 'object' AND json_type(p.value, "
-                 "'$.payment_method') = 'text' GROUP BY method",
-             params)) {
-        met.push_back({BiMethodTotal{textOf(row["method"]), numberOf(row["total"])}, row.value("first", 0LL)});
+    for (const Json& row :
+         sql.query("SELECT method, SUM(amount) AS total, MIN(first_met) AS first FROM (" + from + ") GROUP BY method",
+                   params)) {
+        met.push_back({BiMethodTotal{textOf(row["method"]), amountOfUnits(row["total"])}, row.value("first", 0LL)});
     }
     std::sort(met.begin(), met.end(), [](const Met& a, const Met& b) {
         return a.total.total != b.total.total ? a.total.total > b.total.total : a.first < b.first;
@@ -141,9 +202,11 @@ BiView BiFigures::view(const BiFilter& filter)
     BiView view;
     store_.withDatabase([&](AppDatabase& db) {
         for (const char* table : {kBiOrders, kBiSessions}) db.ensureTable(table);
+        if (!db.sql().tableExists(BiOrdersIndex::kState)) BiOrdersIndex::ensure(db);
+        const BiRows rows = biRowsOf(filter);
         SqliteReadTransaction read(db.sql());
-        view.days = daysOf(db.sql(), filter);
-        view.tenders = tendersOf(db.sql(), filter);
+        view.days = daysOf(db.sql(), rows);
+        view.tenders = tendersOf(db.sql(), rows);
         read.end();
     });
     return view;

@@ -5,9 +5,10 @@
 class SimpleDatabaseService;
 
 // The BI report's figures over the stored orders, summed by the database per
-// local day and per tender method over the indexed dates of the filter's
-// window, never by reading the orders as records. A date written with a zone
-// or an offset falls on its local day.
+// local day and per tender method from the rows and sums it keeps beside the
+// orders (BiOrdersIndex, made first when missing), never by reading the
+// orders as records. A date written with a zone or an offset falls on its
+// local day.
 //
 // Threads: any thread, as the store; call it off the UI thread.
 class BiFigures {

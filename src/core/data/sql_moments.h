@@ -14,5 +14,8 @@ namespace SqlMoments {
 // into local time. Any other text stays as it is; a value that is not text
 // gives ''.
 std::string localMoment(const std::string& column);
+// Whether the text of column is written in UTC or with an offset: the one
+// form whose local moment depends on the machine's time zone.
+std::string isZoned(const std::string& column);
 
 }  // namespace SqlMoments

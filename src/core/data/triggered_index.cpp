@@ -4,6 +4,19 @@
 #include "core/data/app_database.h"
 #include "core/data/sqlite_database.h"
 
+namespace {
+
+// The count of the shape's records, as an SQL expression.
+std::string storedRecordsOf(const TriggeredIndex::Shape& shape)
+{
+    std::string stored = "(SELECT COUNT(*) FROM " + quoteIdentifier(shape.records) + ")";
+    for (const std::string& also : shape.alsoCounted)
+        stored += " + (SELECT COUNT(*) FROM " + quoteIdentifier(also) + ")";
+    return stored;
+}
+
+}  // namespace
+
 bool TriggeredIndex::isCurrent(AppDatabase& db, const Shape& shape)
 {
     SqliteDatabase& sql = db.sql();
@@ -19,12 +32,9 @@ bool TriggeredIndex::isCurrent(AppDatabase& db, const Shape& shape)
     const std::vector<Json> triggers =
         sql.query("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'trigger' AND name IN (" + marks + ")", names);
     if (triggers.empty() || triggers.front().value("n", 0) != static_cast<int>(shape.triggers.size())) return false;
-    std::string stored = "(SELECT COUNT(*) FROM " + quoteIdentifier(shape.records) + ")";
-    for (const std::string& also : shape.alsoCounted)
-        stored += " + (SELECT COUNT(*) FROM " + quoteIdentifier(also) + ")";
     const std::vector<Json> state =
-        sql.query("SELECT version, " + quoteIdentifier(shape.countColumn) + " AS kept, " + stored + " AS stored FROM " +
-                  quoteIdentifier(shape.state) + " WHERE id = 1");
+        sql.query("SELECT version, " + quoteIdentifier(shape.countColumn) + " AS kept, " + storedRecordsOf(shape) +
+                  " AS stored FROM " + quoteIdentifier(shape.state) + " WHERE id = 1");
     if (state.empty()) return false;
     const Json& row = state.front();
     return row.value("version", 0) == shape.version && row.value("kept", -1LL) == row.value("stored", -2LL);
@@ -44,6 +54,16 @@ void TriggeredIndex::ensure(AppDatabase& db, const Shape& shape, const std::func
         for (const std::string& table : shape.tables) sql.exec("DROP TABLE IF EXISTS " + quoteIdentifier(table));
         create(sql);
     });
+}
+
+void TriggeredIndex::createState(SqliteDatabase& db, const Shape& shape)
+{
+    const std::string state = quoteIdentifier(shape.state);
+    const std::string count = quoteIdentifier(shape.countColumn);
+    db.exec("CREATE TABLE " + state + " (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL, " + count +
+            " INTEGER NOT NULL)");
+    db.execute("INSERT INTO " + state + " (id, version, " + count + ") SELECT 1, ?, " + storedRecordsOf(shape),
+               {shape.version});
 }
 
 std::string TriggeredIndex::unitsOf(const std::string& value)

@@ -34,6 +34,10 @@ public:
     // one transaction. Cheap when all is in order (a count of the records).
     static void ensure(AppDatabase& db, const Shape& shape, const std::function<void(SqliteDatabase& db)>& create);
 
+    // Creates the state table of the shape with its row: the version and the
+    // count of the records stored now. For create, inside its transaction.
+    static void createState(SqliteDatabase& db, const Shape& shape);
+
     // An SQL expression turning a value into whole millionths, in which the
     // totals are kept so that adding and taking away a record leaves no
     // floating remainder.

@@ -2,11 +2,11 @@
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
 #include "ledger_fixture.h"
+#include "support/statements_run.h"
 
 #include <algorithm>
 #include <functional>
 #include <set>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -27,22 +27,6 @@ JournalEntry balanced(double amount, const char* state = "draft")
     c.credit = amount;
     e.lines = {d, c};
     return e;
-}
-
-// The statements the store's connection runs while fn runs, as written.
-std::vector<std::string> statementsRunBy(SimpleDatabaseService& store, const std::function<void()>& fn)
-{
-    std::vector<std::string> run;
-    sqlite3* db = store.appDb().sql().handle();
-    const auto heard = [](unsigned, void* into, void* statement, void*) {
-        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-            static_cast<std::vector<std::string>*>(into)->emplace_back(sql);
-        return 0;
-    };
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, heard, &run);
-    fn();
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    return run;
 }
 
 }  // namespace

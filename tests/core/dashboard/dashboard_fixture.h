@@ -64,6 +64,21 @@ struct DashboardTest : ::testing::Test {
                     {"amount_total", total}};
     }
     void add(const std::string& table, std::vector<Json> records) { store.appendRecords(table, records); }
+    // The view as "MM-dd:orders/sales/revenue/tax ..." and "method:total ...".
+    static std::pair<QString, QString> viewText(const BiView& view)
+    {
+        QStringList days;
+        for (const BiDay& d : view.days)
+            days << QStringLiteral("%1:%2/%3/%4/%5")
+                        .arg(d.day.toString(QStringLiteral("MM-dd")))
+                        .arg(d.orders)
+                        .arg(d.sales)
+                        .arg(d.revenue)
+                        .arg(d.tax);
+        QStringList tenders;
+        for (const BiMethodTotal& t : view.tenders) tenders << t.method + QLatin1Char(':') + QString::number(t.total);
+        return {days.join(QLatin1Char(' ')), tenders.join(QLatin1Char(' '))};
+    }
 
     // Writes the records to a file and restores the table from it as a
     // snapshot would be.
