@@ -20,6 +20,7 @@
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/tab_walk.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -331,6 +332,8 @@ void JournalEntryFormScreen::layOutRows()
         lines_->addWidget(rule);
         row->show();
     }
+    // Tab walks the lines before the button under them that adds one.
+    if (!rows_.empty()) TabWalk::after(rows_.back(), {addLine_});
     // The column heads and the rows' texts start at the leading edge in either language.
     LeadingAlignment::apply(this);
 }

@@ -87,15 +87,17 @@ void UomInitializationScreen::build()
         .noMargins()
         .spacing(0)
         .attachTo(this);
-    // The English texts keep their own order in an Arabic window.
-    setLayoutDirection(Qt::LeftToRight);
     showState();
 }
 
 void UomInitializationScreen::buildButtons()
 {
-    goBack_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), 18, Qt::white),
-                              AppLocalizations::in(this).goBack(), this);
+    // The back arrow points to the reading start: to the right in Arabic.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    goBack_ = new QPushButton(
+        MaterialIcons::icon(rightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 18,
+                            Qt::white),
+        AppLocalizations::in(this).goBack(), this);
     goBack_->setObjectName(QStringLiteral("goBackButton"));
     initialize_ = new QPushButton(MaterialIcons::icon(QStringLiteral("play_arrow"), 18, Qt::white),
                                   AppLocalizations::in(this).initializeNow(), this);

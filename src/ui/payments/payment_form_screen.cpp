@@ -25,6 +25,7 @@
 #include "ui/shell/payment_methods_hint.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/layout_builder.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -113,6 +114,8 @@ void PaymentFormScreen::open()
     build();
     retranslate();
     showMode();
+    // The chosen partner's name (Latin in an Arabic form, say) starts where the captions start.
+    LeadingAlignment::apply(this);
     load();
 }
 
@@ -532,6 +535,7 @@ void PaymentFormScreen::changeEvent(QEvent* event)
         retranslate();
         showMode();
         showInvoices();
+        LeadingAlignment::apply(this);
     }
     QWidget::changeEvent(event);
 }

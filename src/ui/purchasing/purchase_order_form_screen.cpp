@@ -13,6 +13,7 @@
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/tab_walk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -221,6 +222,8 @@ void PurchaseOrderFormScreen::showLines()
         rows_.push_back(row);
     }
     LeadingAlignment::apply(rowsHost_);
+    // Tab walks the lines before the button and the notes under them.
+    TabWalk::after(rowsHost_, {addProducts_, notesField()});
     showTotal();
 }
 

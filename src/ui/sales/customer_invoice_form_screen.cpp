@@ -9,6 +9,7 @@
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/tab_walk.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -73,6 +74,8 @@ void CustomerInvoiceFormScreen::build()
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
     connect(refresh_, &QToolButton::clicked, this, &CustomerInvoiceFormScreen::reload);
     barRow()->addWidget(refresh_);
+    // Tab goes from DISCARD to the refresh at the bar's end, then into the form.
+    QWidget::setTabOrder(discardButton(), refresh_);
     QWidget* page = body->parentWidget();
     QLayout* header = makeSaleHeader(page, {services_.partners, services_.cloud, services_.frame});
     QLayout* heading = makeProductsHeading(page);
@@ -138,6 +141,8 @@ void CustomerInvoiceFormScreen::showLines()
     deleteButtons_.clear();
     for (std::size_t i = 0; i < state_.lines().size(); ++i) rowsLayout()->addWidget(lineCard(i));
     LeadingAlignment::apply(rowsHost());
+    // Tab walks the lines before the notes under them.
+    TabWalk::after(rowsHost(), {notesField()});
     noLinesLabel()->setVisible(state_.lines().empty());
     showTotal(services_.currency, state_.total());
 }

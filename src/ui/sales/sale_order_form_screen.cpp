@@ -6,6 +6,7 @@
 #include "ui/sales/sale_order_line_row.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/tab_walk.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -23,11 +24,10 @@ using namespace LayoutBuilder;
 
 DocumentFormPage::Look orderLook()
 {
-    DocumentFormPage::Look look{"saveOrder",  "discardOrder",    "orderNumber",
-                                "orderDate",  "deliveryDate",    "local_shipping",
-                                "orderNotes", "orderDatePicker", "deliveryDatePicker"};
-    look.upperSave = true;
-    return look;
+    // SAVE reads as the text table has it ("Save"), unlike the invoice's.
+    return DocumentFormPage::Look{"saveOrder",  "discardOrder",    "orderNumber",
+                                  "orderDate",  "deliveryDate",    "local_shipping",
+                                  "orderNotes", "orderDatePicker", "deliveryDatePicker"};
 }
 
 // The question DISCARD asks when something changed: discard, or save.
@@ -184,6 +184,8 @@ void SaleOrderFormScreen::showLines()
         kept.push_back(row);
     }
     rows_ = std::move(kept);
+    // Tab walks the lines before the notes and the payment method under them.
+    TabWalk::after(rowsHost(), {notesField(), paymentMethod_});
     noLinesLabel()->setVisible(lines.empty());
     showTotal(services_.currency, state_.total());
 }

@@ -22,8 +22,6 @@ ResetAppDataDialog::ResetAppDataDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("resetAppDataDialog"));
     setModal(true);
-    // Its texts are English in both languages.
-    setLayoutDirection(Qt::LeftToRight);
     const QString title = L::in(parent).settingsResetTitle();
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);

@@ -23,7 +23,6 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("resetFinalDialog"));
     setModal(true);
-    setLayoutDirection(Qt::LeftToRight);
     // Outlined fields: in the dark look the dialog and a field share a colour.
     setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid palette(mid); }"

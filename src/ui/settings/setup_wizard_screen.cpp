@@ -122,7 +122,6 @@ SetupWizardScreen::SetupWizardScreen(Services services, std::function<void()> on
 {
     setObjectName(QStringLiteral("setupWizardScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setLayoutDirection(Qt::LeftToRight);  // English texts
     setStyleSheet(QStringLiteral("#setupWizardScreen { background: palette(window); }"));
 
     const auto user = services_.users.currentUser();

@@ -230,6 +230,8 @@ void CashMovementDialog::buildButtons(const QColor& colour)
                                           "border-radius: 4px; } QPushButton:disabled { background: #bdbdbd; }")
                                .arg(colour.name()));
     record_->setEnabled(false);
+    // Enter records (once the record may be made), as the button says; it never cancels.
+    record_->setDefault(true);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(record_, &QPushButton::clicked, this, [this] { save(); });
 }

@@ -140,6 +140,8 @@ void CloseSessionDialog::setUpButtons(const QString& closeText)
         QStringLiteral("QPushButton { background: #c62828; color: white; padding: 6px 14px; "
                        "border-radius: 4px; } QPushButton:disabled { background: #e0a0a0; }"));
     close_->setEnabled(false);
+    // Enter closes (once the count may close the shift), as the button says; it never cancels.
+    close_->setDefault(true);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(close_, &QPushButton::clicked, this, [this] { onClose(); });
 }

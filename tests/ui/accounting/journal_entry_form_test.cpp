@@ -4,6 +4,7 @@
 #include "core/partners/partner_store.h"
 #include "ledger_screens_fixture.h"
 #include "support/broken_table.h"
+#include "support/tab_order.h"
 #include "ui/accounting/journal_entry_form_screen.h"
 #include "ui/accounting/journal_entry_line_row.h"
 #include "ui/accounting/journal_partner_model.h"
@@ -457,3 +458,16 @@ TEST_F(JournalEntryFormTest, AnEntryDeletedMeanwhileSaysSoAndAFailedLoadLeavesTh
 }
 
 }  // namespace
+
+TEST_F(JournalEntryFormTest, TabWalksTheHeaderTheLinesThenTheButtonUnderThem)
+{
+    const QStringList line{"lineAccountBox", "linePartnerButton", "lineLabelField",
+                           "lineDebitField", "lineCreditField",   "lineRemoveButton"};
+    const QStringList head{"saveButton", "discardButton",   "refreshButton",  "QScrollArea",
+                           "journalBox", "entryDateButton", "referenceField", "memoField"};
+    open();
+    EXPECT_EQ(tabOrderOf(form), (head + line + line + QStringList{"addLineButton"}));
+    // A line added goes where it stands: under the others, over the button.
+    QTest::mouseClick(form->addLineButton(), Qt::LeftButton);
+    EXPECT_EQ(tabOrderOf(form), (head + line + line + line + QStringList{"addLineButton"}));
+}

@@ -8,6 +8,7 @@
 #include "ui/inventory/uom_initialization_screen.h"
 #include "ui/inventory/uom_screen.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/material_icons.h"
 #include "uom_screens_fixture.h"
 
 #include <QApplication>
@@ -121,6 +122,13 @@ TEST_P(UomLooks, SetUpScreen)
     store.writeTable(UomConversionService::kCategoryTable, {});
     auto* screen = show(new UomInitializationScreen(store), QStringLiteral("Multi-UOM Setup"));
     ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 10000));
+    // Its texts are the language's, and so is the way it reads.
+    EXPECT_EQ(screen->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    EXPECT_EQ(screen->goBackButton()->layoutDirection(), screen->layoutDirection());
+    // Its back arrow points to where the language reads from.
+    const QString arrow = arabic ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back");
+    EXPECT_EQ(screen->goBackButton()->icon().pixmap(18).toImage(),
+              MaterialIcons::icon(arrow, 18, Qt::white).pixmap(18).toImage());
     saveScreenshot(navigator, QStringLiteral("uom_setup") + suffix);
     screen->initialize();
     ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 10000));

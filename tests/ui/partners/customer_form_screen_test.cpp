@@ -2,6 +2,7 @@
 #include "core/data/app_database.h"
 #include "core/data/sqlite_database.h"
 #include "core/partners/partners_fixture.h"
+#include "support/tab_order.h"
 #include "ui/partners/address_form_dialog.h"
 #include "ui/partners/form_field.h"
 #include "ui/shell/navigator.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -192,3 +195,23 @@ TEST_F(CustomerFormScreenTest, AFailedSaveShowsTheErrorAndKeepsTheInput)
 }
 
 }  // namespace
+
+TEST_F(CustomerFormScreenTest, TabWalksTheBarThenTheFieldsTopToBottom)
+{
+    CustomerFormScreen* form = open();
+    const QStringList stops = tabOrderOf(form);
+    ASSERT_EQ(stops.size(), 15);
+    EXPECT_EQ(stops.mid(0, 3), (QStringList{"saveButton", "discardButton", "QScrollArea"}));
+    EXPECT_EQ(stops.mid(12), (QStringList{"reportLanguageBox", "addAddressButton", "activeSwitch"}));
+    // The fields between, in the order they stand: each one's input is the next stop.
+    const std::vector<QWidget*> fields{form->nameField()->input(),    form->emailField()->input(),
+                                       form->phoneField()->input(),   form->websiteField()->input(),
+                                       form->addressField()->input(), form->cityField()->input(),
+                                       form->countryField()->input(), form->taxIdField()->input(),
+                                       form->notesField()->input(),   form->reportLanguageBox()};
+    std::vector<QWidget*> walked;
+    for (QWidget* w = fields.front(); w != form && walked.size() < fields.size(); w = w->nextInFocusChain()) {
+        if (std::find(fields.begin(), fields.end(), w) != fields.end()) walked.push_back(w);
+    }
+    EXPECT_EQ(walked, fields);
+}

@@ -7,6 +7,7 @@
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "support/shown_text.h"
+#include "support/tab_order.h"
 #include "ui/payments/collection_payment_screen.h"
 #include "ui/users/users_fixture.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -287,3 +289,36 @@ INSTANTIATE_TEST_SUITE_P(Languages, PaymentFormLooks,
                                             ::testing::Values(ThemeMode::light, ThemeMode::dark)));
 
 }  // namespace
+
+TEST_F(PaymentFormFixture, TabWalksTheBarTheFieldsThenTheOpenInvoices)
+{
+    const QStringList fields{"confirmPayment", "discardPayment", "QScrollArea",   "customerSearch",
+                             "customerList",   "paymentAmount",  "paymentMethod", "paymentMemo"};
+    PaymentFormScreen* form = open();
+    EXPECT_EQ(tabOrderOf(form), fields);
+    chooseMona(form);
+    EXPECT_EQ(tabOrderOf(form), (fields + QStringList{"QCheckBox", "QCheckBox"}));
+}
+
+// The chosen customer's name starts where the captions start, also when a
+// Latin name stands in an Arabic form.
+TEST_F(PaymentFormFixture, TheChosenNameStartsAtTheLeadingEdgeInEitherLanguage)
+{
+    struct LookBack {
+        ~LookBack() { resetLook(); }
+    } back;
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        const bool arabic = applyLook(scope, QString::fromLatin1(code), ThemeMode::light);
+        PaymentFormScreen* form = open();
+        chooseMona(form);
+        auto* chosen = form->findChild<QLabel*>(QStringLiteral("chosenCustomer"));
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_EQ(chosen->text(), QStringLiteral("Mona Adel"));
+        // A label draws plain text by the text's own direction.
+        const Qt::Alignment drawn = QStyle::visualAlignment(
+            chosen->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, chosen->alignment());
+        EXPECT_EQ(drawn & (Qt::AlignLeft | Qt::AlignRight), arabic ? Qt::AlignRight : Qt::AlignLeft);
+        delete form;
+    }
+}

@@ -1,4 +1,5 @@
 #include "purchase_form_fixture.h"
+#include "support/tab_order.h"
 #include "ui/catalog/product_screens.h"
 #include "ui/partners/form_field.h"
 #include "ui/partners/supplier_form_screen.h"
@@ -261,4 +262,26 @@ TEST_F(PurchaseFormTest, SavingIsRefusedWithoutTheRight)
     EXPECT_TRUE(snackText(form).startsWith("Error saving order: "));
     EXPECT_EQ(store.countRecords(PurchaseOrderService::kTable), 0u);
     EXPECT_TRUE(form->saveButton()->isEnabled());
+}
+
+TEST_F(PurchaseFormTest, TabWalksTheHeaderTheLinesThenWhatStandsUnderThem)
+{
+    const QStringList head{"saveBill",     "discardBill", "QScrollArea", "billNumber",
+                           "billSupplier", "newSupplier", "orderDate",   "expectedDate"};
+    const QStringList under{"addProducts", "billNotes"};
+    auto* form = open();
+    EXPECT_EQ(tabOrderOf(form), head + under);
+    // A scanned line comes where it stands: over ADD PRODUCTS and the notes.
+    form->setFocus();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form;
+    tick(1000);
+    for (const QChar c : QStringLiteral("TEA-1")) {
+        QTest::keyClick(target, c.toLatin1());
+        tick(10);
+    }
+    QTest::keyClick(target, Qt::Key_Return);
+    ASSERT_EQ(form->rows().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->rows()[0]->isVisible(); }, 5000));
+    const QStringList line{"lineProduct", "lineQuantity", "lineUnit", "linePrice", "lineTax", "lineDelete"};
+    EXPECT_EQ(tabOrderOf(form), head + line + under);
 }

@@ -1,5 +1,6 @@
 #include "ui/sales/customer_invoice_form_screen.h"
 #include "invoice_screens_fixture.h"
+#include "support/tab_order.h"
 #include "ui/sales/customer_invoice_line_dialog.h"
 
 #include <QCalendarWidget>
@@ -209,4 +210,17 @@ TEST_F(InvoiceFormTest, ATypedNumberOutlastsARefresh)
     QTest::mouseClick(form->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
     EXPECT_EQ(form->numberField()->text(), "INV/HAND/7");
+}
+
+TEST_F(InvoiceFormTest, TabWalksTheBarTheHeaderTheLinesThenTheNotes)
+{
+    const QStringList head{"saveInvoice",   "discardInvoice", "refreshButton",  "QScrollArea",
+                           "invoiceNumber", "newCustomer",    "customerSearch", "customerList",
+                           "invoiceDate",   "dueDate",        "addProducts"};
+    auto* form = open();
+    EXPECT_EQ(tabOrderOf(form), (head + QStringList{"invoiceNotes"}));
+    form->addItems({item(kWrap, "Falafel wrap", 7.5, 10), item(kWrap, "Falafel wrap", 7.5, 10)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->editButton(1) && form->editButton(1)->isVisible(); }, 5000));
+    EXPECT_EQ(tabOrderOf(form),
+              (head + QStringList{"editLine", "deleteLine", "editLine", "deleteLine", "invoiceNotes"}));
 }

@@ -1,5 +1,6 @@
 #include "ui/sales/sale_order_form_screen.h"
 #include "sale_order_screens_fixture.h"
+#include "support/tab_order.h"
 #include "ui/sales/sale_order_line_row.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/date_pick_dialog.h"
@@ -256,4 +257,26 @@ TEST_F(SaleOrderFormTest, ATypedNumberOutlastsAReload)
     form->reload();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
     EXPECT_EQ(form->numberField()->text(), "SO/HAND/9");
+}
+
+TEST_F(SaleOrderFormTest, TabWalksTheHeaderTheLinesThenWhatStandsUnderThem)
+{
+    const QStringList head{"saveOrder",      "discardOrder", "QScrollArea", "orderNumber",  "newCustomer",
+                           "customerSearch", "customerList", "orderDate",   "deliveryDate", "addProducts"};
+    const QStringList line{"lineProduct", "lineQuantity", "lineUnit", "linePrice", "lineTax", "removeLine"};
+    const QStringList under{"orderNotes", "paymentMethod"};
+    auto* form = open();
+    EXPECT_EQ(tabOrderOf(form), head + under);
+    form->addItems({pickItem(kWrap, "Falafel wrap", 2.5, 100)});
+    form->addItems({pickItem(kMug, "Blue mug", 20, 100)});
+    ASSERT_EQ(form->rows().size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->rows()[1]->isVisible(); }, 5000));
+    EXPECT_EQ(tabOrderOf(form), head + line + line + under);
+}
+
+TEST_F(SaleOrderFormTest, TheBarReadsItsButtonsAsTheTextTableHasThem)
+{
+    auto* form = open();
+    EXPECT_EQ(form->saveButton()->text(), "Save");
+    EXPECT_EQ(form->discardButton()->text(), "DISCARD");
 }

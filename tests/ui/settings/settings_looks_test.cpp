@@ -140,6 +140,8 @@ TEST_P(SettingsLooks, SetupWizardPages)
     wizard.resize(1280, 720);
     wizard.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    // Its texts are the language's, and so is the way it reads.
+    EXPECT_EQ(wizard.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     for (int i = 0; i < wizard.pages().size(); ++i) {
         QCoreApplication::processEvents();
         saveScreenshot(wizard, QStringLiteral("wizard_%1").arg(i + 1) + suffix);
@@ -158,6 +160,9 @@ TEST_P(SettingsLooks, Dialogs)
     ResetFinalDialog final(&page);
     final.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&final));
+    // The two questions of a reset read in the language's direction.
+    EXPECT_EQ(first.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    EXPECT_EQ(final.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     saveScreenshot(final, QStringLiteral("reset_final_dialog") + suffix);
     CountryDialog countries(&page, CountriesData::findByCountryCode(QStringLiteral("SA")));
     countries.show();

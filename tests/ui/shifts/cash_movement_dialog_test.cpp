@@ -11,12 +11,14 @@
 #include "core/users/signed_in_user.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
+#include "support/tab_order.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -300,3 +302,31 @@ TEST_P(CashMovementDialogLooks, ACashOutAboveTheDrawerIsRefusedWithWhatIsAvailab
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CashMovementDialogLooks,
                          ::testing::Combine(::testing::Values("en", "ar"),
                                             ::testing::Values(ThemeMode::light, ThemeMode::dark)));
+
+TEST_F(CashMovementDialogTest, TabWalksTheFormAndEnterRecordsAsTheButtonSays)
+{
+    sessions->createSession(newShift(100));
+    QPointer<CashMovementDialog> expense = open("expense");
+    ASSERT_NE(expense, nullptr);
+    EXPECT_EQ(tabOrderOf(expense),
+              (QStringList{"amountField", "categoryBox", "noteField", "vendorField", "cancelButton", "recordButton"}));
+    // Escape cancels, as CANCEL does.
+    QTest::keyClick(expense, Qt::Key_Escape);
+    EXPECT_TRUE(!expense || !expense->isVisible());
+
+    QPointer<CashMovementDialog> dialog = open("cash_in");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(tabOrderOf(dialog),
+              (QStringList{"amountField", "categoryBox", "noteField", "cancelButton", "recordButton"}));
+    // Enter before the record may be made does nothing.
+    QTest::keyClick(dialog->amountField(), Qt::Key_Return);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(store.countRecords("cash_movements"), 0u);
+    // Then it records what was typed, as RECORD does.
+    QTest::keyClicks(dialog->amountField(), QStringLiteral("10"));
+    dialog->noteField()->setPlainText(QStringLiteral("float"));
+    ASSERT_TRUE(dialog->recordButton()->isEnabled());
+    QTest::keyClick(dialog->amountField(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.countRecords("cash_movements") == 1u; }, 5000));
+}

@@ -2,6 +2,7 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/shifts/shifts_fixture.h"
 #include "support/screenshots.h"
+#include "support/tab_order.h"
 #include "ui/widgets/bidi_text.h"
 
 #include <QApplication>
@@ -300,4 +301,15 @@ TEST(CloseSessionDialogIcons, FollowTheTenderName)
     EXPECT_EQ(CloseSessionDialog::paymentIconName("Bank transfer"), "account_balance");
     EXPECT_EQ(CloseSessionDialog::paymentIconName("Customer account"), "person_outline");
     EXPECT_EQ(CloseSessionDialog::paymentIconName("Voucher"), "payment");
+}
+
+TEST_F(CloseSessionDialogTest, TabWalksTheCountAndEnterClosesAsTheButtonSays)
+{
+    auto dialog = openDialog(openShift(10));
+    EXPECT_EQ(tabOrderOf(dialog.get()),
+              (QStringList{"closingCashField", "notesField", "cancelButton", "closeButton", "figuresScroll"}));
+    dialog->closingCashField()->setText("10");
+    ASSERT_TRUE(dialog->closeButton()->isEnabled());
+    QTest::keyClick(dialog->closingCashField(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
