@@ -36,22 +36,25 @@ QString fieldsSheet(const OdooTheme::Colors& t)
     return s;
 }
 
-QString buttonsSheet(const OdooTheme::Colors& t)
+QString buttonsSheet(const OdooTheme::Colors& t, bool rightToLeft)
 {
     QString s;
     // Raised buttons in the primary colour; flat ones are text buttons. One
     // that is off is a plain grey, so that it does not look ready to press.
-    // No text-align here nor on a screen's button that should be centred: a
-    // button with one set draws its words at one edge and its icon in the
-    // middle in right-to-left screens, while left unset it keeps both
-    // together in the middle.
+    // A button wider than its words keeps its icon and words together in the
+    // middle only when the sheet's text alignment matches the application's
+    // direction: unset while the application reads left to right, centred
+    // once it reads right to left. Otherwise the words go to one edge and
+    // the icon stays in the middle. So no screen's button that should be
+    // centred sets one of its own.
     s += QStringLiteral(
              "QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
-             " padding: 8px 16px; font-weight: 600; }"
+             " padding: 8px 16px; font-weight: 600;%6 }"
              "QPushButton:hover { background: %3; }"
              "QPushButton:disabled { background: %4; color: %5; }")
              .arg(css(t.primary), css(t.onPrimary), css(t.primary.lighter(110)),
-                  css(QColor::fromHsv(0, 0, t.divider.value())), css(t.smallLabel));
+                  css(QColor::fromHsv(0, 0, t.divider.value())), css(t.smallLabel),
+                  rightToLeft ? QStringLiteral(" text-align: center;") : QString());
     s += QStringLiteral(
              "QPushButton[flat=\"true\"] { background: transparent; color: %1; padding: 6px 8px; }"
              "QPushButton[flat=\"true\"]:hover { background: %2; }")
@@ -230,16 +233,17 @@ QPalette OdooTheme::palette(const Colors& t)
     return p;
 }
 
-QString OdooTheme::styleSheet(const Colors& t)
+QString OdooTheme::styleSheet(const Colors& t, bool rightToLeft)
 {
-    return fieldsSheet(t) + buttonsSheet(t) + menusAndDialogsSheet(t) + scrollBarsSheet(t) + surfacesSheet(t);
+    return fieldsSheet(t) + buttonsSheet(t, rightToLeft) + menusAndDialogsSheet(t) + scrollBarsSheet(t) +
+           surfacesSheet(t);
 }
 
 void OdooTheme::apply(ThemeMode mode, bool arabic)
 {
     const Colors& theme = of(mode);
     QApplication::setPalette(palette(theme));
-    qApp->setStyleSheet(styleSheet(theme));
+    qApp->setStyleSheet(styleSheet(theme, arabic));
     QFont font = QApplication::font();
     static const QString latinFamily = font.family();
     font.setFamily(arabic ? QString::fromLatin1(kArabicFamily) : latinFamily);

@@ -30,7 +30,7 @@ public:
     static const Colors& of(ThemeMode mode);
 
     static QPalette palette(const Colors& theme);
-    static QString styleSheet(const Colors& theme);
+    static QString styleSheet(const Colors& theme, bool rightToLeft = false);
 
     // Puts the look of this mode on the application; in Arabic every text
     // is set in Noto Kufi Arabic.

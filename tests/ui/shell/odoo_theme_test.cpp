@@ -21,7 +21,11 @@ namespace {
 
 class DialogFieldLooks : public ::testing::TestWithParam<ThemeMode> {
 protected:
-    void TearDown() override { OdooTheme::apply(ThemeMode::light, false); }
+    void TearDown() override
+    {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        OdooTheme::apply(ThemeMode::light, false);
+    }
 };
 
 int colourDistance(QRgb a, QRgb b)
@@ -156,14 +160,16 @@ TEST_P(DialogFieldLooks, TheAccentReadsOnEverySurface)
 }
 
 // A button wider than its label keeps its icon and its words together in the
-// middle, the icon on the leading side: at the right in Arabic.
+// middle, the icon on the leading side: at the right in Arabic. The direction
+// is the application's, with the look for its language, as the program sets
+// them.
 TEST_P(DialogFieldLooks, AWideButtonCentresItsIconWithItsWordsInEitherDirection)
 {
-    OdooTheme::apply(GetParam(), false);
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        OdooTheme::apply(GetParam(), direction == Qt::RightToLeft);
         QWidget page;
-        page.setLayoutDirection(direction);
         auto* column = new QVBoxLayout(&page);
         auto* button = new QPushButton(QStringLiteral("تسجيل الدفع"), &page);
         column->addWidget(button);
