@@ -35,13 +35,7 @@ CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& categ
     const Json row = category.value_or(Json::object());
     setWindowTitle(editing ? L::in(this).editCategory() : L::in(this).addCategory());
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(8);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setProperty("role", QStringLiteral("title"));
-    column->addWidget(heading);
+    QVBoxLayout* column = CatalogLook::dialogColumn(this, 8);
 
     column->addWidget(categoryFieldLabel(L::in(this).categoryName() + QStringLiteral(" *"), this));
     name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), this);

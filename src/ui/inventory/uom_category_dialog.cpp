@@ -34,13 +34,7 @@ UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>&
     const Json row = category.value_or(Json::object());
     setWindowTitle(editing ? L::in(this).editUomCategory() : L::in(this).addUomCategory());
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(6);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setProperty("role", QStringLiteral("title"));
-    column->addWidget(heading);
+    QVBoxLayout* column = CatalogLook::dialogColumn(this, 6);
     const QString hint = L::in(this).uomCategoryExamples();
 
     column->addWidget(uomCategoryFieldLabel(L::in(this).nameEnglish() + QStringLiteral(" *"), this));

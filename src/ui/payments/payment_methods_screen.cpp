@@ -107,10 +107,7 @@ void PaymentMethodsScreen::build()
     syncedText_->setWordWrap(false);
     syncedRow->addWidget(syncedText_);
     synced_->hide();
-    refresh_ = new QToolButton(this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kMethodsGrey));
-    refresh_->setAutoRaise(true);
+    refresh_ = ListPages::refreshButton(this, kMethodsGrey);
     connect(refresh_, &QToolButton::clicked, this, &PaymentMethodsScreen::loadPaymentMethods);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 4);
@@ -129,32 +126,13 @@ void PaymentMethodsScreen::build()
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kMethodsBlue, pages_));
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(QStringLiteral("noPaymentMethods"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("payment"), 72, kMethodsGrey), 0,
-                           Qt::AlignHCenter);
-    emptyTitle_ = methodsLabel(empty_, {});
-    QFont bold = emptyTitle_->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    emptyTitle_->setFont(bold);
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyHint_ = methodsLabel(empty_, {}, "secondary");
-    emptyHint_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyTitle_);
-    emptyColumn->addWidget(emptyHint_);
-    emptyColumn->addStretch(2);
+    const ListPages::Empty empty =
+        ListPages::emptyPage(pages_, QStringLiteral("noPaymentMethods"), QStringLiteral("payment"), kMethodsGrey);
+    empty_ = empty.page;
+    emptyTitle_ = empty.title;
+    emptyHint_ = empty.hint;
     pages_->addWidget(empty_);
-    auto* scroll = ListPages::scrollArea(pages_);
-    auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 0, 16, 16);
-    list_->setSpacing(8);
-    list_->addStretch(1);
-    scroll->setWidget(content);
-    pages_->addWidget(scroll);
+    pages_->addWidget(ListPages::cardColumn(pages_, QMargins(16, 0, 16, 16), 8, list_));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -69,10 +69,7 @@ void NetworkPrintersScreen::build()
     new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
     new_->setText(AppLocalizations::in(this).newButton());
     connect(new_, &QPushButton::clicked, this, [this] { showPrinterDialog(); });
-    refresh_ = new QToolButton(this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, W::kGrey));
-    refresh_->setAutoRaise(true);
+    refresh_ = ListPages::refreshButton(this, W::kGrey);
     connect(refresh_, &QToolButton::clicked, this, &NetworkPrintersScreen::loadPrinters);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 4);
@@ -83,28 +80,13 @@ void NetworkPrintersScreen::build()
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(W::kBlue, pages_));
 
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(QStringLiteral("noNetworkPrinters"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(W::icon(empty_, QStringLiteral("print"), 72, W::kGrey), 0, Qt::AlignHCenter);
-    emptyTitle_ = W::heading(empty_, {}, 18);
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyHint_ = W::label(empty_, {}, "secondary");
-    emptyHint_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyTitle_);
-    emptyColumn->addWidget(emptyHint_);
-    emptyColumn->addStretch(2);
+    const ListPages::Empty empty =
+        ListPages::emptyPage(pages_, QStringLiteral("noNetworkPrinters"), QStringLiteral("print"), W::kGrey);
+    empty_ = empty.page;
+    emptyTitle_ = empty.title;
+    emptyHint_ = empty.hint;
     pages_->addWidget(empty_);
-
-    auto* scroll = ListPages::scrollArea(pages_);
-    auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 8, 16, 16);
-    list_->setSpacing(8);
-    list_->addStretch(1);
-    scroll->setWidget(content);
-    pages_->addWidget(scroll);
+    pages_->addWidget(ListPages::cardColumn(pages_, QMargins(16, 8, 16, 16), 8, list_));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
