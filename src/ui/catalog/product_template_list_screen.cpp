@@ -201,7 +201,7 @@ private:
 
 }  // namespace
 
-ProductTemplateListScreen::Services ProductTemplateListScreen::Services::of(
+ProductTemplateListScreen::Services ProductTemplateListScreen::servicesOf(
     const ProductTemplateFormScreen::Services& form)
 {
     const CsvImportService imports(form.store, form.images, form.moves);

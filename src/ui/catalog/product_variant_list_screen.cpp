@@ -48,8 +48,7 @@ QLabel* variantListLabel(QWidget* parent, const char* role)
 
 }  // namespace
 
-ProductVariantListScreen::Services ProductVariantListScreen::Services::of(
-    const ProductTemplateFormScreen::Services& form)
+ProductVariantListScreen::Services ProductVariantListScreen::servicesOf(const ProductTemplateFormScreen::Services& form)
 {
     const CsvImportService imports(form.store, form.images, form.moves);
     return Services{form, form.currency,

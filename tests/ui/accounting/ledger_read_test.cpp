@@ -18,28 +18,37 @@ struct LedgerReadSeen {
     int ended = 0;
 };
 
-void ledgerReadInto(LedgerListPage& page, int& reads, LedgerReadSeen& seen, std::function<QString()> read)
-{
-    LedgerRead::latest(
-        &page, reads, &page, std::move(read), [&seen](QString value) { seen.taken << value; },
-        [&seen] { ++seen.shown; }, [&seen] { ++seen.ended; });
-}
+// A shown ledger page whose reads are counted into `seen`.
+class LedgerReadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page.resize(600, 400);
+        page.show();
+    }
+
+    void read(std::function<QString()> work)
+    {
+        LedgerRead::latest(
+            &page, reads, &page, std::move(work), [this](QString value) { seen.taken << value; },
+            [this] { ++seen.shown; }, [this] { ++seen.ended; });
+    }
+
+    LedgerListPage page;
+    int reads = 0;
+    LedgerReadSeen seen;
+};
 
 }  // namespace
 
-TEST(LedgerRead, AnEarlierReadThatEndsLastIsDropped)
+TEST_F(LedgerReadTest, AnEarlierReadThatEndsLastIsDropped)
 {
-    LedgerListPage page;
-    page.resize(600, 400);
-    page.show();
-    int reads = 0;
-    LedgerReadSeen seen;
     QSemaphore release;
-    ledgerReadInto(page, reads, seen, [&release] {
+    read([&release] {
         release.acquire();
         return QStringLiteral("older");
     });
-    ledgerReadInto(page, reads, seen, [] { return QStringLiteral("newer"); });
+    read([] { return QStringLiteral("newer"); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.ended == 1; }, 5000));
     release.release();
     QThreadPool::globalInstance()->waitForDone();
@@ -51,14 +60,9 @@ TEST(LedgerRead, AnEarlierReadThatEndsLastIsDropped)
     EXPECT_EQ(reads, 2);
 }
 
-TEST(LedgerRead, AFailedReadRedrawsWhatWasShownAndSaysTheError)
+TEST_F(LedgerReadTest, AFailedReadRedrawsWhatWasShownAndSaysTheError)
 {
-    LedgerListPage page;
-    page.resize(600, 400);
-    page.show();
-    int reads = 0;
-    LedgerReadSeen seen;
-    ledgerReadInto(page, reads, seen, []() -> QString { throw PosError(QStringLiteral("disk gone")); });
+    read([]() -> QString { throw PosError(QStringLiteral("disk gone")); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.ended == 1; }, 5000));
 
     EXPECT_TRUE(seen.taken.isEmpty());
