@@ -6,7 +6,6 @@
 #include "core/printing/order_receipt_reprint.h"
 #include "core/printing/receipt_numbers.h"
 #include "core/settings/currency_format.h"
-#include "ui/shell/navigator.h"
 #include "ui/shifts/list_card.h"
 #include "ui/shifts/order_state_look.h"
 #include "ui/users/users_look.h"
@@ -53,13 +52,7 @@ void OrderDetailsScreen::build()
 {
     const QColor iconColor = UsersLook::colors().secondaryText;
     auto* bar = new QHBoxLayout;
-    back_ = UsersLook::iconButton(
-        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
-        iconColor, QString(), this);
-    back_->setObjectName(QStringLiteral("backButton"));
-    connect(back_, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
-    });
+    back_ = UsersLook::backButton(this, iconColor);
     bar->addWidget(back_);
     title_ = new QLabel(this);
     title_->setProperty("role", QStringLiteral("heading"));

@@ -267,13 +267,7 @@ SessionDetailsScreen::SessionDetailsScreen(PosSession session, ShiftScreenServic
 void SessionDetailsScreen::build()
 {
     const QColor iconColor = UsersLook::colors().secondaryText;
-    back_ = UsersLook::iconButton(
-        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
-        iconColor, QString(), this);
-    back_->setObjectName(QStringLiteral("backButton"));
-    connect(back_, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
-    });
+    back_ = UsersLook::backButton(this, iconColor);
     auto* title = sessionDetailsLabel(L::in(this).sessionDetailsTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     liquidity_ = UsersLook::iconButton(QStringLiteral("account_balance_wallet"), 22, iconColor,
