@@ -126,12 +126,8 @@ void PaymentMethodsScreen::build()
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kMethodsBlue, pages_));
-    const ListPages::Empty empty =
-        ListPages::emptyPage(pages_, QStringLiteral("noPaymentMethods"), QStringLiteral("payment"), kMethodsGrey);
-    empty_ = empty.page;
-    emptyTitle_ = empty.title;
-    emptyHint_ = empty.hint;
-    pages_->addWidget(empty_);
+    empty_ = ListPages::emptyPage(pages_, QStringLiteral("noPaymentMethods"), QStringLiteral("payment"), kMethodsGrey);
+    pages_->addWidget(empty_.page);
     pages_->addWidget(ListPages::cardColumn(pages_, QMargins(16, 0, 16, 16), 8, list_));
 
     auto* outer = new QVBoxLayout(this);
@@ -148,8 +144,8 @@ void PaymentMethodsScreen::retranslate()
     syncedText_->setText(L::in(this).paymentMethodsSyncedFromOdoo());
     refresh_->setToolTip(L::in(this).refresh());
     search_->setPlaceholderText(L::in(this).paymentMethodsSearchHint());
-    emptyTitle_->setText(L::in(this).paymentMethodsEmptyTitle());
-    emptyHint_->setText(L::in(this).paymentMethodsEmptyMessage());
+    empty_.title->setText(L::in(this).paymentMethodsEmptyTitle());
+    empty_.hint->setText(L::in(this).paymentMethodsEmptyMessage());
     if (!loading_) showMethods();
 }
 
@@ -167,7 +163,10 @@ PaymentMethodFormDialog* PaymentMethodsScreen::formDialog() const { return dialo
 
 ConfirmationDialog* PaymentMethodsScreen::deleteDialog() const { return deleteDialog_; }
 
-QWidget* PaymentMethodsScreen::emptyState() const { return pages_->currentWidget() == empty_ ? empty_ : nullptr; }
+QWidget* PaymentMethodsScreen::emptyState() const
+{
+    return pages_->currentWidget() == empty_.page ? empty_.page : nullptr;
+}
 
 void PaymentMethodsScreen::loadPaymentMethods()
 {
@@ -209,7 +208,7 @@ void PaymentMethodsScreen::showMethods()
     for (const PaymentMethod& method : filtered_) fresh << card(method);
     ListPages::replaceCards(list_, cards_, fresh);
     if (filtered_.empty()) {
-        pages_->setCurrentWidget(empty_);
+        pages_->setCurrentWidget(empty_.page);
         return;
     }
     LeadingAlignment::apply(list_->parentWidget());

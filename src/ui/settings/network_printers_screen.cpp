@@ -80,12 +80,8 @@ void NetworkPrintersScreen::build()
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(W::kBlue, pages_));
 
-    const ListPages::Empty empty =
-        ListPages::emptyPage(pages_, QStringLiteral("noNetworkPrinters"), QStringLiteral("print"), W::kGrey);
-    empty_ = empty.page;
-    emptyTitle_ = empty.title;
-    emptyHint_ = empty.hint;
-    pages_->addWidget(empty_);
+    empty_ = ListPages::emptyPage(pages_, QStringLiteral("noNetworkPrinters"), QStringLiteral("print"), W::kGrey);
+    pages_->addWidget(empty_.page);
     pages_->addWidget(ListPages::cardColumn(pages_, QMargins(16, 8, 16, 16), 8, list_));
 
     auto* outer = new QVBoxLayout(this);
@@ -100,8 +96,8 @@ void NetworkPrintersScreen::retranslate()
     const AppLocalizations* shared = &AppLocalizations::in(this);
     const W::Texts texts = shared;
     refresh_->setToolTip(texts->refresh());
-    emptyTitle_->setText(texts->noNetworkPrintersConfigured());
-    emptyHint_->setText(texts->addAPrinterToStartPrintingToKitchen());
+    empty_.title->setText(texts->noNetworkPrintersConfigured());
+    empty_.hint->setText(texts->addAPrinterToStartPrintingToKitchen());
     if (!loading_) showPrinters();
 }
 
@@ -115,7 +111,10 @@ NetworkPrinterDialog* NetworkPrintersScreen::printerDialog() const { return dial
 
 ConfirmationDialog* NetworkPrintersScreen::deleteDialog() const { return deleteDialog_; }
 
-QWidget* NetworkPrintersScreen::emptyState() const { return pages_->currentWidget() == empty_ ? empty_ : nullptr; }
+QWidget* NetworkPrintersScreen::emptyState() const
+{
+    return pages_->currentWidget() == empty_.page ? empty_.page : nullptr;
+}
 
 void NetworkPrintersScreen::loadPrinters()
 {
@@ -133,7 +132,7 @@ void NetworkPrintersScreen::showPrinters()
     for (const NetworkPrinter& printer : printers_) fresh << card(printer);
     ListPages::replaceCards(list_, cards_, fresh);
     if (printers_.empty()) {
-        pages_->setCurrentWidget(empty_);
+        pages_->setCurrentWidget(empty_.page);
         return;
     }
     LeadingAlignment::apply(list_->parentWidget());
