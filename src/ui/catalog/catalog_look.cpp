@@ -101,6 +101,13 @@ QVBoxLayout* CatalogLook::dialogColumn(QDialog* dialog, int spacing)
     return column;
 }
 
+QLabel* CatalogLook::fieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("fieldLabel"));
+    return label;
+}
+
 QLabel* CatalogLook::badge(const QString& text, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);

@@ -34,6 +34,9 @@ public:
     // window title as its heading.
     static QVBoxLayout* dialogColumn(QDialog* dialog, int spacing);
 
+    // The label over a dialog's field (its "fieldLabel" role).
+    static QLabel* fieldLabel(const QString& text, QWidget* parent);
+
     // A small rounded label in `color` on a tint of it.
     static QLabel* badge(const QString& text, const QColor& color, QWidget* parent);
     static void paintBadge(QLabel* label, const QColor& color);
