@@ -16,4 +16,10 @@ struct ProductListServices {
     CurrencyFormat& currency;
     // Builds the CSV import run of the Import button.
     std::function<CsvImportRunner*(QWidget* host)> importRunner;
+
+    // The list of templates, or of variants, over the form's services: their
+    // currency, and that list's CSV import over their store, pictures and
+    // stock moves.
+    static ProductListServices forTemplates(const ProductTemplateFormScreen::Services& form);
+    static ProductListServices forVariants(const ProductTemplateFormScreen::Services& form);
 };

@@ -53,9 +53,6 @@ public:
     static constexpr int kSearchDelayMs = 200;
 
     using Services = ProductListServices;
-    // The list over the form's services: their currency, and the template
-    // import over their store, pictures and stock moves.
-    static Services servicesOf(const ProductTemplateFormScreen::Services& form);
 
     explicit ProductTemplateListScreen(Services services, QWidget* parent = nullptr);
     ~ProductTemplateListScreen() override;

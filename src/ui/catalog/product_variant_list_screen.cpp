@@ -48,13 +48,6 @@ QLabel* variantListLabel(QWidget* parent, const char* role)
 
 }  // namespace
 
-ProductVariantListScreen::Services ProductVariantListScreen::servicesOf(const ProductTemplateFormScreen::Services& form)
-{
-    const CsvImportService imports(form.store, form.images, form.moves);
-    return Services{form, form.currency,
-                    [imports](QWidget* host) { return CsvImportRunner::productVariants(host, imports); }};
-}
-
 ProductVariantListScreen::ProductVariantListScreen(std::optional<long long> templateId, Services services,
                                                    QWidget* parent)
     : QWidget(parent),

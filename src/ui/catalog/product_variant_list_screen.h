@@ -40,9 +40,6 @@ public:
     static constexpr int kSearchDelayMs = 200;
 
     using Services = ProductListServices;
-    // The form's services, its currency, and the variants' CSV import over
-    // its store, images and stock moves.
-    static Services servicesOf(const ProductTemplateFormScreen::Services& form);
 
     ProductVariantListScreen(std::optional<long long> templateId, Services services, QWidget* parent = nullptr);
     ~ProductVariantListScreen() override;
