@@ -177,6 +177,12 @@ double realOr(const Json& record, const char* key, double fallback)
 
 std::optional<double> optionalReal(const Json& record, const char* key) { return memberReal(member(record, key), key); }
 
+double lenientRealOr(const Json& record, const char* key, double fallback)
+{
+    const Json* value = member(record, key);
+    return value && value->is_number() ? value->get<double>() : fallback;
+}
+
 std::optional<double> memberReal(const Json* value, const char* key)
 {
     const Json* v = present(value);

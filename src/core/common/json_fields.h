@@ -60,6 +60,9 @@ long long requireWholeNumber(const Json& record, const char* key);
 double realOr(const Json& record, const char* key, double fallback);
 // Any number, or none when missing.
 std::optional<double> optionalReal(const Json& record, const char* key);
+// Any number (an integer widens); the fallback when missing or of another
+// kind. Never fails.
+double lenientRealOr(const Json& record, const char* key, double fallback);
 // Any number, required.
 double requireReal(const Json& record, const char* key);
 // A flag stored as 1 or 0: true only when the value is the number 1 (1 or

@@ -1,11 +1,11 @@
 #include "ui/accounting/account_list_screen.h"
 
 #include "core/accounting/accounting_service.h"
-#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/account_form_screen.h"
 #include "ui/accounting/ledger_list_page.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/accounting/ledger_read.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QAction>
@@ -64,9 +64,8 @@ QColor AccountListScreen::typeColor(const QString& type)
 void AccountListScreen::loadAccounts()
 {
     page_->showLoading();
-    const int run = ++loadRun_;
-    AsyncRun::run(
-        this,
+    LedgerRead::latest(
+        this, loadRun_, page_,
         [&accounting = services_.accounting] {
             // A fresh chart gets its defaults, a repaired one its two types.
             accounting.initDefaultData();
@@ -76,20 +75,11 @@ void AccountListScreen::loadAccounts()
                              [](const Account& a, const Account& b) { return a.code < b.code; });
             return accounts;
         },
-        [this, run](std::vector<Account> accounts) {
-            if (run != loadRun_) return;
+        [this](std::vector<Account> accounts) {
             all_ = std::move(accounts);
             applySearch();
-            showAccounts();
-            Q_EMIT loaded();
         },
-        [this, run](const QString& message) {
-            if (run != loadRun_) return;
-            // The list stays as it was; the refresh button tries again.
-            showAccounts();
-            page_->showError(message);
-            Q_EMIT loaded();
-        });
+        [this] { showAccounts(); }, [this] { Q_EMIT loaded(); });
 }
 
 void AccountListScreen::filterAccounts()

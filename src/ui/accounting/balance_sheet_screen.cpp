@@ -1,10 +1,10 @@
 #include "ui/accounting/balance_sheet_screen.h"
 
 #include "core/accounting/accounting_report_service.h"
-#include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/accounting/ledger_read.h"
 #include "ui/accounting/ledger_report_page.h"
 #include "ui/accounting/report_date_dialog.h"
 #include "ui/widgets/bidi_text.h"
@@ -54,22 +54,10 @@ void BalanceSheetScreen::reload()
 {
     if (page_->showsDenied()) return;
     page_->showLoading();
-    const int run = ++loadRun_;
-    AsyncRun::run(
-        this, [&reports = services_.reports, at = date_at_] { return reports.getBalanceSheet(at); },
-        [this, run](Json report) {
-            if (run != loadRun_) return;
-            report_ = std::move(report);
-            showReport();
-            Q_EMIT loaded();
-        },
-        [this, run](const QString& message) {
-            if (run != loadRun_) return;
-            // The sheet shown stays; after a failed first load, "No data available".
-            showReport();
-            page_->showError(message);
-            Q_EMIT loaded();
-        });
+    // After a failed first load, the sheet says "No data available".
+    LedgerRead::latest(
+        this, loadRun_, page_, [&reports = services_.reports, at = date_at_] { return reports.getBalanceSheet(at); },
+        [this](Json report) { report_ = std::move(report); }, [this] { showReport(); }, [this] { Q_EMIT loaded(); });
 }
 
 void BalanceSheetScreen::showReport()

@@ -1,10 +1,10 @@
 #include "ui/accounting/general_ledger_screen.h"
 
 #include "core/accounting/accounting_report_service.h"
-#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_group_card.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/accounting/ledger_read.h"
 #include "ui/accounting/ledger_report_page.h"
 #include "ui/accounting/report_date_dialog.h"
 
@@ -48,22 +48,11 @@ void GeneralLedgerScreen::reload()
 {
     if (page_->showsDenied()) return;
     page_->showLoading();
-    const int run = ++loadRun_;
-    AsyncRun::run(
-        this,
+    LedgerRead::latest(
+        this, loadRun_, page_,
         [&reports = services_.reports, from = from_, to = to_] { return reports.getGeneralLedgerTotals(from, to); },
-        [this, run](std::vector<Json> accounts) {
-            if (run != loadRun_) return;
-            accounts_ = std::move(accounts);
-            showAccounts();
-            Q_EMIT loaded();
-        },
-        [this, run](const QString& message) {
-            if (run != loadRun_) return;
-            showAccounts();
-            page_->showError(message);
-            Q_EMIT loaded();
-        });
+        [this](std::vector<Json> accounts) { accounts_ = std::move(accounts); }, [this] { showAccounts(); },
+        [this] { Q_EMIT loaded(); });
 }
 
 void GeneralLedgerScreen::showAccounts()

@@ -1,11 +1,11 @@
 #include "ui/accounting/journal_list_screen.h"
 
 #include "core/accounting/accounting_service.h"
-#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/journal_form_screen.h"
 #include "ui/accounting/ledger_list_page.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/accounting/ledger_read.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -56,26 +56,14 @@ QColor JournalListScreen::typeColor(const QString& type)
 void JournalListScreen::loadJournals()
 {
     page_->showLoading();
-    const int run = ++loadRun_;
-    AsyncRun::run(
-        this,
+    LedgerRead::latest(
+        this, loadRun_, page_,
         [&accounting = services_.accounting] {
             accounting.initDefaultData();
             return accounting.getJournals();
         },
-        [this, run](std::vector<AccountJournal> journals) {
-            if (run != loadRun_) return;
-            journals_ = std::move(journals);
-            showJournals();
-            Q_EMIT loaded();
-        },
-        [this, run](const QString& message) {
-            if (run != loadRun_) return;
-            // The list stays as it was; the refresh button tries again.
-            showJournals();
-            page_->showError(message);
-            Q_EMIT loaded();
-        });
+        [this](std::vector<AccountJournal> journals) { journals_ = std::move(journals); }, [this] { showJournals(); },
+        [this] { Q_EMIT loaded(); });
 }
 
 void JournalListScreen::showJournals()

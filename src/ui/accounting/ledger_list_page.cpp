@@ -3,7 +3,6 @@
 #include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
-#include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
@@ -165,12 +164,7 @@ QFrame* LedgerListPage::card(const Card& content, std::function<void()> edit, st
 
 void LedgerListPage::openForm(QWidget* form, MenuItem::TitleBuilder title, FrameServices frame)
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        delete form;
-        return;
-    }
-    navigator->push(new OdooScaffold(std::move(title), QString::fromLatin1(kApplicationId), form, frame));
+    OdooScaffold::push(this, form, std::move(title), QString::fromLatin1(kApplicationId), frame);
 }
 
 void LedgerListPage::confirmDelete(const QString& name, std::function<void()> yes)

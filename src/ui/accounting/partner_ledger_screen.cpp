@@ -10,6 +10,7 @@
 #include "ui/accounting/journal_partner_picker.h"
 #include "ui/accounting/ledger_group_card.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/accounting/ledger_read.h"
 #include "ui/accounting/ledger_report_page.h"
 #include "ui/accounting/report_date_dialog.h"
 #include "ui/widgets/bidi_text.h"
@@ -117,25 +118,14 @@ void PartnerLedgerScreen::reload()
 {
     if (page_->showsDenied()) return;
     page_->showLoading();
-    const int run = ++loadRun_;
     const std::optional<long long> partnerId = selected_ ? selected_->id : std::nullopt;
-    AsyncRun::run(
-        this,
+    LedgerRead::latest(
+        this, loadRun_, page_,
         [&reports = services_.reports, from = from_, to = to_, partnerId] {
             return reports.getPartnerLedgerTotals(from, to, partnerId);
         },
-        [this, run](std::vector<Json> groups) {
-            if (run != loadRun_) return;
-            groups_ = std::move(groups);
-            showGroups();
-            Q_EMIT loaded();
-        },
-        [this, run](const QString& message) {
-            if (run != loadRun_) return;
-            showGroups();
-            page_->showError(message);
-            Q_EMIT loaded();
-        });
+        [this](std::vector<Json> groups) { groups_ = std::move(groups); }, [this] { showGroups(); },
+        [this] { Q_EMIT loaded(); });
 }
 
 void PartnerLedgerScreen::showGroups()

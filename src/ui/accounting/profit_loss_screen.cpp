@@ -1,10 +1,10 @@
 #include "ui/accounting/profit_loss_screen.h"
 
 #include "core/accounting/accounting_report_service.h"
-#include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/accounting/ledger_read.h"
 #include "ui/accounting/ledger_report_page.h"
 #include "ui/accounting/report_date_dialog.h"
 #include "ui/shell/theme_notifier.h"
@@ -73,21 +73,10 @@ void ProfitLossScreen::reload()
 {
     if (page_->showsDenied()) return;
     page_->showLoading();
-    const int run = ++loadRun_;
-    AsyncRun::run(
-        this, [&reports = services_.reports, from = from_, to = to_] { return reports.getProfitAndLoss(from, to); },
-        [this, run](Json report) {
-            if (run != loadRun_) return;
-            report_ = std::move(report);
-            showReport();
-            Q_EMIT loaded();
-        },
-        [this, run](const QString& message) {
-            if (run != loadRun_) return;
-            showReport();
-            page_->showError(message);
-            Q_EMIT loaded();
-        });
+    LedgerRead::latest(
+        this, loadRun_, page_,
+        [&reports = services_.reports, from = from_, to = to_] { return reports.getProfitAndLoss(from, to); },
+        [this](Json report) { report_ = std::move(report); }, [this] { showReport(); }, [this] { Q_EMIT loaded(); });
 }
 
 QFrame* ProfitLossScreen::netProfitCard(double netProfit)

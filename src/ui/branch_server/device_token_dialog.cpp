@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -22,13 +23,7 @@ DeviceTokenDialog::DeviceTokenDialog(QWidget* parent, const QString& terminalNam
     const QString title = AppLocalizations::in(this).deviceTokenTitle(terminalName);
     setWindowTitle(title);
     setModal(true);
-    auto* heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
-    heading->setFont(headingFont);
+    QLabel* heading = PlainLabel::heading(title, this, true);
 
     auto* notice = new QLabel(AppLocalizations::in(this).deviceTokenNotice(), this);
     notice->setTextFormat(Qt::PlainText);

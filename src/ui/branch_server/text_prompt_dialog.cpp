@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,13 +19,7 @@ TextPromptDialog::TextPromptDialog(QWidget* parent, const Texts& texts)
     setObjectName(QStringLiteral("textPromptDialog"));
     setWindowTitle(texts.title);
     setModal(true);
-    auto* heading = new QLabel(texts.title, this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
+    QLabel* heading = PlainLabel::heading(texts.title, this, true);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 16, 12);

@@ -9,19 +9,18 @@
 #include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/attribute_card.h"
 #include "ui/catalog/attribute_dialog.h"
+#include "ui/catalog/catalog_card_list.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
-#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,66 +66,20 @@ void AttributesScreen::build()
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new QFrame(content_);
-    bar->setProperty("box", true);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 8, 16, 8);
-    add_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), QString(), bar);
-    add_->setObjectName(QStringLiteral("addAttributeButton"));
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    barRow->addWidget(add_);
-    barRow->addStretch(1);
-    barRow->addWidget(refresh_);
-    column->addWidget(bar);
+    const CatalogListParts::AddBar bar = CatalogListParts::addBar(content_, QStringLiteral("addAttributeButton"));
+    add_ = bar.add;
+    refresh_ = bar.refresh;
+    column->addWidget(bar.bar);
     connect(add_, &QPushButton::clicked, this, [this] { showAttributeDialog(std::nullopt); });
     connect(refresh_, &QToolButton::clicked, this, &AttributesScreen::loadAttributes);
 
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 12, 16, 4);
-    search_ = new QLineEdit(content_);
-    search_->setObjectName(QStringLiteral("attributeSearchField"));
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
-                       QLineEdit::LeadingPosition);
-    searchRow->addWidget(search_);
-    column->addLayout(searchRow);
-    connect(search_, &QLineEdit::textChanged, this, &AttributesScreen::showList);
-
-    auto* bodyHost = new QWidget(content_);
-    body_ = new QStackedLayout(bodyHost);
-    spinner_ = new QWidget(bodyHost);
-    auto* spinnerColumn = new QVBoxLayout(spinner_);
-    spinnerColumn->addWidget(new BusyRing(CatalogLook::kBlue, 32, spinner_), 0, Qt::AlignCenter);
-    auto* scroll = new QScrollArea(bodyHost);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* listHost = new QWidget(scroll);
-    list_ = new QVBoxLayout(listHost);
-    list_->setContentsMargins(16, 8, 16, 16);
-    list_->setSpacing(8);
-    list_->addStretch(1);
-    scroll->setWidget(listHost);
-    empty_ = new QWidget(bodyHost);
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    auto* tune = new QLabel(empty_);
-    tune->setPixmap(MaterialIcons::pixmap(QStringLiteral("tune"), 80, CatalogLook::kGrey));
-    tune->setAlignment(Qt::AlignCenter);
-    emptyText_ = new QLabel(empty_);
-    emptyText_->setObjectName(QStringLiteral("noAttributesText"));
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyText_->setProperty("role", QStringLiteral("secondary"));
-    emptyColumn->addWidget(tune);
-    emptyColumn->addWidget(emptyText_);
-    emptyColumn->addStretch(1);
-    body_->addWidget(spinner_);
-    body_->addWidget(scroll);
-    body_->addWidget(empty_);
-    column->addWidget(bodyHost, 1);
+    // The empty panel says one line, under the attributes' own icon.
+    view_ = new CatalogCardList(QStringLiteral("tune"), content_);
+    view_->searchField()->setObjectName(QStringLiteral("attributeSearchField"));
+    view_->emptyTitle()->hide();
+    view_->emptyLine()->setObjectName(QStringLiteral("noAttributesText"));
+    column->addWidget(view_, 1);
+    connect(view_->searchField(), &QLineEdit::textChanged, this, &AttributesScreen::showList);
     pages_->addWidget(content_);
 }
 
@@ -135,15 +88,15 @@ void AttributesScreen::retranslate()
     denied_->setTexts(L::in(this).productTemplatesAccessDenied(), L::in(this).noPermissionManageAttributes());
     add_->setText(L::in(this).addAttribute());
     refresh_->setToolTip(L::in(this).refresh());
-    search_->setPlaceholderText(L::in(this).searchAttributes());
-    emptyText_->setText(L::in(this).noAttributesFound());
+    view_->searchField()->setPlaceholderText(L::in(this).searchAttributes());
+    view_->emptyLine()->setText(L::in(this).noAttributesFound());
     if (!loading_) showList();
 }
 
 void AttributesScreen::loadAttributes()
 {
     loading_ = true;
-    body_->setCurrentWidget(spinner_);
+    view_->showLoading();
     try {
         attributes_ = CatalogAccessors(store_).getProductAttributes();
     } catch (const std::exception& e) {
@@ -154,32 +107,28 @@ void AttributesScreen::loadAttributes()
     Q_EMIT attributesLoaded();
 }
 
-QList<AttributeCard*> AttributesScreen::cards() const
-{
-    QList<AttributeCard*> cards;
-    for (int i = 0; i < list_->count(); ++i)
-        if (auto* card = qobject_cast<AttributeCard*>(list_->itemAt(i)->widget())) cards << card;
-    return cards;
-}
+QList<AttributeCard*> AttributesScreen::cards() const { return view_->cards<AttributeCard>(); }
+
+QLineEdit* AttributesScreen::searchField() const { return view_->searchField(); }
+
+QLabel* AttributesScreen::emptyText() const { return view_->emptyLine(); }
 
 void AttributesScreen::showList()
 {
-    for (AttributeCard* card : cards()) {
-        list_->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+    if (loading_) {
+        view_->clearCards();
+        return;
     }
-    if (loading_) return;
-    const QString search = search_->text().toLower();
-    int shown = 0;
+    const QString search = view_->searchField()->text().toLower();
+    QList<QFrame*> cards;
     for (const Json& attribute : attributes_) {
         if (!search.isEmpty() && !JsonFields::textOr(attribute, "name", QString()).toLower().contains(search)) continue;
         auto* card = new AttributeCard(attribute);
         connect(card, &AttributeCard::editRequested, this, [this](const Json& a) { showAttributeDialog(a); });
         connect(card, &AttributeCard::deleteRequested, this, &AttributesScreen::deleteAttribute);
-        list_->insertWidget(shown++, card);
+        cards << card;
     }
-    body_->setCurrentIndex(shown > 0 ? 1 : 2);
+    view_->showCards(cards);
 }
 
 bool AttributesScreen::allowed()

@@ -10,13 +10,13 @@
 class AccessDeniedPanel;
 class AttributeCard;
 class AttributeDialog;
+class CatalogCardList;
 class ConfirmationDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
-class QVBoxLayout;
 class SimpleDatabaseService;
 class UserService;
 
@@ -33,10 +33,10 @@ public:
     const std::vector<Json>& attributes() const { return attributes_; }
     bool loading() const { return loading_; }
     QList<AttributeCard*> cards() const;
-    QLineEdit* searchField() const { return search_; }
+    QLineEdit* searchField() const;
     QPushButton* addButton() const { return add_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QLabel* emptyText() const { return emptyText_; }
+    QLabel* emptyText() const;
     // The dialog open now, if any.
     AttributeDialog* openDialog() const;
     ConfirmationDialog* openConfirmation() const;
@@ -69,12 +69,7 @@ private:
     QWidget* content_;
     QPushButton* add_;
     QToolButton* refresh_;
-    QLineEdit* search_;
-    QStackedLayout* body_;
-    QWidget* spinner_;
-    QVBoxLayout* list_;
-    QWidget* empty_;
-    QLabel* emptyText_;
+    CatalogCardList* view_;
     QPointer<AttributeDialog> dialog_;
     QPointer<ConfirmationDialog> confirmation_;
 };

@@ -30,6 +30,26 @@ constexpr int kDownloadingMessageMs = 2000;
 // Wide enough that the instructions wrap inside it, in either language.
 constexpr int kImportDialogMinimumWidth = 480;
 
+QToolButton* catalogListRefreshButton(QWidget* bar)
+{
+    auto* refresh = new QToolButton(bar);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setProperty("plain", true);
+    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
+    refresh->setIconSize(QSize(20, 20));
+    return refresh;
+}
+
+QToolButton* catalogCardButton(const QString& icon, const QColor& color, const QString& tip, QWidget* card)
+{
+    auto* button = new QToolButton(card);
+    button->setProperty("plain", true);
+    button->setIcon(MaterialIcons::icon(icon, 20, color));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tip);
+    return button;
+}
+
 }  // namespace
 
 CatalogListParts::Toolbar CatalogListParts::toolbar(QWidget* parent)
@@ -44,14 +64,51 @@ CatalogListParts::Toolbar CatalogListParts::toolbar(QWidget* parent)
     parts.import->setObjectName(QStringLiteral("importButton"));
     parts.import->setProperty("outlined", true);
     parts.import->setIcon(MaterialIcons::icon(QStringLiteral("upload_file"), 18, CatalogLook::kBlue));
-    parts.refresh = new QToolButton(parts.bar);
-    parts.refresh->setObjectName(QStringLiteral("refreshButton"));
-    parts.refresh->setProperty("plain", true);
-    parts.refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    parts.refresh->setIconSize(QSize(20, 20));
+    parts.refresh = catalogListRefreshButton(parts.bar);
     parts.row->addWidget(parts.import);
     parts.row->addStretch(1);
     parts.row->addWidget(parts.refresh);
+    return parts;
+}
+
+CatalogListParts::AddBar CatalogListParts::addBar(QWidget* parent, const QString& addName,
+                                                  const std::function<void(AddBar&)>& between)
+{
+    AddBar parts;
+    parts.bar = new QFrame(parent);
+    parts.bar->setProperty("box", true);
+    parts.row = new QHBoxLayout(parts.bar);
+    parts.row->setContentsMargins(16, 8, 16, 8);
+    parts.add = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), QString(), parts.bar);
+    parts.add->setObjectName(addName);
+    parts.row->addWidget(parts.add);
+    if (between) between(parts);
+    parts.row->addStretch(1);
+    parts.refresh = catalogListRefreshButton(parts.bar);
+    parts.row->addWidget(parts.refresh);
+    return parts;
+}
+
+QLabel* CatalogListParts::cardIcon(const QString& icon, QWidget* card)
+{
+    auto* label = new QLabel(card);
+    label->setFixedSize(44, 44);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(MaterialIcons::pixmap(icon, 24, CatalogLook::kBlue));
+    label->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px;").arg(CatalogLook::css(CatalogLook::kBlue, 0.12)));
+    return label;
+}
+
+CatalogListParts::CardActions CatalogListParts::cardActions(QFrame* card, QHBoxLayout* row)
+{
+    CardActions parts;
+    parts.edit = catalogCardButton(QStringLiteral("edit"), CatalogLook::kBlue, L::in(card).paymentMethodsEdit(), card);
+    parts.remove =
+        catalogCardButton(QStringLiteral("delete"), CatalogLook::kRed, L::in(card).productTemplatesDelete(), card);
+    row->addWidget(parts.edit);
+    row->addWidget(parts.remove);
+    LeadingAlignment::apply(card);
     return parts;
 }
 

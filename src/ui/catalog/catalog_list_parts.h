@@ -8,6 +8,8 @@ class QFrame;
 class QHBoxLayout;
 class QAbstractItemDelegate;
 class QAbstractItemModel;
+class QColor;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QObject;
@@ -17,8 +19,9 @@ class QToolButton;
 class QWidget;
 
 // The parts the catalog's list screens share: the toolbar with Import and
-// Refresh, the search field over a row of chips, the list of painted rows, the CSV import dialog and
-// the download of a CSV template file.
+// Refresh (or with Add and Refresh), the search field over a row of chips,
+// the list of painted rows, the pieces of a list's card, the CSV import
+// dialog and the download of a CSV template file.
 class CatalogListParts {
 public:
     // A boxed bar laid out [Import, stretch, Refresh]; a screen inserts its
@@ -30,6 +33,27 @@ public:
         QToolButton* refresh = nullptr;
     };
     static Toolbar toolbar(QWidget* parent);
+
+    // A boxed bar laid out [Add, stretch, Refresh], Add named addName with a
+    // white plus. `between` makes the screen's own buttons after Add (so that
+    // Tab reaches them in the bar's order) and puts them in `row`.
+    struct AddBar {
+        QFrame* bar = nullptr;
+        QHBoxLayout* row = nullptr;
+        QPushButton* add = nullptr;
+        QToolButton* refresh = nullptr;
+    };
+    static AddBar addBar(QWidget* parent, const QString& addName, const std::function<void(AddBar&)>& between = {});
+
+    // A card's leading icon: blue on a pale blue rounded square.
+    static QLabel* cardIcon(const QString& icon, QWidget* card);
+    // A card's trailing Edit and Delete buttons, put at the end of `row`;
+    // the card then leads from the side its language reads from.
+    struct CardActions {
+        QToolButton* edit = nullptr;
+        QToolButton* remove = nullptr;
+    };
+    static CardActions cardActions(QFrame* card, QHBoxLayout* row);
 
     // The search field, its delay timer (started by every keystroke, owned by
     // `owner`) and a scrolling row for the chips, laid out [stretch]: chips go

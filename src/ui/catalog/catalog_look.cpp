@@ -2,8 +2,10 @@
 
 #include "ui/shell/theme_notifier.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 const QColor CatalogLook::kRed(0xFFD32F2F);
@@ -85,6 +87,25 @@ void CatalogLook::followTheme(QWidget* page, const QString& objectName, bool dia
                      [page, objectName, dialog](ThemeMode mode) {
                          page->setStyleSheet(pageSheet(objectName, dialog, OdooTheme::of(mode)));
                      });
+}
+
+QVBoxLayout* CatalogLook::dialogColumn(QDialog* dialog, int spacing)
+{
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(spacing);
+    auto* heading = new QLabel(dialog->windowTitle(), dialog);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setProperty("role", QStringLiteral("title"));
+    column->addWidget(heading);
+    return column;
+}
+
+QLabel* CatalogLook::fieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("fieldLabel"));
+    return label;
 }
 
 QLabel* CatalogLook::badge(const QString& text, const QColor& color, QWidget* parent)

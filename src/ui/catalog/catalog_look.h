@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QString>
 
+class QDialog;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The look the catalogue screens share: the page follows the theme (light
@@ -27,6 +29,13 @@ public:
     // Gives `page` (named `objectName`) the look of the current theme, and
     // again whenever the theme changes; a dialog takes the dialog colour.
     static void followTheme(QWidget* page, const QString& objectName, bool dialog = false);
+
+    // The column of a dialog, items `spacing` apart, opened by the dialog's
+    // window title as its heading.
+    static QVBoxLayout* dialogColumn(QDialog* dialog, int spacing);
+
+    // The label over a dialog's field (its "fieldLabel" role).
+    static QLabel* fieldLabel(const QString& text, QWidget* parent);
 
     // A small rounded label in `color` on a tint of it.
     static QLabel* badge(const QString& text, const QColor& color, QWidget* parent);

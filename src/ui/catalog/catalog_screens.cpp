@@ -41,7 +41,7 @@ void registerScreens()
     MenuScreens::registerScreen(QStringLiteral("ProductTemplateFormScreen"),
                                 [] { return new ProductTemplateFormScreen(std::nullopt, formServices()); });
     MenuScreens::registerScreen(QStringLiteral("ProductTemplateListScreen"), [] {
-        return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(formServices()));
+        return new ProductTemplateListScreen(ProductListServices::forTemplates(formServices()));
     });
     MenuScreens::registerScreen(QStringLiteral("CategoryScreen"), [] {
         const ProductTemplateFormScreen::Services form = formServices();
@@ -49,13 +49,12 @@ void registerScreens()
                                   CsvImportService(form.store, form.images, form.moves));
     });
     MenuScreens::registerScreen(QStringLiteral("ProductVariantListScreen"), [] {
-        return new ProductVariantListScreen(std::nullopt, ProductVariantListScreen::Services::of(formServices()));
+        return new ProductVariantListScreen(std::nullopt, ProductListServices::forVariants(formServices()));
     });
-    ProductScreens::registerScreen(QString::fromLatin1(ProductScreens::kVariantList),
-                                   [](const ProductScreens::Request& request) -> QWidget* {
-                                       return new ProductVariantListScreen(
-                                           request.templateId, ProductVariantListScreen::Services::of(formServices()));
-                                   });
+    ProductScreens::registerScreen(
+        QString::fromLatin1(ProductScreens::kVariantList), [](const ProductScreens::Request& request) -> QWidget* {
+            return new ProductVariantListScreen(request.templateId, ProductListServices::forVariants(formServices()));
+        });
     ProductScreens::registerScreen(
         QString::fromLatin1(ProductScreens::kVariantEdit), [](const ProductScreens::Request& request) -> QWidget* {
             std::optional<ProductVariant> variant = request.variant;
@@ -65,7 +64,7 @@ void registerScreens()
                         CatalogAccessors(SimpleDatabaseService::instance()).getProductVariantById(*request.variantId))
                     variant = ProductVariant::fromMap(*row);
             if (!variant) return nullptr;
-            return new ProductVariantEditScreen(*variant, ProductVariantListScreen::Services::of(formServices()));
+            return new ProductVariantEditScreen(*variant, ProductListServices::forVariants(formServices()));
         });
 }
 

@@ -1,31 +1,14 @@
 #include "ui/catalog/category_card.h"
 
 #include "core/common/json_fields.h"
-#include "core/l10n/app_localizations.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-using L = AppLocalizations;
-
-QToolButton* categoryCardButton(const QString& icon, const QColor& color, const QString& tip, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setProperty("plain", true);
-    button->setIcon(MaterialIcons::icon(icon, 20, color));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tip);
-    return button;
-}
-
-}  // namespace
 
 QString CategoryCard::shownName(const Json& category)
 {
@@ -44,13 +27,7 @@ CategoryCard::CategoryCard(const Json& category, const QString& printerText, QWi
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(12);
 
-    auto* icon = new QLabel(this);
-    icon->setFixedSize(44, 44);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("category"), 24, CatalogLook::kBlue));
-    icon->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px;").arg(CatalogLook::css(CatalogLook::kBlue, 0.12)));
-    row->addWidget(icon);
+    row->addWidget(CatalogListParts::cardIcon(QStringLiteral("category"), this));
 
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
@@ -79,14 +56,11 @@ CategoryCard::CategoryCard(const Json& category, const QString& printerText, QWi
     }
     row->addLayout(column, 1);
 
-    edit_ = categoryCardButton(QStringLiteral("edit"), CatalogLook::kBlue, L::in(this).paymentMethodsEdit(), this);
+    const CatalogListParts::CardActions actions = CatalogListParts::cardActions(this, row);
+    edit_ = actions.edit;
     edit_->setObjectName(QStringLiteral("editCategoryButton"));
-    delete_ =
-        categoryCardButton(QStringLiteral("delete"), CatalogLook::kRed, L::in(this).productTemplatesDelete(), this);
+    delete_ = actions.remove;
     delete_->setObjectName(QStringLiteral("deleteCategoryButton"));
-    row->addWidget(edit_);
-    row->addWidget(delete_);
-    LeadingAlignment::apply(this);
     connect(edit_, &QToolButton::clicked, this, [this] { Q_EMIT editRequested(category_); });
     connect(delete_, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(category_); });
 }

@@ -16,13 +16,6 @@ namespace {
 
 using L = AppLocalizations;
 
-QLabel* categoryFieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("fieldLabel"));
-    return label;
-}
-
 }  // namespace
 
 CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& category,
@@ -35,15 +28,9 @@ CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& categ
     const Json row = category.value_or(Json::object());
     setWindowTitle(editing ? L::in(this).editCategory() : L::in(this).addCategory());
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(8);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setProperty("role", QStringLiteral("title"));
-    column->addWidget(heading);
+    QVBoxLayout* column = CatalogLook::dialogColumn(this, 8);
 
-    column->addWidget(categoryFieldLabel(L::in(this).categoryName() + QStringLiteral(" *"), this));
+    column->addWidget(CatalogLook::fieldLabel(L::in(this).categoryName() + QStringLiteral(" *"), this));
     name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), this);
     name_->setObjectName(QStringLiteral("categoryNameField"));
     name_->setPlaceholderText(L::in(this).enterCategoryName());
@@ -55,7 +42,7 @@ CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& categ
     column->addWidget(error_);
 
     column->addSpacing(8);
-    column->addWidget(categoryFieldLabel(L::in(this).kitchenPrinter(), this));
+    column->addWidget(CatalogLook::fieldLabel(L::in(this).kitchenPrinter(), this));
     printer_ = new QComboBox(this);
     printer_->setObjectName(QStringLiteral("categoryPrinterBox"));
     printer_->setPlaceholderText(L::in(this).selectPrinterOptional());

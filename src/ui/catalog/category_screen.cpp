@@ -11,25 +11,23 @@
 #include "core/l10n/app_localizations.h"
 #include "core/printing/network_printer_service.h"
 #include "core/users/user_service.h"
+#include "ui/catalog/catalog_card_list.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
 #include "ui/catalog/category_card.h"
 #include "ui/catalog/category_dialog.h"
 #include "ui/catalog/category_import_export_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
-#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -82,77 +80,25 @@ void CategoryScreen::build()
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new QFrame(this);
-    bar->setProperty("box", true);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 8, 16, 8);
-    add_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), QString(), bar);
-    add_->setObjectName(QStringLiteral("addCategoryButton"));
-    importExport_ =
-        new QPushButton(MaterialIcons::icon(QStringLiteral("upload"), 18, CatalogLook::kBlue), QString(), bar);
-    importExport_->setObjectName(QStringLiteral("importExportButton"));
-    importExport_->setFlat(true);
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    barRow->addWidget(add_);
-    barRow->addWidget(importExport_);
-    barRow->addStretch(1);
-    barRow->addWidget(refresh_);
-    column->addWidget(bar);
+    const CatalogListParts::AddBar bar =
+        CatalogListParts::addBar(this, QStringLiteral("addCategoryButton"), [this](CatalogListParts::AddBar& parts) {
+            importExport_ = new QPushButton(MaterialIcons::icon(QStringLiteral("upload"), 18, CatalogLook::kBlue),
+                                            QString(), parts.bar);
+            importExport_->setObjectName(QStringLiteral("importExportButton"));
+            importExport_->setFlat(true);
+            parts.row->addWidget(importExport_);
+        });
+    add_ = bar.add;
+    refresh_ = bar.refresh;
+    column->addWidget(bar.bar);
     connect(add_, &QPushButton::clicked, this, [this] { showCategoryDialog(std::nullopt); });
     connect(importExport_, &QPushButton::clicked, this, &CategoryScreen::showImportExportDialog);
     connect(refresh_, &QToolButton::clicked, this, &CategoryScreen::loadCategories);
 
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 12, 16, 4);
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("categorySearchField"));
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
-                       QLineEdit::LeadingPosition);
-    searchRow->addWidget(search_);
-    column->addLayout(searchRow);
-    connect(search_, &QLineEdit::textChanged, this, &CategoryScreen::filterCategories);
-
-    auto* bodyHost = new QWidget(this);
-    body_ = new QStackedLayout(bodyHost);
-    spinner_ = new QWidget(bodyHost);
-    auto* spinnerColumn = new QVBoxLayout(spinner_);
-    spinnerColumn->addWidget(new BusyRing(CatalogLook::kBlue, 32, spinner_), 0, Qt::AlignCenter);
-    auto* scroll = new QScrollArea(bodyHost);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* listHost = new QWidget(scroll);
-    list_ = new QVBoxLayout(listHost);
-    list_->setContentsMargins(16, 8, 16, 16);
-    list_->setSpacing(8);
-    list_->addStretch(1);
-    scroll->setWidget(listHost);
-    empty_ = new QWidget(bodyHost);
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    auto* icon = new QLabel(empty_);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("category"), 80, CatalogLook::kGrey));
-    icon->setAlignment(Qt::AlignCenter);
-    emptyTitle_ = new QLabel(empty_);
-    emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyTitle_->setProperty("role", QStringLiteral("title"));
-    emptyLine_ = new QLabel(empty_);
-    emptyLine_->setObjectName(QStringLiteral("emptyLine"));
-    emptyLine_->setAlignment(Qt::AlignCenter);
-    emptyLine_->setProperty("role", QStringLiteral("secondary"));
-    emptyColumn->addWidget(icon);
-    emptyColumn->addWidget(emptyTitle_);
-    emptyColumn->addWidget(emptyLine_);
-    emptyColumn->addStretch(1);
-    body_->addWidget(spinner_);
-    body_->addWidget(scroll);
-    body_->addWidget(empty_);
-    column->addWidget(bodyHost, 1);
+    view_ = new CatalogCardList(QStringLiteral("category"), this);
+    view_->searchField()->setObjectName(QStringLiteral("categorySearchField"));
+    column->addWidget(view_, 1);
+    connect(view_->searchField(), &QLineEdit::textChanged, this, &CategoryScreen::filterCategories);
 }
 
 void CategoryScreen::retranslate()
@@ -160,7 +106,7 @@ void CategoryScreen::retranslate()
     add_->setText(L::in(this).addCategory());
     importExport_->setText(L::in(this).importExport());
     refresh_->setToolTip(L::in(this).refresh());
-    search_->setPlaceholderText(L::in(this).searchCategories());
+    view_->searchField()->setPlaceholderText(L::in(this).searchCategories());
     if (!loading_) showList();
 }
 
@@ -180,7 +126,7 @@ struct CategoryScreenLoad {
 void CategoryScreen::load(bool withPrinters)
 {
     loading_ = true;
-    body_->setCurrentWidget(spinner_);
+    view_->showLoading();
     const int serial = ++loadSerial_;
     SimpleDatabaseService& store = store_;
     NetworkPrinterService& printers = printerService_;
@@ -220,7 +166,7 @@ void CategoryScreen::load(bool withPrinters)
 
 void CategoryScreen::filterCategories()
 {
-    const QString query = search_->text().toLower();
+    const QString query = view_->searchField()->text().toLower();
     filtered_.clear();
     for (const Json& row : all_)
         if (query.isEmpty() || categoryNameOf(row).toLower().contains(query)) filtered_.push_back(row);
@@ -237,34 +183,32 @@ QString CategoryScreen::printerName(long long printerId) const
     return L::in(this).printerNumber(printerId);
 }
 
-QList<CategoryCard*> CategoryScreen::cards() const
-{
-    QList<CategoryCard*> cards;
-    for (int i = 0; i < list_->count(); ++i)
-        if (auto* card = qobject_cast<CategoryCard*>(list_->itemAt(i)->widget())) cards << card;
-    return cards;
-}
+QList<CategoryCard*> CategoryScreen::cards() const { return view_->cards<CategoryCard>(); }
+
+QLineEdit* CategoryScreen::searchField() const { return view_->searchField(); }
+
+QLabel* CategoryScreen::emptyTitle() const { return view_->emptyTitle(); }
+
+QLabel* CategoryScreen::emptyLine() const { return view_->emptyLine(); }
 
 void CategoryScreen::showList()
 {
-    for (CategoryCard* card : cards()) {
-        list_->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+    if (loading_) {
+        view_->clearCards();
+        return;
     }
-    if (loading_) return;
-    int shown = 0;
+    QList<QFrame*> cards;
     for (const Json& row : filtered_) {
         const std::optional<long long> printer = JsonFields::lenientId(row, "printer_id");
         auto* card = new CategoryCard(row, printer ? printerName(*printer) : QString());
         connect(card, &CategoryCard::editRequested, this, [this](const Json& c) { showCategoryDialog(c); });
         connect(card, &CategoryCard::deleteRequested, this, &CategoryScreen::deleteCategory);
-        list_->insertWidget(shown++, card);
+        cards << card;
     }
-    const bool searching = !search_->text().isEmpty();
-    emptyTitle_->setText(searching ? L::in(this).noCategoriesFound() : L::in(this).noCategoriesYet());
-    emptyLine_->setText(searching ? L::in(this).tryDifferentSearchTerm() : L::in(this).tapToAddFirstCategory());
-    body_->setCurrentIndex(shown > 0 ? 1 : 2);
+    const bool searching = !view_->searchField()->text().isEmpty();
+    view_->emptyTitle()->setText(searching ? L::in(this).noCategoriesFound() : L::in(this).noCategoriesYet());
+    view_->emptyLine()->setText(searching ? L::in(this).tryDifferentSearchTerm() : L::in(this).tapToAddFirstCategory());
+    view_->showCards(cards);
 }
 
 bool CategoryScreen::allowed()

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class CatalogCardList;
 class CategoryCard;
 class CategoryDialog;
 class CategoryImportExportDialog;
@@ -20,9 +21,7 @@ class NetworkPrinterService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class QToolButton;
-class QVBoxLayout;
 class SimpleDatabaseService;
 class UserService;
 
@@ -45,12 +44,12 @@ public:
     bool loading() const { return loading_; }
     const std::vector<Json>& filteredCategories() const { return filtered_; }
     QList<CategoryCard*> cards() const;
-    QLineEdit* searchField() const { return search_; }
+    QLineEdit* searchField() const;
     QPushButton* addButton() const { return add_; }
     QPushButton* importExportButton() const { return importExport_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QLabel* emptyTitle() const { return emptyTitle_; }
-    QLabel* emptyLine() const { return emptyLine_; }
+    QLabel* emptyTitle() const;
+    QLabel* emptyLine() const;
     CsvImportRunner* importRunner() const { return runner_; }
     CategoryDialog* openDialog() const { return dialog_; }
     ConfirmationDialog* openConfirmation() const { return confirmation_; }
@@ -97,13 +96,7 @@ private:
     QPushButton* add_;
     QPushButton* importExport_;
     QToolButton* refresh_;
-    QLineEdit* search_;
-    QStackedLayout* body_;
-    QWidget* spinner_;
-    QVBoxLayout* list_;
-    QWidget* empty_;
-    QLabel* emptyTitle_;
-    QLabel* emptyLine_;
+    CatalogCardList* view_;
     CsvImportRunner* runner_;
     QPointer<CategoryDialog> dialog_;
     QPointer<ConfirmationDialog> confirmation_;

@@ -19,13 +19,7 @@ CsvExchangeDialog::CsvExchangeDialog(QWidget* parent, const Wording& wording) : 
     CatalogLook::followTheme(this, QStringLiteral("csvExchangeDialog"), true);
     setModal(true);
     setWindowTitle(wording.title);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(8);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setProperty("role", QStringLiteral("title"));
-    column->addWidget(heading);
+    QVBoxLayout* column = CatalogLook::dialogColumn(this, 8);
     template_ = addEntry(Choice::downloadTemplate, QStringLiteral("download"), CatalogLook::kGreen,
                          L::in(this).downloadTemplate(), L::in(this).getCsvTemplateFile());
     import_ = addEntry(Choice::importFile, QStringLiteral("upload"), CatalogLook::kBlue, L::in(this).importFromCsv(),

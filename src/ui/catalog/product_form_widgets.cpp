@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -114,3 +116,42 @@ QWidget* infoLine(QWidget* parent, QLabel*& text)
 }
 
 }  // namespace ProductFormWidgets
+
+ProductFormWidgets::Vendors ProductFormWidgets::vendors(QWidget* parent, QVBoxLayout* column, int columns,
+                                                        const char* titleRole)
+{
+    Vendors parts{};
+    auto* header = new QHBoxLayout;
+    parts.title = label(parent, titleRole);
+    parts.addLine = new QPushButton(parent);
+    parts.addLine->setObjectName(QStringLiteral("addVendorLineButton"));
+    parts.addLine->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CatalogLook::kBlue));
+    CatalogLook::tintTextButton(parts.addLine, CatalogLook::kBlue);
+    header->addWidget(parts.title, 1);
+    header->addWidget(parts.addLine);
+    column->addLayout(header);
+    parts.none = label(parent, "secondary");
+    parts.none->setObjectName(QStringLiteral("noVendorsText"));
+    parts.none->setAlignment(Qt::AlignCenter);
+    column->addWidget(parts.none);
+    parts.table = new QTableWidget(0, columns, parent);
+    parts.table->setObjectName(QStringLiteral("vendorTable"));
+    parts.table->verticalHeader()->hide();
+    parts.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    parts.table->setSelectionMode(QAbstractItemView::NoSelection);
+    parts.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    parts.table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    parts.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    parts.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(parts.table);
+    return parts;
+}
+
+QToolButton* ProductFormWidgets::vendorDeleteButton(QTableWidget* table, const QColor& color)
+{
+    auto* remove = new QToolButton(table);
+    remove->setObjectName(QStringLiteral("deleteVendorButton"));
+    remove->setProperty("plain", true);
+    remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, color));
+    return remove;
+}

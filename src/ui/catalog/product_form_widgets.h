@@ -3,12 +3,14 @@
 #include <QString>
 
 class QCheckBox;
+class QColor;
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
 class QToolButton;
 class QLabel;
 class QLineEdit;
+class QTableWidget;
 class QVBoxLayout;
 class QWidget;
 class PrefixedLineEdit;
@@ -50,6 +52,21 @@ struct SwitchTile {
     QCheckBox* toggle;
 };
 SwitchTile switchTile(QWidget* parent, const char* objectName);
+
+// The vendors of a product or of a variant, each part put in `column`: a
+// header of the title (in `titleRole`) and the Add a line button, the line
+// shown when there are none, and the table of the vendors (its columns as
+// wide as their contents, the first taking the room left; nothing to select
+// or edit in place).
+struct Vendors {
+    QLabel* title;
+    QPushButton* addLine;
+    QLabel* none;
+    QTableWidget* table;
+};
+Vendors vendors(QWidget* parent, QVBoxLayout* column, int columns, const char* titleRole);
+// The delete button of a vendor's row, its icon in `color`.
+QToolButton* vendorDeleteButton(QTableWidget* table, const QColor& color);
 
 // An information icon before a wrapped grey note.
 QWidget* infoLine(QWidget* parent, QLabel*& text);

@@ -124,7 +124,7 @@ void ProductTemplateActions::openProductTemplates()
     OdooScaffold::open(
         this, [](const QObject* c) { return L::in(c).menuProductTemplates(); },
         OdooScaffold::applicationOf(this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)),
-        [services] { return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(services)); },
+        [services] { return new ProductTemplateListScreen(ProductListServices::forTemplates(services)); },
         services_.frame());
 }
 

@@ -201,14 +201,6 @@ private:
 
 }  // namespace
 
-ProductTemplateListScreen::Services ProductTemplateListScreen::Services::of(
-    const ProductTemplateFormScreen::Services& form)
-{
-    const CsvImportService imports(form.store, form.images, form.moves);
-    return Services{form, form.currency,
-                    [imports](QWidget* host) { return CsvImportRunner::productTemplates(host, imports); }};
-}
-
 ProductTemplateListScreen::ProductTemplateListScreen(Services services, QWidget* parent)
     : QWidget(parent),
       services_(std::move(services)),

@@ -4,6 +4,7 @@
 #include "core/catalog/product_template_list_state.h"
 #include "core/catalog/product_template_listing.h"
 #include "ui/catalog/catalog_list_parts.h"
+#include "ui/catalog/product_list_services.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -18,7 +19,6 @@
 
 class AccessDeniedPanel;
 class CsvImportRunner;
-class CurrencyFormat;
 class ImageStorageService;
 class ProductTemplateCardDelegate;
 class ProductTemplateListModel;
@@ -52,16 +52,7 @@ class ProductTemplateListScreen : public QWidget {
 public:
     static constexpr int kSearchDelayMs = 200;
 
-    struct Services {
-        ProductTemplateFormScreen::Services form;
-        CurrencyFormat& currency;
-        // Builds the CSV import run of the Import button.
-        std::function<CsvImportRunner*(QWidget* host)> importRunner;
-
-        // The list over the form's services: their currency, and the
-        // template import over their store, pictures and stock moves.
-        static Services of(const ProductTemplateFormScreen::Services& form);
-    };
+    using Services = ProductListServices;
 
     explicit ProductTemplateListScreen(Services services, QWidget* parent = nullptr);
     ~ProductTemplateListScreen() override;

@@ -16,7 +16,6 @@
 #include "ui/catalog/product_thumbnails.h"
 #include "ui/catalog/product_variant_list_model.h"
 #include "ui/catalog/product_variant_row_delegate.h"
-#include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
@@ -48,14 +47,6 @@ QLabel* variantListLabel(QWidget* parent, const char* role)
 }
 
 }  // namespace
-
-ProductVariantListScreen::Services ProductVariantListScreen::Services::of(
-    const ProductTemplateFormScreen::Services& form)
-{
-    const CsvImportService imports(form.store, form.images, form.moves);
-    return Services{form, form.currency,
-                    [imports](QWidget* host) { return CsvImportRunner::productVariants(host, imports); }};
-}
 
 ProductVariantListScreen::ProductVariantListScreen(std::optional<long long> templateId, Services services,
                                                    QWidget* parent)
@@ -290,18 +281,12 @@ void ProductVariantListScreen::activateRow(int row)
 
 void ProductVariantListScreen::openPage(QWidget* screen, MenuItem::TitleBuilder title, bool reloadAfter)
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator || !screen) {
-        delete screen;
-        return;
-    }
-    auto* page = new OdooScaffold(
-        std::move(title),
-        OdooScaffold::applicationOf(this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)), screen,
+    OdooScaffold* page = OdooScaffold::push(
+        this, screen, std::move(title),
+        OdooScaffold::applicationOf(this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)),
         services_.form.frame());
     // What the page changed shows once it has gone.
-    if (reloadAfter) connect(page, &QObject::destroyed, this, &ProductVariantListScreen::loadProductVariants);
-    navigator->push(page);
+    if (page && reloadAfter) connect(page, &QObject::destroyed, this, &ProductVariantListScreen::loadProductVariants);
 }
 
 void ProductVariantListScreen::editVariant(const ProductVariant& variant)

@@ -2,6 +2,7 @@
 
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant_listing.h"
+#include "ui/catalog/product_list_services.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/shell/menu_item.h"
 
@@ -13,7 +14,6 @@
 #include <optional>
 
 class CsvImportRunner;
-class CurrencyFormat;
 class ProductThumbnails;
 class ProductVariantListModel;
 class ProductVariantRowDelegate;
@@ -39,15 +39,7 @@ class ProductVariantListScreen : public QWidget {
 public:
     static constexpr int kSearchDelayMs = 200;
 
-    struct Services {
-        ProductTemplateFormScreen::Services form;
-        CurrencyFormat& currency;
-        std::function<CsvImportRunner*(QWidget* host)> importRunner;
-
-        // The form's services, its currency, and the variants' CSV import
-        // over its store, images and stock moves.
-        static Services of(const ProductTemplateFormScreen::Services& form);
-    };
+    using Services = ProductListServices;
 
     ProductVariantListScreen(std::optional<long long> templateId, Services services, QWidget* parent = nullptr);
     ~ProductVariantListScreen() override;

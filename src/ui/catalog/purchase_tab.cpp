@@ -7,7 +7,6 @@
 #include "ui/catalog/add_vendor_dialog.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/product_form_widgets.h"
-#include "ui/widgets/material_icons.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -50,29 +49,11 @@ void PurchaseTab::build()
     column->setContentsMargins(16, 16, 16, 16);
     ProductFormWidgets::Card card = ProductFormWidgets::card(this);
     cardTitle_ = card.title;
-    auto* header = new QHBoxLayout;
-    vendorsTitle_ = ProductFormWidgets::label(card.frame);
-    addLine_ = new QPushButton(card.frame);
-    addLine_->setObjectName(QStringLiteral("addVendorLineButton"));
-    addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CatalogLook::kBlue));
-    CatalogLook::tintTextButton(addLine_, CatalogLook::kBlue);
-    header->addWidget(vendorsTitle_, 1);
-    header->addWidget(addLine_);
-    card.body->addLayout(header);
-    noVendors_ = ProductFormWidgets::label(card.frame, "secondary");
-    noVendors_->setObjectName(QStringLiteral("noVendorsText"));
-    noVendors_->setAlignment(Qt::AlignCenter);
-    card.body->addWidget(noVendors_);
-    table_ = new QTableWidget(0, 6, card.frame);
-    table_->setObjectName(QStringLiteral("vendorTable"));
-    table_->verticalHeader()->hide();
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    card.body->addWidget(table_);
+    const ProductFormWidgets::Vendors vendors = ProductFormWidgets::vendors(card.frame, card.body, 6, "fieldLabel");
+    vendorsTitle_ = vendors.title;
+    addLine_ = vendors.addLine;
+    noVendors_ = vendors.none;
+    table_ = vendors.table;
     column->addWidget(card.frame);
     column->addStretch(1);
     connect(addLine_, &QPushButton::clicked, this, &PurchaseTab::showAddVendorDialog);
@@ -105,10 +86,7 @@ void PurchaseTab::showState()
                                 (delay.is_number() ? QString::number(delay.get<long long>()) : QStringLiteral("1")) +
                                     QLatin1Char(' ') + days};
         for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));
-        auto* remove = new QToolButton(table_);
-        remove->setObjectName(QStringLiteral("deleteVendorButton"));
-        remove->setProperty("plain", true);
-        remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, CatalogLook::kGrey));
+        QToolButton* remove = ProductFormWidgets::vendorDeleteButton(table_, CatalogLook::kGrey);
         connect(remove, &QToolButton::clicked, this, [this, r] {
             std::vector<Json>& rows = context_.state.vendors();
             if (r < static_cast<int>(rows.size())) rows.erase(rows.begin() + r);

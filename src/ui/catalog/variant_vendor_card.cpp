@@ -6,7 +6,6 @@
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/product_form_widgets.h"
-#include "ui/widgets/material_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -41,31 +40,13 @@ VariantVendorCard::VariantVendorCard(Suppliers suppliers, CurrencyFormat& curren
     column->setSpacing(8);
     title_ = ProductFormWidgets::label(this, "title");
     column->addWidget(title_);
-    auto* header = new QHBoxLayout;
-    vendorsTitle_ = ProductFormWidgets::label(this, "title");
-    addLine_ = new QPushButton(this);
-    addLine_->setObjectName(QStringLiteral("addVendorLineButton"));
-    addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CatalogLook::kBlue));
-    CatalogLook::tintTextButton(addLine_, CatalogLook::kBlue);
-    header->addWidget(vendorsTitle_, 1);
-    header->addWidget(addLine_);
-    column->addLayout(header);
-    noVendors_ = ProductFormWidgets::label(this, "secondary");
-    noVendors_->setObjectName(QStringLiteral("noVendorsText"));
-    noVendors_->setAlignment(Qt::AlignCenter);
-    column->addWidget(noVendors_);
-    table_ = new QTableWidget(0, kVendorColumns, this);
-    table_->setObjectName(QStringLiteral("vendorTable"));
-    table_->verticalHeader()->hide();
+    const ProductFormWidgets::Vendors vendors = ProductFormWidgets::vendors(this, column, kVendorColumns, "title");
+    vendorsTitle_ = vendors.title;
+    addLine_ = vendors.addLine;
+    noVendors_ = vendors.none;
+    table_ = vendors.table;
     table_->verticalHeader()->setDefaultSectionSize(kVendorRowHeight);
     table_->horizontalHeader()->setFixedHeight(kVendorHeadingHeight);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->addWidget(table_);
     connect(addLine_, &QPushButton::clicked, this, &VariantVendorCard::showAddVendorDialog);
     retranslate();
 }
@@ -117,10 +98,7 @@ void VariantVendorCard::showRows()
             currency_.format(price.is_number() ? price.get<double>() : 0.0),
             ProductVariantEdit::storedNumberText(delay.is_number() ? delay : Json(0)) + QLatin1Char(' ') + days};
         for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));
-        auto* remove = new QToolButton(table_);
-        remove->setObjectName(QStringLiteral("deleteVendorButton"));
-        remove->setProperty("plain", true);
-        remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, CatalogLook::kRed));
+        QToolButton* remove = ProductFormWidgets::vendorDeleteButton(table_, CatalogLook::kRed);
         connect(remove, &QToolButton::clicked, this, [this, r] {
             if (r < static_cast<int>(vendors_.size())) vendors_.erase(vendors_.begin() + r);
             edited_ = true;

@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,13 +79,7 @@ QHBoxLayout* CheckoutLook::row(QLabel* label, QLabel* value)
 
 QLabel* CheckoutLook::text(QWidget* parent, const QString& text, int pixelSize, bool bold)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    if (pixelSize > 0) font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
+    return PlainLabel::sized(text, parent, pixelSize, bold);
 }
 
 void CheckoutLook::setColor(QLabel* label, const QColor& color)

@@ -4,6 +4,7 @@
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -27,14 +28,8 @@ QBoxLayout* titleRow(QWidget* owner, const QString& icon, const QString& title)
         mark->setPixmap(MaterialIcons::pixmap(icon, 24, cloudDialogColors().primary));
         row->addWidget(mark);
     }
-    auto* text = new QLabel(title, owner);
+    QLabel* text = PlainLabel::heading(title, owner, true);
     text->setObjectName(QStringLiteral("dialogTitle"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    QFont bold = text->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    text->setFont(bold);
     row->addWidget(text, 1);
     return row;
 }

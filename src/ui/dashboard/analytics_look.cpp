@@ -3,6 +3,7 @@
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -77,14 +78,7 @@ QLabel* rankBadge(int position, QWidget* parent)
 
 QLabel* text(const QString& value, QWidget* parent, int pixelSize, bool bold)
 {
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    if (pixelSize > 0) font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
+    return PlainLabel::sized(value, parent, pixelSize, bold, true);
 }
 
 QLabel* figure(const QString& value, QWidget* parent, int pixelSize, bool bold)

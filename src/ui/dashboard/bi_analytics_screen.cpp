@@ -475,10 +475,7 @@ void BiAnalyticsScreen::drawBars()
     x->setGridLineVisible(false);
     QCategoryAxis* y = ChartLook::valueAxis(BiCharts::valueAxisBottom(values), BiCharts::valueAxisTop(values));
     y->setLineVisible(false);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    ChartLook::placeAxes(chart, series, x, y);
     ChartLook::apply(chart);
     chart->setMargins(QMargins(16, 16, 16, 8));
 }

@@ -6,6 +6,7 @@
 #include "ui/shell/theme_notifier.h"
 
 #include <QAbstractAxis>
+#include <QAbstractSeries>
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
@@ -35,6 +36,14 @@ QChartView* ChartLook::view(QWidget* parent)
     view->setStyleSheet(QStringLiteral("background: transparent;"));
     apply(chart);
     return view;
+}
+
+void ChartLook::placeAxes(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y)
+{
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
 }
 
 void ChartLook::apply(QChart* chart)

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+class QAbstractAxis;
+class QAbstractSeries;
 class QCategoryAxis;
 class QChart;
 class QChartView;
@@ -24,6 +26,9 @@ inline const QColor kTeal{0xFF009688};
 
 // A view holding a new chart, with antialiasing and no touch feedback.
 QChartView* view(QWidget* parent);
+// Adds x along the bottom and y along the start of the chart and ties the
+// series (already in the chart) to both.
+void placeAxes(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y);
 // Colours the chart and its axes after the current theme.
 void apply(QChart* chart);
 // The theme's accent colour.

@@ -208,10 +208,7 @@ void ChartsSection::drawBars()
                                             DashboardCharts::barTop(sales_, purchases_) * DashboardCharts::kBarUnit);
     y->setGridLineVisible(false);
     y->setLineVisible(false);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    ChartLook::placeAxes(chart, series, x, y);
     ChartLook::apply(chart);
 }
 

@@ -24,12 +24,6 @@ using L = AppLocalizations;
 
 enum AlertColumn { kAlertName, kAlertOnHand, kAlertMin, kAlertMax, kAlertStatus, kAlertCreate, kAlertColumns };
 
-double alertNumber(const Json& row, const char* key)
-{
-    const Json& value = JsonFields::valueOf(row, key);
-    return value.is_number() ? value.get<double>() : 0.0;
-}
-
 bool alertBillFormRegistered() { return ProductScreens::registered(QString::fromLatin1(ProductScreens::kVendorBill)); }
 
 }  // namespace
@@ -68,11 +62,12 @@ void StockAlertPanel::showRows()
         // A long name is cut (its whole text in the tooltip), so that the figures stay in sight.
         cell(r, kAlertName, QFontMetrics(panel_.table->font()).elidedText(shownName, Qt::ElideRight, 160));
         panel_.table->item(r, kAlertName)->setToolTip(shownName);
-        const double onHand = alertNumber(row, "qty_available");
-        const double minimum = alertNumber(row, "min_qty");
+        const double onHand = JsonFields::lenientRealOr(row, "qty_available", 0.0);
+        const double minimum = JsonFields::lenientRealOr(row, "min_qty", 0.0);
         cell(r, kAlertOnHand, BidiText::leftToRightIn(this, QString::number(onHand, 'f', 1)));
         cell(r, kAlertMin, BidiText::leftToRightIn(this, QString::number(minimum, 'f', 1)));
-        cell(r, kAlertMax, BidiText::leftToRightIn(this, QString::number(alertNumber(row, "max_qty"), 'f', 1)));
+        cell(r, kAlertMax,
+             BidiText::leftToRightIn(this, QString::number(JsonFields::lenientRealOr(row, "max_qty", 0.0), 'f', 1)));
         const bool below = onHand < minimum;
         panel_.table->setCellWidget(
             r, kAlertStatus,

@@ -19,12 +19,6 @@ using L = AppLocalizations;
 
 enum SellerColumn { kSellerName, kSellerQty, kSellerRevenue, kSellerColumns };
 
-double sellerNumber(const Json& row, const char* key)
-{
-    const Json& value = JsonFields::valueOf(row, key);
-    return value.is_number() ? value.get<double>() : 0.0;
-}
-
 }  // namespace
 
 TopSellingProductsPanel::TopSellingProductsPanel(PosDashboardServices services, QWidget* parent)
@@ -51,12 +45,12 @@ void TopSellingProductsPanel::showRows()
         panel_.table->setItem(r, kSellerName,
                               new QTableWidgetItem(name.is_string() ? QString::fromStdString(name.get<std::string>())
                                                                     : L::in(this).unknown()));
-        const double qty = std::round(sellerNumber(row, "qty"));
+        const double qty = std::round(JsonFields::lenientRealOr(row, "qty", 0.0));
         panel_.table->setItem(r, kSellerQty,
                               new QTableWidgetItem(BidiText::leftToRightIn(this, QString::number(qty, 'f', 0))));
         panel_.table->setItem(r, kSellerRevenue,
                               new QTableWidgetItem(BidiText::leftToRightIn(
-                                  this, CurrencyFormat::amountText(sellerNumber(row, "revenue")))));
+                                  this, CurrencyFormat::amountText(JsonFields::lenientRealOr(row, "revenue", 0.0)))));
     }
     HomeLook::fitRows(panel_.table);
 }

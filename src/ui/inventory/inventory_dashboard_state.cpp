@@ -14,12 +14,6 @@ namespace {
 
 constexpr const char* kDashboardOrders = "pos_orders";
 
-double numberOf(const Json& row, const char* key)
-{
-    const Json& value = JsonFields::valueOf(row, key);
-    return value.is_number() ? value.get<double>() : 0.0;
-}
-
 QString textOf(const Json& row, const char* key)
 {
     const Json& value = JsonFields::valueOf(row, key);
@@ -55,10 +49,10 @@ std::vector<InventoryDashboardState::Alert> InventoryDashboardState::stockAlerts
             alert.id = JsonFields::valueOf(row, "id");
             alert.name = textOf(row, "name");
             alert.code = textOf(row, "default_code");
-            alert.currentQty = numberOf(row, "qty");
-            alert.minQty = numberOf(row, "min_qty");
-            alert.maxQty = numberOf(row, "max_qty");
-            alert.isVariant = numberOf(row, "kind") == 1;
+            alert.currentQty = JsonFields::lenientRealOr(row, "qty", 0.0);
+            alert.minQty = JsonFields::lenientRealOr(row, "min_qty", 0.0);
+            alert.maxQty = JsonFields::lenientRealOr(row, "max_qty", 0.0);
+            alert.isVariant = JsonFields::lenientRealOr(row, "kind", 0.0) == 1;
             alert.productTmplId = JsonFields::valueOf(row, "product_tmpl_id");
             alerts.push_back(std::move(alert));
         }
@@ -111,7 +105,7 @@ InventoryDashboardState::BillDraft InventoryDashboardState::prepareBill(const Al
             const Json& first = vendors.front();
             vendorId = JsonFields::valueOf(first, "partner_id");
             vendorName = textOf(first, "partner_name");
-            price = numberOf(first, "price");
+            price = JsonFields::lenientRealOr(first, "price", 0.0);
             if (vendorId->is_number()) {
                 if (const std::optional<Json> partner = store_.findRecord("partners", vendorId->get<long long>()))
                     vendorName = Partner::fromMap(*partner).name;

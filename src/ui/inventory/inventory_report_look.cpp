@@ -2,6 +2,7 @@
 
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -40,13 +41,8 @@ QFrame* InventoryReportLook::card(QWidget* parent, const QString& objectName)
 
 QLabel* InventoryReportLook::label(QWidget* parent, const QString& objectName, int pixelSize, bool bold)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = PlainLabel::sized(QString(), parent, pixelSize, bold);
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    if (pixelSize > 0) font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
     return label;
 }
 

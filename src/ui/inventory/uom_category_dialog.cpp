@@ -17,13 +17,6 @@ namespace {
 
 using L = AppLocalizations;
 
-QLabel* uomCategoryFieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("fieldLabel"));
-    return label;
-}
-
 }  // namespace
 
 UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>& category) : QDialog(parent)
@@ -34,16 +27,10 @@ UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>&
     const Json row = category.value_or(Json::object());
     setWindowTitle(editing ? L::in(this).editUomCategory() : L::in(this).addUomCategory());
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(6);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setProperty("role", QStringLiteral("title"));
-    column->addWidget(heading);
+    QVBoxLayout* column = CatalogLook::dialogColumn(this, 6);
     const QString hint = L::in(this).uomCategoryExamples();
 
-    column->addWidget(uomCategoryFieldLabel(L::in(this).nameEnglish() + QStringLiteral(" *"), this));
+    column->addWidget(CatalogLook::fieldLabel(L::in(this).nameEnglish() + QStringLiteral(" *"), this));
     name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), this);
     name_->setObjectName(QStringLiteral("categoryNameField"));
     name_->setPlaceholderText(hint);
@@ -55,14 +42,14 @@ UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>&
     column->addWidget(nameError_);
 
     column->addSpacing(6);
-    column->addWidget(uomCategoryFieldLabel(L::in(this).nameArabic(), this));
+    column->addWidget(CatalogLook::fieldLabel(L::in(this).nameArabic(), this));
     nameAr_ = new QLineEdit(JsonFields::textOr(row, "name_ar", QString()), this);
     nameAr_->setObjectName(QStringLiteral("categoryNameArField"));
     nameAr_->setPlaceholderText(hint);
     column->addWidget(nameAr_);
 
     column->addSpacing(6);
-    column->addWidget(uomCategoryFieldLabel(L::in(this).sequence(), this));
+    column->addWidget(CatalogLook::fieldLabel(L::in(this).sequence(), this));
     const Json& stored = JsonFields::valueOf(row, "sequence");
     sequence_ = new QLineEdit(stored.is_null() ? QStringLiteral("10") : JsonText::toText(stored), this);
     sequence_->setObjectName(QStringLiteral("categorySequenceField"));

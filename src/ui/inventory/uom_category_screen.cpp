@@ -5,17 +5,16 @@
 #include "core/inventory/uom_category_store.h"
 #include "core/inventory/uom_rules.h"
 #include "core/l10n/app_localizations.h"
+#include "ui/catalog/catalog_card_list.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/inventory/uom_category_dialog.h"
 #include "ui/inventory/uom_list_card.h"
-#include "ui/inventory/uom_list_view.h"
 #include "ui/widgets/confirmation_dialog.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,25 +37,14 @@ UomCategoryScreen::UomCategoryScreen(SimpleDatabaseService& store, QWidget* pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new QFrame(this);
-    bar->setProperty("box", true);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 8, 16, 8);
-    new_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), QString(), bar);
-    new_->setObjectName(QStringLiteral("newCategoryButton"));
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    barRow->addWidget(new_);
-    barRow->addStretch(1);
-    barRow->addWidget(refresh_);
-    column->addWidget(bar);
+    const CatalogListParts::AddBar bar = CatalogListParts::addBar(this, QStringLiteral("newCategoryButton"));
+    new_ = bar.add;
+    refresh_ = bar.refresh;
+    column->addWidget(bar.bar);
     connect(new_, &QPushButton::clicked, this, [this] { showCategoryDialog(std::nullopt); });
     connect(refresh_, &QToolButton::clicked, this, &UomCategoryScreen::loadCategories);
 
-    view_ = new UomListView(QStringLiteral("category"), this);
+    view_ = new CatalogCardList(QStringLiteral("category"), this);
     column->addWidget(view_, 1);
     connect(view_->searchField(), &QLineEdit::textChanged, this, &UomCategoryScreen::filterCategories);
     retranslate();
@@ -94,7 +82,7 @@ void UomCategoryScreen::filterCategories()
 void UomCategoryScreen::showList()
 {
     if (loading_) return;
-    QList<UomListCard*> cards;
+    QList<QFrame*> cards;
     const QString sequence = L::in(this).sequence();
     for (const Json& row : shown_) {
         auto* card =
@@ -110,7 +98,7 @@ void UomCategoryScreen::showList()
     view_->showCards(cards);
 }
 
-QList<UomListCard*> UomCategoryScreen::cards() const { return view_->cards(); }
+QList<UomListCard*> UomCategoryScreen::cards() const { return view_->cards<UomListCard>(); }
 
 QLineEdit* UomCategoryScreen::searchField() const { return view_->searchField(); }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class CatalogCardList;
 class ConfirmationDialog;
 class QLabel;
 class QLineEdit;
@@ -16,7 +17,6 @@ class QToolButton;
 class SimpleDatabaseService;
 class UomCategoryDialog;
 class UomListCard;
-class UomListView;
 
 // The unit categories: a search over both names, sorted by sequence,
 // adding, editing and deleting them. Each change is one locked
@@ -60,7 +60,7 @@ private:
     bool loading_ = true;
     QPushButton* new_;
     QToolButton* refresh_;
-    UomListView* view_;
+    CatalogCardList* view_;
     QPointer<UomCategoryDialog> dialog_;
     QPointer<ConfirmationDialog> confirmation_;
 };

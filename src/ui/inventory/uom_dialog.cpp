@@ -28,13 +28,6 @@ const QString kReferenceType = QStringLiteral("reference");
 const QString kBiggerType = QStringLiteral("bigger");
 const QString kSmallerType = QStringLiteral("smaller");
 
-QLabel* uomFieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("fieldLabel"));
-    return label;
-}
-
 QLabel* uomFieldError(const QString& objectName, QWidget* parent)
 {
     auto* error = new QLabel(parent);
@@ -112,13 +105,13 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
 QWidget* UomDialog::buildForm(QWidget* parent, const Json& row, const std::vector<Json>& categories)
 {
     auto* form = new QWidget(parent);
-    auto* nameLabel = uomFieldLabel(L::in(this).uomName(), form);
+    auto* nameLabel = CatalogLook::fieldLabel(L::in(this).uomName(), form);
     name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), form);
     name_->setObjectName(QStringLiteral("uomNameField"));
     name_->setPlaceholderText(L::in(this).uomNameHint());
     nameError_ = uomFieldError(QStringLiteral("uomNameError"), form);
 
-    auto* categoryLabel = uomFieldLabel(L::in(this).category() + QStringLiteral(" *"), form);
+    auto* categoryLabel = CatalogLook::fieldLabel(L::in(this).category() + QStringLiteral(" *"), form);
     category_ = new QComboBox(form);
     category_->setObjectName(QStringLiteral("uomCategoryBox"));
     for (const Json& c : categories) {
@@ -133,9 +126,9 @@ QWidget* UomDialog::buildForm(QWidget* parent, const Json& row, const std::vecto
         if (data.isValid()) categoryId_ = data.toLongLong();
     });
 
-    auto* typeLabel = uomFieldLabel(L::in(this).type() + QStringLiteral(":"), form);
+    auto* typeLabel = CatalogLook::fieldLabel(L::in(this).type() + QStringLiteral(":"), form);
     QWidget* types = buildTypes(form);
-    auto* ratioLabel = uomFieldLabel(L::in(this).conversionRatio() + QStringLiteral(" *"), form);
+    auto* ratioLabel = CatalogLook::fieldLabel(L::in(this).conversionRatio() + QStringLiteral(" *"), form);
     auto* explanation = new QLabel(L::in(this).howManyReferenceUnits(), form);
     explanation->setProperty("role", QStringLiteral("secondary"));
     explanation->setWordWrap(true);

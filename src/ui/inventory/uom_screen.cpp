@@ -8,13 +8,13 @@
 #include "core/inventory/uom_rules.h"
 #include "core/inventory/uom_store.h"
 #include "core/l10n/app_localizations.h"
+#include "ui/catalog/catalog_card_list.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/csv_exchange_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/inventory/uom_dialog.h"
 #include "ui/inventory/uom_list_card.h"
-#include "ui/inventory/uom_list_view.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/material_icons.h"
@@ -99,7 +99,7 @@ void UomScreen::build()
     connect(addStandard_, &QPushButton::clicked, this, &UomScreen::addStandardUoms);
     connect(refresh_, &QToolButton::clicked, this, &UomScreen::loadUoms);
 
-    view_ = new UomListView(QStringLiteral("straighten"), this);
+    view_ = new CatalogCardList(QStringLiteral("straighten"), this);
     column->addWidget(view_, 1);
     connect(view_->searchField(), &QLineEdit::textChanged, this, &UomScreen::filterUoms);
     emptyAddStandard_ =
@@ -152,7 +152,7 @@ void UomScreen::filterUoms()
 void UomScreen::showList()
 {
     if (loading_) return;
-    QList<UomListCard*> cards;
+    QList<QFrame*> cards;
     for (const Json& row : shown_) {
         auto* card = new UomListCard(
             row, QStringLiteral("straighten"), UomRules::shownName(row),
@@ -353,7 +353,7 @@ void UomScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-QList<UomListCard*> UomScreen::cards() const { return view_->cards(); }
+QList<UomListCard*> UomScreen::cards() const { return view_->cards<UomListCard>(); }
 
 QLineEdit* UomScreen::searchField() const { return view_->searchField(); }
 

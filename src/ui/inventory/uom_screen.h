@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class CatalogCardList;
 class ConfirmationDialog;
 class CsvExchangeDialog;
 class CsvImportRunner;
@@ -21,7 +22,6 @@ class QToolButton;
 class SimpleDatabaseService;
 class UomDialog;
 class UomListCard;
-class UomListView;
 
 // The units of measure: a search, sorted by name (upper-case initials
 // first), adding and editing one unit at a time in a dialog, deleting, the
@@ -95,7 +95,7 @@ private:
     QPushButton* importExport_;
     QPushButton* addStandard_;
     QToolButton* refresh_;
-    UomListView* view_;
+    CatalogCardList* view_;
     QPushButton* emptyAddStandard_;
     QLabel* emptyNote_;
     CsvImportRunner* runner_;

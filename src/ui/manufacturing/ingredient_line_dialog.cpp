@@ -22,13 +22,6 @@ namespace {
 
 using L = AppLocalizations;
 
-QLabel* ingredientFieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("fieldLabel"));
-    return label;
-}
-
 // A read-only value with its icon: the unit price and the line cost.
 QWidget* ingredientValueRow(const QString& icon, const QString& caption, QLabel*& value, QWidget* parent)
 {
@@ -76,17 +69,17 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 20);
     note_->setTabChangesFocus(true);
     Column{title,
-           ingredientFieldLabel(L::in(this).ingredientRequired(), this),
+           CatalogLook::fieldLabel(L::in(this).ingredientRequired(), this),
            ingredient_,
            Space{6},
-           ingredientFieldLabel(L::in(this).quantityRequired(), this),
+           CatalogLook::fieldLabel(L::in(this).quantityRequired(), this),
            Row{Stretched{quantity_, 1}, unit_},
            quantityError_,
            Space{6},
            unitPriceRow,
            lineCostRow_,
            Space{6},
-           ingredientFieldLabel(L::in(this).noteOptional(), this),
+           CatalogLook::fieldLabel(L::in(this).noteOptional(), this),
            note_,
            buildButtons()}
         .margins(24, 20, 24, 16)

@@ -17,6 +17,7 @@
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -37,13 +38,6 @@ PartnerDetailsScreen::OrdersScreenBuilder& detailsOrdersBuilder()
 {
     static PartnerDetailsScreen::OrdersScreenBuilder builder;
     return builder;
-}
-
-QLabel* detailsPlain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 }  // namespace
@@ -81,7 +75,7 @@ PartnerDetailsScreen::PartnerDetailsScreen(Kind kind, Partner partner, PartnerSc
 
     auto* content = new QWidget;
     QWidget* icon = PartnerLook::iconLabel(QStringLiteral("account_circle"), 72, PartnerLook::blue(), content);
-    name_ = detailsPlain(partner_.name, content);
+    name_ = PlainLabel::make(partner_.name, content);
     name_->setObjectName(QStringLiteral("partnerName"));
     QFont big = name_->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
@@ -89,7 +83,7 @@ PartnerDetailsScreen::PartnerDetailsScreen(Kind kind, Partner partner, PartnerSc
     name_->setFont(big);
     name_->setAlignment(Qt::AlignCenter);
     name_->setWordWrap(true);
-    info_ = detailsPlain(partner_.displayInfo(), content);
+    info_ = PlainLabel::make(partner_.displayInfo(), content);
     info_->setObjectName(QStringLiteral("displayInfo"));
     info_->setProperty("role", QStringLiteral("secondary"));
     info_->setAlignment(Qt::AlignCenter);
@@ -246,7 +240,7 @@ void PartnerDetailsScreen::rebuildSections()
         for (const Row& r : rows)
             if (!r.value.isEmpty()) shown.push_back(r);
         if (shown.empty()) continue;
-        auto* heading = detailsPlain(title, sections_);
+        auto* heading = PlainLabel::make(title, sections_);
         heading->setObjectName(QStringLiteral("sectionTitle"));
         QFont bold = heading->font();
         bold.setWeight(QFont::Bold);
@@ -263,10 +257,10 @@ void PartnerDetailsScreen::rebuildSections()
             line->addWidget(PartnerLook::iconLabel(r.icon, 20, PartnerLook::grey(), card));
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
-            QLabel* caption = detailsPlain(r.caption, card);
+            QLabel* caption = PlainLabel::make(r.caption, card);
             caption->setObjectName(QStringLiteral("infoCaption"));
             caption->setProperty("role", QStringLiteral("secondary"));
-            QLabel* value = detailsPlain(
+            QLabel* value = PlainLabel::make(
                 r.leftToRight ? BidiText::leftToRightIn(this, r.value) : BidiText::ownDirectionIn(this, r.value), card);
             value->setObjectName(QStringLiteral("infoValue"));
             texts->addWidget(caption);

@@ -16,6 +16,7 @@
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QAction>
@@ -64,13 +65,6 @@ QLabel* listAvatar(const QString& icon, const QString& letter, const QColor& col
     else
         avatar->setPixmap(MaterialIcons::pixmap(icon, 22, Qt::white, avatar->devicePixelRatioF()));
     return avatar;
-}
-
-QLabel* listPlainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 // What the worker hands back of a delete.
@@ -337,7 +331,7 @@ PartnerListScreen::Card PartnerListScreen::buildCard()
     row->addWidget(card.avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    card.name = listPlainLabel(QString(), frame);
+    card.name = PlainLabel::make(QString(), frame);
     card.name->setObjectName(QStringLiteral("partnerName"));
     QFont bold = card.name->font();
     bold.setWeight(QFont::Bold);
@@ -345,7 +339,7 @@ PartnerListScreen::Card PartnerListScreen::buildCard()
     texts->addWidget(card.name);
     for (QLabel** line : {&card.first, &card.second}) {
         if (line == &card.second && !isSuppliers()) break;
-        *line = listPlainLabel(QString(), frame);
+        *line = PlainLabel::make(QString(), frame);
         (*line)->setProperty("role", QStringLiteral("secondary"));
         texts->addWidget(*line);
     }
@@ -370,7 +364,7 @@ PartnerListScreen::Card PartnerListScreen::buildCard()
         connect(card.edit, &QToolButton::clicked, this, onPartner([this](const Partner& p) { openForm(p); }));
         connect(card.remove, &QToolButton::clicked, this, onPartner([this](const Partner& p) { askDelete(p); }));
     } else {
-        card.chip = listPlainLabel(QString(), frame);
+        card.chip = PlainLabel::make(QString(), frame);
         card.chip->setObjectName(QStringLiteral("inactiveChip"));
         card.chip->setStyleSheet(
             QStringLiteral("background: rgba(158,158,158,0.25); border-radius: 10px; padding: 2px 10px;"));

@@ -107,10 +107,7 @@ void PaymentMethodsScreen::build()
     syncedText_->setWordWrap(false);
     syncedRow->addWidget(syncedText_);
     synced_->hide();
-    refresh_ = new QToolButton(this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kMethodsGrey));
-    refresh_->setAutoRaise(true);
+    refresh_ = ListPages::refreshButton(this, kMethodsGrey);
     connect(refresh_, &QToolButton::clicked, this, &PaymentMethodsScreen::loadPaymentMethods);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 4);
@@ -129,32 +126,9 @@ void PaymentMethodsScreen::build()
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kMethodsBlue, pages_));
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(QStringLiteral("noPaymentMethods"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("payment"), 72, kMethodsGrey), 0,
-                           Qt::AlignHCenter);
-    emptyTitle_ = methodsLabel(empty_, {});
-    QFont bold = emptyTitle_->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    emptyTitle_->setFont(bold);
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyHint_ = methodsLabel(empty_, {}, "secondary");
-    emptyHint_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyTitle_);
-    emptyColumn->addWidget(emptyHint_);
-    emptyColumn->addStretch(2);
-    pages_->addWidget(empty_);
-    auto* scroll = ListPages::scrollArea(pages_);
-    auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 0, 16, 16);
-    list_->setSpacing(8);
-    list_->addStretch(1);
-    scroll->setWidget(content);
-    pages_->addWidget(scroll);
+    empty_ = ListPages::emptyPage(pages_, QStringLiteral("noPaymentMethods"), QStringLiteral("payment"), kMethodsGrey);
+    pages_->addWidget(empty_.page);
+    pages_->addWidget(ListPages::cardColumn(pages_, QMargins(16, 0, 16, 16), 8, list_));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -170,8 +144,8 @@ void PaymentMethodsScreen::retranslate()
     syncedText_->setText(L::in(this).paymentMethodsSyncedFromOdoo());
     refresh_->setToolTip(L::in(this).refresh());
     search_->setPlaceholderText(L::in(this).paymentMethodsSearchHint());
-    emptyTitle_->setText(L::in(this).paymentMethodsEmptyTitle());
-    emptyHint_->setText(L::in(this).paymentMethodsEmptyMessage());
+    empty_.title->setText(L::in(this).paymentMethodsEmptyTitle());
+    empty_.hint->setText(L::in(this).paymentMethodsEmptyMessage());
     if (!loading_) showMethods();
 }
 
@@ -189,7 +163,10 @@ PaymentMethodFormDialog* PaymentMethodsScreen::formDialog() const { return dialo
 
 ConfirmationDialog* PaymentMethodsScreen::deleteDialog() const { return deleteDialog_; }
 
-QWidget* PaymentMethodsScreen::emptyState() const { return pages_->currentWidget() == empty_ ? empty_ : nullptr; }
+QWidget* PaymentMethodsScreen::emptyState() const
+{
+    return pages_->currentWidget() == empty_.page ? empty_.page : nullptr;
+}
 
 void PaymentMethodsScreen::loadPaymentMethods()
 {
@@ -231,7 +208,7 @@ void PaymentMethodsScreen::showMethods()
     for (const PaymentMethod& method : filtered_) fresh << card(method);
     ListPages::replaceCards(list_, cards_, fresh);
     if (filtered_.empty()) {
-        pages_->setCurrentWidget(empty_);
+        pages_->setCurrentWidget(empty_.page);
         return;
     }
     LeadingAlignment::apply(list_->parentWidget());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/payments/payment_method.h"
+#include "ui/widgets/list_pages.h"
 
 #include <QPointer>
 #include <QString>
@@ -82,9 +83,7 @@ private:
     QToolButton* refresh_ = nullptr;
     QLineEdit* search_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    QWidget* empty_ = nullptr;
-    QLabel* emptyTitle_ = nullptr;
-    QLabel* emptyHint_ = nullptr;
+    ListPages::Empty empty_;
     QVBoxLayout* list_ = nullptr;
     QList<QFrame*> cards_;
     QPointer<PaymentMethodFormDialog> dialog_;

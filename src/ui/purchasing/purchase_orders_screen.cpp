@@ -7,7 +7,6 @@
 #include "ui/purchasing/purchase_order_details_screen.h"
 #include "ui/purchasing/purchase_order_form_screen.h"
 #include "ui/purchasing/purchase_order_look.h"
-#include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/clickable_card.h"
@@ -159,16 +158,6 @@ QFrame* PurchaseOrdersScreen::card(std::size_t index)
     return card;
 }
 
-void PurchaseOrdersScreen::push(QWidget* screen, const QString& title)
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        delete screen;
-        return;
-    }
-    navigator->push(new OdooScaffold(title, QString::fromLatin1(kBillsApp), screen, services_.form.frame));
-}
-
 void PurchaseOrdersScreen::openBill(std::size_t index)
 {
     if (index >= shown_.size()) return;
@@ -176,7 +165,7 @@ void PurchaseOrdersScreen::openBill(std::size_t index)
     auto* details = new PurchaseOrderDetailsScreen(bill, services_);
     // Whatever happened there, the list reads its bills again.
     connect(details, &PurchaseOrderDetailsScreen::closed, this, [this](bool) { reload(); });
-    push(details, bill.name);
+    OdooScaffold::push(this, details, bill.name, QString::fromLatin1(kBillsApp), services_.form.frame);
 }
 
 void PurchaseOrdersScreen::openNewBill()
@@ -185,5 +174,6 @@ void PurchaseOrdersScreen::openNewBill()
     connect(form, &PurchaseOrderFormScreen::closed, this, [this](bool saved) {
         if (saved) reload();
     });
-    push(form, L::in(this).newPurchaseOrder());
+    OdooScaffold::push(this, form, L::in(this).newPurchaseOrder(), QString::fromLatin1(kBillsApp),
+                       services_.form.frame);
 }

@@ -37,8 +37,6 @@ protected:
     void load(bool more) override;
 
 private:
-    void push(QWidget* screen, const QString& title);
-
     PurchasingScreenServices services_;
     std::vector<PurchaseOrder> shown_;
     std::optional<RecordPageCursor> next_;

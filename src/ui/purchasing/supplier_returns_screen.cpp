@@ -7,7 +7,6 @@
 #include "ui/documents/document_look.h"
 #include "ui/purchasing/supplier_return_form_screen.h"
 #include "ui/purchasing/supplier_return_look.h"
-#include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/clickable_card.h"
@@ -179,16 +178,6 @@ QFrame* SupplierReturnsScreen::card(std::size_t index)
     return card;
 }
 
-void SupplierReturnsScreen::push(QWidget* screen, const QString& title)
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        delete screen;
-        return;
-    }
-    navigator->push(new OdooScaffold(title, QString::fromLatin1(kReturnsApp), screen, services_.frame));
-}
-
 void SupplierReturnsScreen::openReturn(std::size_t index)
 {
     if (index >= shown_.size()) return;
@@ -197,7 +186,7 @@ void SupplierReturnsScreen::openReturn(std::size_t index)
     connect(form, &SupplierReturnFormScreen::closed, this, [this](bool changed) {
         if (changed) reload();
     });
-    push(form, r.name);
+    OdooScaffold::push(this, form, r.name, QString::fromLatin1(kReturnsApp), services_.frame);
 }
 
 void SupplierReturnsScreen::openNewReturn()
@@ -206,7 +195,7 @@ void SupplierReturnsScreen::openNewReturn()
     connect(form, &SupplierReturnFormScreen::closed, this, [this](bool changed) {
         if (changed) reload();
     });
-    push(form, L::in(this).newReturn());
+    OdooScaffold::push(this, form, L::in(this).newReturn(), QString::fromLatin1(kReturnsApp), services_.frame);
 }
 
 void SupplierReturnsScreen::deleteReturn(std::size_t index)

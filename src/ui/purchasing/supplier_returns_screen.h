@@ -50,8 +50,6 @@ protected:
     void load(bool more) override;
 
 private:
-    void push(QWidget* screen, const QString& title);
-
     SupplierReturnScreenServices services_;
     std::vector<SupplierReturn> shown_;
     std::optional<RecordPageCursor> next_;

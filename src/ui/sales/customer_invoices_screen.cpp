@@ -8,7 +8,6 @@
 #include "ui/sales/customer_invoice_details_screen.h"
 #include "ui/sales/customer_invoice_form_screen.h"
 #include "ui/sales/invoice_look.h"
-#include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/clickable_card.h"
@@ -181,17 +180,6 @@ QFrame* CustomerInvoicesScreen::card(std::size_t index)
     return card;
 }
 
-void CustomerInvoicesScreen::push(QWidget* screen, const QString& title)
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        delete screen;
-        return;
-    }
-    navigator->push(new OdooScaffold(title, OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
-                                     screen, services_.frame));
-}
-
 void CustomerInvoicesScreen::openInvoice(std::size_t index)
 {
     if (index >= shown_.size()) return;
@@ -199,7 +187,8 @@ void CustomerInvoicesScreen::openInvoice(std::size_t index)
     auto* details = new CustomerInvoiceDetailsScreen(invoice, services_);
     // Whatever happened there, the list reads its invoices again.
     connect(details, &CustomerInvoiceDetailsScreen::closed, this, [this](bool) { reload(); });
-    push(details, invoice.name);
+    OdooScaffold::push(this, details, invoice.name,
+                       OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)), services_.frame);
 }
 
 void CustomerInvoicesScreen::openNewInvoice()
@@ -208,5 +197,6 @@ void CustomerInvoicesScreen::openNewInvoice()
     connect(form, &CustomerInvoiceFormScreen::closed, this, [this](bool saved) {
         if (saved) reload();
     });
-    push(form, L::in(this).newInvoice());
+    OdooScaffold::push(this, form, L::in(this).newInvoice(),
+                       OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)), services_.frame);
 }

@@ -36,8 +36,6 @@ protected:
     void load(bool more) override;
 
 private:
-    void push(QWidget* screen, const QString& title);
-
     InvoiceScreenServices services_;
     std::vector<CustomerInvoice> shown_;
     std::optional<RecordPageCursor> next_;

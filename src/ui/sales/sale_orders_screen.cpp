@@ -7,7 +7,6 @@
 #include "ui/sales/invoice_look.h"
 #include "ui/sales/sale_order_details_screen.h"
 #include "ui/sales/sale_order_form_screen.h"
-#include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/clickable_card.h"
@@ -162,17 +161,6 @@ QFrame* SaleOrdersScreen::card(std::size_t index)
     return card;
 }
 
-void SaleOrdersScreen::push(QWidget* screen, const QString& title)
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        delete screen;
-        return;
-    }
-    navigator->push(new OdooScaffold(title, OdooScaffold::applicationOf(this, QString::fromLatin1(kSalesApplicationId)),
-                                     screen, services_.frame));
-}
-
 void SaleOrdersScreen::openOrder(std::size_t index)
 {
     if (index >= shown_.size()) return;
@@ -180,12 +168,14 @@ void SaleOrdersScreen::openOrder(std::size_t index)
     auto* details = new SaleOrderDetailsScreen(order, services_);
     // Whatever happened there (a stage move, an edit), the list reads its orders again.
     connect(details, &SaleOrderDetailsScreen::closed, this, [this](bool) { reload(); });
-    push(details, order.name);
+    OdooScaffold::push(this, details, order.name,
+                       OdooScaffold::applicationOf(this, QString::fromLatin1(kSalesApplicationId)), services_.frame);
 }
 
 void SaleOrdersScreen::openNewOrder()
 {
     auto* form = new SaleOrderFormScreen(services_);
     connect(form, &SaleOrderFormScreen::closed, this, [this](bool) { reload(); });
-    push(form, L::in(this).newSaleOrder());
+    OdooScaffold::push(this, form, L::in(this).newSaleOrder(),
+                       OdooScaffold::applicationOf(this, QString::fromLatin1(kSalesApplicationId)), services_.frame);
 }

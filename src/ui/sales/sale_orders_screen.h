@@ -39,8 +39,6 @@ protected:
     void load(bool more) override;
 
 private:
-    void push(QWidget* screen, const QString& title);
-
     SaleOrderScreenServices services_;
     SaleOrderService::Tab tab_ = SaleOrderService::Tab::Quotations;
     std::vector<SaleOrder> shown_;

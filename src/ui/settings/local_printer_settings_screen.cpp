@@ -209,10 +209,7 @@ void LocalPrinterSettingsScreen::buildFrame()
     testPrint_->setObjectName(QStringLiteral("testPrintButton"));
     testPrint_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 18, Qt::white));
     connect(testPrint_, &QPushButton::clicked, this, &LocalPrinterSettingsScreen::testPrint);
-    refresh_ = new QToolButton(this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, W::kGrey));
-    refresh_->setAutoRaise(true);
+    refresh_ = ListPages::refreshButton(this, W::kGrey);
     connect(refresh_, &QToolButton::clicked, this, [this] {
         loadSettings();
         loadPrinters();

@@ -69,10 +69,7 @@ void NetworkPrintersScreen::build()
     new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
     new_->setText(AppLocalizations::in(this).newButton());
     connect(new_, &QPushButton::clicked, this, [this] { showPrinterDialog(); });
-    refresh_ = new QToolButton(this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, W::kGrey));
-    refresh_->setAutoRaise(true);
+    refresh_ = ListPages::refreshButton(this, W::kGrey);
     connect(refresh_, &QToolButton::clicked, this, &NetworkPrintersScreen::loadPrinters);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 4);
@@ -83,28 +80,9 @@ void NetworkPrintersScreen::build()
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(W::kBlue, pages_));
 
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(QStringLiteral("noNetworkPrinters"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(W::icon(empty_, QStringLiteral("print"), 72, W::kGrey), 0, Qt::AlignHCenter);
-    emptyTitle_ = W::heading(empty_, {}, 18);
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyHint_ = W::label(empty_, {}, "secondary");
-    emptyHint_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyTitle_);
-    emptyColumn->addWidget(emptyHint_);
-    emptyColumn->addStretch(2);
-    pages_->addWidget(empty_);
-
-    auto* scroll = ListPages::scrollArea(pages_);
-    auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 8, 16, 16);
-    list_->setSpacing(8);
-    list_->addStretch(1);
-    scroll->setWidget(content);
-    pages_->addWidget(scroll);
+    empty_ = ListPages::emptyPage(pages_, QStringLiteral("noNetworkPrinters"), QStringLiteral("print"), W::kGrey);
+    pages_->addWidget(empty_.page);
+    pages_->addWidget(ListPages::cardColumn(pages_, QMargins(16, 8, 16, 16), 8, list_));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +96,8 @@ void NetworkPrintersScreen::retranslate()
     const AppLocalizations* shared = &AppLocalizations::in(this);
     const W::Texts texts = shared;
     refresh_->setToolTip(texts->refresh());
-    emptyTitle_->setText(texts->noNetworkPrintersConfigured());
-    emptyHint_->setText(texts->addAPrinterToStartPrintingToKitchen());
+    empty_.title->setText(texts->noNetworkPrintersConfigured());
+    empty_.hint->setText(texts->addAPrinterToStartPrintingToKitchen());
     if (!loading_) showPrinters();
 }
 
@@ -133,7 +111,10 @@ NetworkPrinterDialog* NetworkPrintersScreen::printerDialog() const { return dial
 
 ConfirmationDialog* NetworkPrintersScreen::deleteDialog() const { return deleteDialog_; }
 
-QWidget* NetworkPrintersScreen::emptyState() const { return pages_->currentWidget() == empty_ ? empty_ : nullptr; }
+QWidget* NetworkPrintersScreen::emptyState() const
+{
+    return pages_->currentWidget() == empty_.page ? empty_.page : nullptr;
+}
 
 void NetworkPrintersScreen::loadPrinters()
 {
@@ -151,7 +132,7 @@ void NetworkPrintersScreen::showPrinters()
     for (const NetworkPrinter& printer : printers_) fresh << card(printer);
     ListPages::replaceCards(list_, cards_, fresh);
     if (printers_.empty()) {
-        pages_->setCurrentWidget(empty_);
+        pages_->setCurrentWidget(empty_.page);
         return;
     }
     LeadingAlignment::apply(list_->parentWidget());

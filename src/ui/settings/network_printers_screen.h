@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/printing/network_printer.h"
+#include "ui/widgets/list_pages.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -65,9 +66,7 @@ private:
     QPushButton* new_ = nullptr;
     QToolButton* refresh_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    QWidget* empty_ = nullptr;
-    QLabel* emptyTitle_ = nullptr;
-    QLabel* emptyHint_ = nullptr;
+    ListPages::Empty empty_;
     QVBoxLayout* list_ = nullptr;
     QList<QFrame*> cards_;
     QPointer<NetworkPrinterDialog> dialog_;

@@ -5,6 +5,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -16,13 +17,6 @@ namespace {
 
 constexpr int kDragSlop = 8;
 constexpr double kDismissShare = 0.4;
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 }  // namespace
 
@@ -110,7 +104,7 @@ void NotificationCard::buildContent()
     using namespace LayoutBuilder;
     const bool unread = !message_.isRead;
     const QColor color = sourceColor(message_.source);
-    auto* mark = plainLabel(sourceEmoji(message_.source), content_);
+    auto* mark = PlainLabel::make(sourceEmoji(message_.source), content_);
     mark->setObjectName(QStringLiteral("sourceMark"));
     mark->setAlignment(Qt::AlignCenter);
     mark->setFixedSize(44, 44);
@@ -142,10 +136,10 @@ void NotificationCard::buildContent()
 
     auto* clock = new QLabel(content_);
     clock->setPixmap(LineIcons::pixmap(LineIcons::Kind::clock, 14, QColor(0x88, 0x88, 0x88), devicePixelRatioF()));
-    auto* time = plainLabel(formatTimestamp(message_.timestamp), content_);
+    auto* time = PlainLabel::make(formatTimestamp(message_.timestamp), content_);
     time->setObjectName(QStringLiteral("cardTime"));
     time->setStyleSheet(QStringLiteral("color: #888888; font-size: 11px;"));
-    auto* source = plainLabel(sourceLabel(message_.source, this), content_);
+    auto* source = PlainLabel::make(sourceLabel(message_.source, this), content_);
     source->setObjectName(QStringLiteral("cardSource"));
     source->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(color.name()));
 

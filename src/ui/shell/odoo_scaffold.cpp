@@ -185,6 +185,26 @@ void OdooScaffold::open(QWidget* from, MenuItem::TitleBuilder title, const QStri
     navigator->push(new OdooScaffold(std::move(title), applicationId, body, frame));
 }
 
+OdooScaffold* OdooScaffold::push(QWidget* from, QWidget* screen, MenuItem::TitleBuilder title,
+                                 const QString& applicationId, FrameServices frame)
+{
+    Navigator* navigator = Navigator::of(from);
+    if (!navigator || !screen) {
+        delete screen;
+        return nullptr;
+    }
+    auto* page = new OdooScaffold(std::move(title), applicationId, screen, frame);
+    navigator->push(page);
+    return page;
+}
+
+OdooScaffold* OdooScaffold::push(QWidget* from, QWidget* screen, const QString& title, const QString& applicationId,
+                                 FrameServices frame)
+{
+    return push(
+        from, screen, [title](const QObject*) { return title; }, applicationId, frame);
+}
+
 void OdooScaffold::openApplication(QWidget* from, const MenuItem& entry, FrameServices frame)
 {
     if (entry.onTap) {

@@ -37,6 +37,14 @@ public:
     // navigator or the screen cannot be built.
     static void open(QWidget* from, MenuItem::TitleBuilder title, const QString& applicationId,
                      const MenuItem::ScreenBuilder& build, FrameServices frame);
+    // Pushes a new page holding a frame around `screen` onto the navigator
+    // that shows `from`, and gives the frame. When there is no navigator (or
+    // no screen), nothing opens: the screen is deleted and null given.
+    static OdooScaffold* push(QWidget* from, QWidget* screen, MenuItem::TitleBuilder title,
+                              const QString& applicationId, FrameServices frame);
+    // The same with a title that stays as it is.
+    static OdooScaffold* push(QWidget* from, QWidget* screen, const QString& title, const QString& applicationId,
+                              FrameServices frame);
     // Opens a top-level entry of the menu tree from a launcher: its own tap
     // action when it has one; else, for a user it is offered to, a frame
     // around the first screen below it that he may open; else nothing.

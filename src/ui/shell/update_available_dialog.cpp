@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/shell/update_notice.h"
 #include "ui/widgets/layout_builder.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,14 +19,8 @@ UpdateAvailableDialog::UpdateAvailableDialog(const UpdateNotice& notice, QWidget
     const QString title = AppLocalizations::in(this).updateAvailableTitle(notice.version.value_or(QString()));
     setWindowTitle(title);
 
-    auto* heading = new QLabel(title, this);
+    QLabel* heading = PlainLabel::heading(title, this, true);
     heading->setObjectName(QStringLiteral("dialogTitle"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
-    heading->setFont(headingFont);
 
     auto* content = new QWidget;
     QLabel* whatsNew = nullptr;

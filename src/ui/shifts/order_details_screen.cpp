@@ -6,12 +6,12 @@
 #include "core/printing/order_receipt_reprint.h"
 #include "core/printing/receipt_numbers.h"
 #include "core/settings/currency_format.h"
-#include "ui/shell/navigator.h"
 #include "ui/shifts/list_card.h"
 #include "ui/shifts/order_state_look.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
+#include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -28,13 +28,6 @@
 namespace {
 
 using L = AppLocalizations;
-
-QLabel* detailsLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QString twoDecimals(double value) { return CurrencyFormat::amountText(value); }
 
@@ -53,13 +46,7 @@ void OrderDetailsScreen::build()
 {
     const QColor iconColor = UsersLook::colors().secondaryText;
     auto* bar = new QHBoxLayout;
-    back_ = UsersLook::iconButton(
-        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
-        iconColor, QString(), this);
-    back_->setObjectName(QStringLiteral("backButton"));
-    connect(back_, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
-    });
+    back_ = UsersLook::backButton(this, iconColor);
     bar->addWidget(back_);
     title_ = new QLabel(this);
     title_->setProperty("role", QStringLiteral("heading"));
@@ -123,7 +110,7 @@ QFrame* OrderDetailsScreen::buildCard(const QString& title)
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
-    auto* heading = detailsLabel(title, card);
+    auto* heading = PlainLabel::make(title, card);
     heading->setProperty("role", QStringLiteral("title"));
     column->addWidget(heading);
     return card;
@@ -134,8 +121,8 @@ QWidget* OrderDetailsScreen::buildInfoRow(const QString& label, const QString& v
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
-    auto* name = detailsLabel(label, row);
-    auto* shown = detailsLabel(value, row);
+    auto* name = PlainLabel::make(label, row);
+    auto* shown = PlainLabel::make(value, row);
     shown->setObjectName(QStringLiteral("infoValue"));
     QFont nameFont = name->font();
     nameFont.setBold(isBold);
@@ -193,7 +180,7 @@ QFrame* OrderDetailsScreen::buildInfoCard()
         bars->setPixmap(picture);
         bars->setVisible(!picture.isNull());
         inner->addWidget(bars);
-        auto* code = detailsLabel(*order_.barcode, block);
+        auto* code = PlainLabel::make(*order_.barcode, block);
         code->setObjectName(QStringLiteral("barcodeText"));
         QFont mono(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
@@ -204,7 +191,7 @@ QFrame* OrderDetailsScreen::buildInfoCard()
         code->setAlignment(Qt::AlignCenter);
         code->setLayoutDirection(Qt::LeftToRight);
         inner->addWidget(code);
-        auto* caption = detailsLabel(L::in(this).barcode(), block);
+        auto* caption = PlainLabel::make(L::in(this).barcode(), block);
         caption->setProperty("role", QStringLiteral("secondary"));
         caption->setAlignment(Qt::AlignCenter);
         inner->addWidget(caption);
@@ -226,12 +213,12 @@ QFrame* OrderDetailsScreen::buildInfoCard()
         auto* icon = new QLabel(box);
         icon->setPixmap(UsersLook::pixmap(QStringLiteral("local_shipping"), 20, orange, devicePixelRatioF()));
         head->addWidget(icon);
-        auto* title = detailsLabel(L::in(this).deliveryOrderLabel(), box);
+        auto* title = PlainLabel::make(L::in(this).deliveryOrderLabel(), box);
         title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(UsersLook::css(orange)));
         head->addWidget(title, 1);
         inner->addLayout(head);
         if (order_.deliveryAddress) {
-            auto* address = detailsLabel(QStringLiteral("📍 ") + *order_.deliveryAddress, box);
+            auto* address = PlainLabel::make(QStringLiteral("📍 ") + *order_.deliveryAddress, box);
             address->setObjectName(QStringLiteral("deliveryAddress"));
             address->setWordWrap(true);
             inner->addWidget(address);
@@ -268,15 +255,15 @@ QWidget* OrderDetailsScreen::buildOrderLineItem(const PosOrderLine& line)
     row->setContentsMargins(0, 4, 0, 4);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = detailsLabel(line.productName, item);
+    auto* name = PlainLabel::make(line.productName, item);
     QFont semi = name->font();
     semi.setWeight(QFont::DemiBold);
     name->setFont(semi);
     texts->addWidget(name);
     // The quantity as the receipt writes it (0.25, 2.5).
-    auto* price = detailsLabel(ReceiptNumbers::quantity(line.qty) + QStringLiteral(" x ") +
-                                   twoDecimals(line.priceUnit) + QLatin1Char(' ') + currencyText(),
-                               item);
+    auto* price = PlainLabel::make(ReceiptNumbers::quantity(line.qty) + QStringLiteral(" x ") +
+                                       twoDecimals(line.priceUnit) + QLatin1Char(' ') + currencyText(),
+                                   item);
     price->setObjectName(QStringLiteral("lineQuantity"));
     price->setProperty("role", QStringLiteral("secondary"));
     texts->addWidget(price);
@@ -286,13 +273,13 @@ QWidget* OrderDetailsScreen::buildOrderLineItem(const PosOrderLine& line)
         // The amount keeps its own order inside an Arabic line.
         const QString text = L::in(this).discountLabel() + QStringLiteral(": ") +
                              (layoutDirection() == Qt::RightToLeft ? QChar(0x2066) + amount + QChar(0x2069) : amount);
-        auto* discount = detailsLabel(text, item);
+        auto* discount = PlainLabel::make(text, item);
         discount->setObjectName(QStringLiteral("lineDiscount"));
         discount->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::tone(UsersLook::kRed))));
         texts->addWidget(discount);
     }
     row->addLayout(texts, 1);
-    auto* total = detailsLabel(twoDecimals(line.priceSubtotalIncl) + QLatin1Char(' ') + currencyText(), item);
+    auto* total = PlainLabel::make(twoDecimals(line.priceSubtotalIncl) + QLatin1Char(' ') + currencyText(), item);
     total->setObjectName(QStringLiteral("lineTotal"));
     QFont bold = total->font();
     bold.setBold(true);
@@ -331,8 +318,8 @@ QWidget* OrderDetailsScreen::buildPaymentItem(const PosPaymentLine& payment)
     auto* picture = new QLabel(item);
     picture->setPixmap(UsersLook::pixmap(icon, 20, UsersLook::tone(tone), devicePixelRatioF()));
     row->addWidget(picture);
-    row->addWidget(detailsLabel(payment.paymentMethod.toUpper(), item), 1);
-    auto* amount = detailsLabel(services_.currency.format(payment.amount), item);
+    row->addWidget(PlainLabel::make(payment.paymentMethod.toUpper(), item), 1);
+    auto* amount = PlainLabel::make(services_.currency.format(payment.amount), item);
     amount->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(amount);
     return item;

@@ -6,6 +6,7 @@
 #include "ui/users/users_look.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,13 +18,6 @@ namespace {
 
 using L = AppLocalizations;
 using namespace LayoutBuilder;
-
-QLabel* countDialogLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
     const QString closeText = L::in(parent).posSessionsCloseButton();
     setWindowTitle(closeText);
 
-    auto* title = countDialogLabel(closeText, this);
+    auto* title = PlainLabel::make(closeText, this);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setProperty("role", QStringLiteral("title"));
     QWidget* opening = expectedCash_ ? summaryBox(session.cashRegisterBalanceStart, parent)
@@ -69,7 +63,7 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
     closingCash_ = new QLineEdit(this);
     closingCash_->setObjectName(QStringLiteral("closingCashField"));
     closingCash_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto* currencyLabel = countDialogLabel(currencyText_, this);
+    auto* currencyLabel = PlainLabel::make(currencyText_, this);
     QLabel* closingLabel = UsersLook::fieldLabel(L::in(parent).dialogClosingBalanceLabel(), this);
     error_ = UsersLook::errorLabel(this);
     error_->setObjectName(QStringLiteral("closingCashError"));
@@ -111,8 +105,8 @@ QWidget* SessionCountDialog::summaryBox(double opening, const QObject* context)
     summary->setObjectName(QStringLiteral("closeSummary"));
     summary->setProperty("box", true);
     const auto row = [&](const QString& label, double value, const char* name) {
-        QLabel* text = countDialogLabel(label, summary);
-        auto* shown = countDialogLabel(amount(value), summary);
+        QLabel* text = PlainLabel::make(label, summary);
+        auto* shown = PlainLabel::make(amount(value), summary);
         shown->setObjectName(QString::fromLatin1(name));
         shown->setStyleSheet(QStringLiteral("font-weight: bold;"));
         return Row{text, Stretch{1}, shown};
@@ -126,7 +120,7 @@ QWidget* SessionCountDialog::summaryBox(double opening, const QObject* context)
 
 QWidget* SessionCountDialog::openingLine(double opening, const QObject* context)
 {
-    auto* line = countDialogLabel(L::in(context).sessionCountOpeningBalance(amount(opening)), this);
+    auto* line = PlainLabel::make(L::in(context).sessionCountOpeningBalance(amount(opening)), this);
     line->setObjectName(QStringLiteral("openingAmount"));
     line->setStyleSheet(QStringLiteral("font-weight: bold;"));
     return line;

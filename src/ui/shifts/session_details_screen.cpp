@@ -25,6 +25,7 @@
 #include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
+#include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -62,13 +63,6 @@ int cardsWidth(const QStackedWidget* pages, const QScrollArea* scroll)
 
 QString detailsDateTime(const QDateTime& t) { return Time::localDayTime(t); }
 
-QLabel* sessionDetailsLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A card of its title, an action at its end and a rule; its rows follow.
 QFrame* cardContainer(const QString& title, QWidget* trailingAction, QWidget* parent)
 {
@@ -78,7 +72,7 @@ QFrame* cardContainer(const QString& title, QWidget* trailingAction, QWidget* pa
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
-    auto* heading = sessionDetailsLabel(title, card);
+    auto* heading = PlainLabel::make(title, card);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; background: transparent;"));
     head->addWidget(heading, 1);
     if (trailingAction) {
@@ -107,7 +101,7 @@ void CardRows::add(const QString& key, const QString& label, const QString& valu
                    QWidget* badge) const
 {
     auto* row = new QHBoxLayout;
-    auto* name = sessionDetailsLabel(label, card);
+    auto* name = PlainLabel::make(label, card);
     name->setProperty("role", QStringLiteral("secondary"));
     name->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(name, 1);
@@ -115,7 +109,7 @@ void CardRows::add(const QString& key, const QString& label, const QString& valu
         badge->setObjectName(QStringLiteral("row_") + key);
         row->addWidget(badge);
     } else {
-        auto* shown = sessionDetailsLabel(value, card);
+        auto* shown = PlainLabel::make(value, card);
         shown->setObjectName(QStringLiteral("row_") + key);
         // At the end edge; the label's plain text would otherwise take the
         // direction of the amount it holds.
@@ -267,14 +261,8 @@ SessionDetailsScreen::SessionDetailsScreen(PosSession session, ShiftScreenServic
 void SessionDetailsScreen::build()
 {
     const QColor iconColor = UsersLook::colors().secondaryText;
-    back_ = UsersLook::iconButton(
-        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
-        iconColor, QString(), this);
-    back_->setObjectName(QStringLiteral("backButton"));
-    connect(back_, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
-    });
-    auto* title = sessionDetailsLabel(L::in(this).sessionDetailsTitle(), this);
+    back_ = UsersLook::backButton(this, iconColor);
+    auto* title = PlainLabel::make(L::in(this).sessionDetailsTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     liquidity_ = UsersLook::iconButton(QStringLiteral("account_balance_wallet"), 22, iconColor,
                                        L::in(this).liquidityReport(), this);

@@ -16,6 +16,7 @@
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
+#include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -44,13 +45,6 @@ const char* const kNotInThisBuild = "The selling screen is not part of this buil
 // The shift screens write a date-time as 5/3/2025 09:07.
 QString dateTimeText(const QDateTime& t) { return Time::localDayTime(t); }
 
-QLabel* sessionLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QWidget* infoRow(const QString& icon, const QString& label, const QString& value, double ratio, QWidget* parent)
 {
     auto* row = new QWidget(parent);
@@ -60,10 +54,10 @@ QWidget* infoRow(const QString& icon, const QString& label, const QString& value
     auto* mark = new QLabel(row);
     mark->setPixmap(UsersLook::pixmap(icon, 18, UsersLook::kGrey, ratio));
     line->addWidget(mark);
-    auto* name = sessionLabel(label + QStringLiteral(": "), row);
+    auto* name = PlainLabel::make(label + QStringLiteral(": "), row);
     name->setProperty("role", QStringLiteral("secondary"));
     line->addWidget(name);
-    auto* shown = sessionLabel(value, row);
+    auto* shown = PlainLabel::make(value, row);
     shown->setStyleSheet(QStringLiteral("font-weight: 600;"));
     line->addWidget(shown, 1);
     return row;
@@ -75,13 +69,13 @@ QWidget* statItem(const QString& key, const QString& value, const QString& label
     auto* column = new QVBoxLayout(item);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
-    auto* figure = sessionLabel(value, item);
+    auto* figure = PlainLabel::make(value, item);
     figure->setObjectName(QStringLiteral("stat_") + key);
     figure->setAlignment(Qt::AlignCenter);
     figure->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1;")
                               .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
     column->addWidget(figure);
-    auto* caption = sessionLabel(label, item);
+    auto* caption = PlainLabel::make(label, item);
     caption->setAlignment(Qt::AlignCenter);
     caption->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
     column->addWidget(caption);
@@ -284,11 +278,11 @@ QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& sessio
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(8);
 
-    auto* label = sessionLabel(L::in(this).sessionCurrentLabel(), card);
+    auto* label = PlainLabel::make(L::in(this).sessionCurrentLabel(), card);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
                              .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
     column->addWidget(label);
-    auto* name = sessionLabel(session.name, card);
+    auto* name = PlainLabel::make(session.name, card);
     name->setObjectName(QStringLiteral("sessionName"));
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     name->setWordWrap(true);
@@ -342,12 +336,12 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
     add->setAlignment(Qt::AlignCenter);
     add->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     column->addWidget(add);
-    auto* title = sessionLabel(L::in(this).sessionNoActiveTitle(), card);
+    auto* title = PlainLabel::make(L::in(this).sessionNoActiveTitle(), card);
     title->setObjectName(QStringLiteral("noActiveTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 18px; font-weight: bold;"));
     column->addWidget(title);
-    auto* subtitle = sessionLabel(L::in(this).sessionNoActiveSubtitle(), card);
+    auto* subtitle = PlainLabel::make(L::in(this).sessionNoActiveSubtitle(), card);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setStyleSheet(
         QStringLiteral("background: transparent; border: none; color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
@@ -376,7 +370,7 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
         lock->setPixmap(
             UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kSessionOrange), devicePixelRatioF()));
         row->addWidget(lock);
-        locked_ = sessionLabel(L::in(this).sessionContactAdminToOpen(), notice);
+        locked_ = PlainLabel::make(L::in(this).sessionContactAdminToOpen(), notice);
         locked_->setObjectName(QStringLiteral("lockedText"));
         locked_->setWordWrap(true);
         row->addWidget(locked_, 1);
@@ -399,20 +393,20 @@ QFrame* SessionSelectionScreen::buildRecentSessionCard(const PosSession& session
     row->addWidget(history);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = sessionLabel(session.name, card);
+    auto* name = PlainLabel::make(session.name, card);
     name->setObjectName(QStringLiteral("recentName"));
     name->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: 600;"));
     texts->addWidget(name);
     const QString closedAt = session.stopAt ? dateTimeText(*session.stopAt) : QString();
     const AppLocalizations* localized = &AppLocalizations::in(this);
-    auto* closed = sessionLabel(localized->sessionClosedOn(closedAt), card);
+    auto* closed = PlainLabel::make(localized->sessionClosedOn(closedAt), card);
     closed->setObjectName(QStringLiteral("recentClosed"));
     closed->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 12px; color: %1;")
                               .arg(UsersLook::css(UsersLook::kGrey)));
     texts->addWidget(closed);
     row->addLayout(texts, 1);
     if (session.cashRegisterBalanceEnd) {
-        auto* end = sessionLabel(currency_.format(*session.cashRegisterBalanceEnd), card);
+        auto* end = PlainLabel::make(currency_.format(*session.cashRegisterBalanceEnd), card);
         end->setObjectName(QStringLiteral("recentBalance"));
         end->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: bold; color: %1;")
                                .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));

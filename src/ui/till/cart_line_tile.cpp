@@ -4,6 +4,7 @@
 #include "ui/till/till_look.h"
 #include "ui/widgets/layout_builder.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,13 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QToolButton* key(const QString& icon, const QColor& color, QWidget* parent)
 {
@@ -60,7 +54,7 @@ QVBoxLayout* CartLineTile::buildTexts(const PosOrderLine& line, const Look& look
 {
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    name_ = plain(line.productName, this);
+    name_ = PlainLabel::make(line.productName, this);
     name_->setObjectName(QStringLiteral("lineName"));
     QFont bold = name_->font();
     bold.setWeight(QFont::DemiBold);
@@ -70,7 +64,7 @@ QVBoxLayout* CartLineTile::buildTexts(const PosOrderLine& line, const Look& look
 
     auto* details = new QHBoxLayout;
     details->setSpacing(6);
-    price_ = plain(CartLineText::priceRow(line, look.currency), this);
+    price_ = PlainLabel::make(CartLineText::priceRow(line, look.currency), this);
     price_->setObjectName(QStringLiteral("linePrice"));
     details->addWidget(price_);
     if (line.uomName && !line.uomName->isEmpty()) {
@@ -86,7 +80,7 @@ QVBoxLayout* CartLineTile::buildTexts(const PosOrderLine& line, const Look& look
         details->addWidget(unit_);
     }
     if (!look.pendingChip.isEmpty()) {
-        pending_ = plain(look.pendingChip, this);
+        pending_ = PlainLabel::make(look.pendingChip, this);
         pending_->setObjectName(QStringLiteral("linePendingChip"));
         pending_->setStyleSheet(
             QStringLiteral("background: #FFF3E0; color: #E65100; border-radius: 8px;"
@@ -97,14 +91,14 @@ QVBoxLayout* CartLineTile::buildTexts(const PosOrderLine& line, const Look& look
     left->addLayout(details);
     const QString badge = CartLineText::discountBadge(line, look.currency);
     if (!badge.isEmpty()) {
-        discount_ = plain(badge, this);
+        discount_ = PlainLabel::make(badge, this);
         discount_->setObjectName(QStringLiteral("lineDiscount"));
         discount_->setStyleSheet(
             QStringLiteral("background: #E8F5E9; color: #2E7D32; border-radius: 6px;"
                            " padding: 1px 6px;"));
         left->addWidget(discount_, 0, Qt::AlignLeading);
     }
-    total_ = plain(CartLineText::total(line, look.currency), this);
+    total_ = PlainLabel::make(CartLineText::total(line, look.currency), this);
     total_->setObjectName(QStringLiteral("lineTotal"));
     total_->setFont(bold);
     QPalette tone = total_->palette();
@@ -125,7 +119,7 @@ QVBoxLayout* CartLineTile::buildKeys(const PosOrderLine& line)
     minus_->setObjectName(QStringLiteral("lineMinus"));
     plus_ = key(QStringLiteral("add"), text, this);
     plus_->setObjectName(QStringLiteral("linePlus"));
-    stepper_ = plain(CartLineText::stepper(line.qty), this);
+    stepper_ = PlainLabel::make(CartLineText::stepper(line.qty), this);
     stepper_->setObjectName(QStringLiteral("lineStepper"));
     stepper_->setAlignment(Qt::AlignCenter);
     stepper_->setMinimumWidth(32);

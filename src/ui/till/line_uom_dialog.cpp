@@ -5,6 +5,7 @@
 #include "ui/till/till_dialog_parts.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -20,12 +21,7 @@ LineUomDialog::LineUomDialog(const std::vector<Json>& units, std::optional<long 
     setModal(true);
     const QString titleText = AppLocalizations::in(this).tillSelectUnitOfMeasure();
     setWindowTitle(titleText);
-    auto* title = new QLabel(titleText, this);
-    title->setTextFormat(Qt::PlainText);
-    QFont heading = title->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.2);
-    title->setFont(heading);
+    QLabel* title = PlainLabel::heading(titleText, this);
 
     const QColor accent(0x1976D2);
     const QColor muted = palette().color(QPalette::PlaceholderText);

@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,12 +21,7 @@ OutOfStockDialog::OutOfStockDialog(const QString& productName, QWidget* parent) 
 
     auto* icon = new QLabel(this);
     icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("inventory"), 24, QColor(0xF57C00)));
-    auto* title = new QLabel(titleText, this);
-    title->setTextFormat(Qt::PlainText);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    title->setFont(bold);
+    QLabel* title = PlainLabel::heading(titleText, this);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);

@@ -9,6 +9,7 @@
 #include "ui/till/till_dialog_parts.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -40,11 +41,7 @@ UomSelectionDialog::UomSelectionDialog(const Json& product, std::vector<long lon
 
     auto* icon = new QLabel(this);
     icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("straighten"), 22, palette().color(QPalette::WindowText)));
-    auto* title = plainLabel(titleText, this);
-    QFont heading = title->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.2);
-    title->setFont(heading);
+    QLabel* title = PlainLabel::heading(titleText, this);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);

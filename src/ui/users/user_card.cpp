@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/layout_builder.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,13 +13,6 @@ namespace {
 
 using L = AppLocalizations;
 using Tone = UsersLook::Tone;
-
-QLabel* plain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 void action(QPushButton* button, const char* name, const QString& text, const QString& icon, Tone tone)
 {
@@ -53,17 +47,17 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
                           Qt::white, devicePixelRatioF()));
     UsersLook::roundBadge(badge, user_.isActive ? tone : Tone::grey);
 
-    auto* name = plain(user_.name, this);
+    auto* name = PlainLabel::make(user_.name, this);
     name->setObjectName(QStringLiteral("userName"));
     name->setProperty("role", QStringLiteral("title"));
     if (!user_.isActive) {
         inactive_ = UsersLook::chip(L::in(this).paymentMethodsInactive(), Tone::red, this);
         inactive_->setObjectName(QStringLiteral("inactiveLabel"));
     }
-    auto* handle = plain(QStringLiteral("@") + user_.username, this);
+    auto* handle = PlainLabel::make(QStringLiteral("@") + user_.username, this);
     handle->setObjectName(QStringLiteral("userHandle"));
     handle->setProperty("role", QStringLiteral("secondary"));
-    auto* email = plain(user_.email, this);
+    auto* email = PlainLabel::make(user_.email, this);
     email->setObjectName(QStringLiteral("userEmail"));
     email->setProperty("role", QStringLiteral("secondary"));
 

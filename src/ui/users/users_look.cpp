@@ -1,5 +1,6 @@
 #include "ui/users/users_look.h"
 
+#include "ui/shell/navigator.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/style_property.h"
@@ -161,6 +162,18 @@ QToolButton* UsersLook::iconButton(const QString& icon, int size, const QColor& 
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+QToolButton* UsersLook::backButton(QWidget* page, const QColor& color)
+{
+    QToolButton* back = iconButton(
+        page->layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
+        color, QString(), page);
+    back->setObjectName(QStringLiteral("backButton"));
+    QObject::connect(back, &QToolButton::clicked, page, [page] {
+        if (Navigator* navigator = Navigator::of(page)) navigator->pop();
+    });
+    return back;
 }
 
 QLabel* UsersLook::fieldLabel(const QString& text, QWidget* parent)

@@ -56,6 +56,10 @@ public:
     // A flat round button showing a Material icon, with its tooltip.
     static QToolButton* iconButton(const QString& icon, int size, const QColor& color, const QString& tip,
                                    QWidget* parent);
+    // The back arrow of a page (pointing to where its language reads from),
+    // named "backButton": it closes the page on top of the navigator that
+    // shows `page`.
+    static QToolButton* backButton(QWidget* page, const QColor& color);
     // The small grey label above a form field.
     static QLabel* fieldLabel(const QString& text, QWidget* parent);
     // The message line under a form field: hidden until a check fails.

@@ -1,5 +1,7 @@
 #include "ui/widgets/confirmation_dialog.h"
 
+#include "ui/widgets/plain_label.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,12 +16,7 @@ ConfirmationDialog::ConfirmationDialog(QWidget* parent, const QString& title, co
     setObjectName(QStringLiteral("confirmationDialog"));
     setWindowTitle(title);
     setModal(true);
-    auto* heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
+    QLabel* heading = PlainLabel::heading(title, this);
     auto* body = new QLabel(text, this);
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);

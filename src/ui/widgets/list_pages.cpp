@@ -5,10 +5,12 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QWidget* ListPages::loading(const QColor& ringColor, QWidget* parent)
@@ -26,6 +28,62 @@ QScrollArea* ListPages::scrollArea(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
+}
+
+QScrollArea* ListPages::cardColumn(QWidget* parent, const QMargins& margins, int spacing, QVBoxLayout*& list)
+{
+    QScrollArea* scroll = scrollArea(parent);
+    auto* content = new QWidget;
+    list = new QVBoxLayout(content);
+    list->setContentsMargins(margins);
+    list->setSpacing(spacing);
+    list->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+namespace {
+
+QLabel* listPagesText(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace
+
+ListPages::Empty ListPages::emptyPage(QWidget* parent, const QString& objectName, const QString& icon,
+                                      const QColor& iconColor)
+{
+    Empty parts;
+    parts.page = new QWidget(parent);
+    parts.page->setObjectName(objectName);
+    auto* column = new QVBoxLayout(parts.page);
+    column->addStretch(1);
+    column->addWidget(MaterialIcons::label(parts.page, icon, 72, iconColor), 0, Qt::AlignHCenter);
+    parts.title = listPagesText(parts.page);
+    QFont bold = parts.title->font();
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    parts.title->setFont(bold);
+    parts.hint = listPagesText(parts.page);
+    parts.hint->setProperty("role", QStringLiteral("secondary"));
+    column->addWidget(parts.title);
+    column->addWidget(parts.hint);
+    column->addStretch(2);
+    return parts;
+}
+
+QToolButton* ListPages::refreshButton(QWidget* parent, const QColor& color)
+{
+    auto* refresh = new QToolButton(parent);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, color));
+    refresh->setAutoRaise(true);
+    return refresh;
 }
 
 void ListPages::replaceCards(QVBoxLayout* list, QList<QFrame*>& cards, const QList<QFrame*>& fresh)

@@ -8,14 +8,17 @@
 
 class QColor;
 class QFrame;
+class QLabel;
 class QLineEdit;
+class QMargins;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
-// The two pages every list screen stacks: the one shown while the list
-// loads, and the scroll area the list's cards sit in.
+// The pages a list screen stacks: the one shown while the list loads, the
+// scroll area the list's cards sit in, and the one shown when it is empty.
 class ListPages {
 public:
     ListPages() = delete;
@@ -24,6 +27,21 @@ public:
     // A frameless scroll area that sizes its content to its width and never
     // scrolls sideways.
     static QScrollArea* scrollArea(QWidget* parent);
+    // A scroll area (as above) over a column of cards with these margins and
+    // spacing, closed by a stretch; `list` becomes the column.
+    static QScrollArea* cardColumn(QWidget* parent, const QMargins& margins, int spacing, QVBoxLayout*& list);
+    // The page a list shows when it holds nothing, named objectName: a large
+    // icon over a bold title and a hint, both centred, a little above the
+    // page's middle.
+    struct Empty {
+        QWidget* page = nullptr;
+        QLabel* title = nullptr;
+        QLabel* hint = nullptr;
+    };
+    static Empty emptyPage(QWidget* parent, const QString& objectName, const QString& icon, const QColor& iconColor);
+    // The raised-on-hover Refresh button of a list's bar, named
+    // "refreshButton", its icon in `color`.
+    static QToolButton* refreshButton(QWidget* parent, const QColor& color);
     // Takes the cards out of the list (deleted later) and puts the fresh ones
     // in, above the list's closing stretch; cards becomes fresh.
     static void replaceCards(QVBoxLayout* list, QList<QFrame*>& cards, const QList<QFrame*>& fresh);

@@ -40,7 +40,7 @@ protected:
 
     ProductVariantListScreen* open(std::optional<long long> templateId = std::nullopt)
     {
-        auto* list = new ProductVariantListScreen(templateId, ProductVariantListScreen::Services::of(services()));
+        auto* list = new ProductVariantListScreen(templateId, ProductListServices::forVariants(services()));
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Variants"); },
                                         QStringLiteral("inventory_app"), list, frameServices()));
         navigator.show();

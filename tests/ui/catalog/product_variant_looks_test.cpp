@@ -75,7 +75,7 @@ TEST_P(VariantLooks, VariantList)
     CurrencyFormat& currency = graph.currencyFormat;
     currency.setSymbol(arabic ? QStringLiteral("ر.س") : QStringLiteral("SAR"));
     currency.setPosition(QStringLiteral("after"));
-    auto* list = new ProductVariantListScreen(std::nullopt, ProductVariantListScreen::Services::of(services()));
+    auto* list = new ProductVariantListScreen(std::nullopt, ProductListServices::forVariants(services()));
     navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Variants"); },
                                     QStringLiteral("inventory_app"), list, frameServices()));
     navigator.show();

@@ -13,6 +13,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -74,6 +75,30 @@ TEST_F(Frame, TheApplicationChoosesTheTopMenus)
         {"no_such_app", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(menuIds(*open("T", c.appId)), c.menus) << c.appId;
+}
+
+TEST_F(Frame, APushedScreenIsFramedOnItsCallersNavigatorOrDeletedWithoutOne)
+{
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    QWidget* caller = navigator.top();
+    auto* screen = new QLabel(QStringLiteral("bill"));
+    OdooScaffold* frame =
+        OdooScaffold::push(caller, screen, QStringLiteral("BILL/0001"), QStringLiteral("sales_app"), frameServices());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(top(), frame);
+    EXPECT_EQ(frame->body(), screen);
+    EXPECT_EQ(frame->title(), QStringLiteral("BILL/0001"));
+    EXPECT_EQ(frame->applicationId(), QStringLiteral("sales_app"));
+
+    QWidget loose;
+    QPointer<QLabel> orphan = new QLabel(QStringLiteral("orphan"));
+    EXPECT_EQ(OdooScaffold::push(&loose, orphan, QStringLiteral("T"), QStringLiteral("sales_app"), frameServices()),
+              nullptr);
+    EXPECT_TRUE(orphan.isNull());
+    EXPECT_EQ(OdooScaffold::push(caller, nullptr, QStringLiteral("T"), QStringLiteral("sales_app"), frameServices()),
+              nullptr);
+    EXPECT_EQ(top(), frame);
 }
 
 // A "&" in a menu's text is shown as written, never taken for a shortcut mark.

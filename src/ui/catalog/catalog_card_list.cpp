@@ -1,7 +1,6 @@
-#include "ui/inventory/uom_list_view.h"
+#include "ui/catalog/catalog_card_list.h"
 
 #include "ui/catalog/catalog_look.h"
-#include "ui/inventory/uom_list_card.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
 
@@ -13,7 +12,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-UomListView::UomListView(const QString& emptyIcon, QWidget* parent) : QWidget(parent)
+CatalogCardList::CatalogCardList(const QString& emptyIcon, QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -68,24 +67,29 @@ UomListView::UomListView(const QString& emptyIcon, QWidget* parent) : QWidget(pa
     column->addWidget(bodyHost, 1);
 }
 
-void UomListView::showLoading() { body_->setCurrentWidget(spinner_); }
+void CatalogCardList::showLoading() { body_->setCurrentWidget(spinner_); }
 
-QList<UomListCard*> UomListView::cards() const
+QList<QFrame*> CatalogCardList::frames() const
 {
-    QList<UomListCard*> cards;
+    QList<QFrame*> cards;
     for (int i = 0; i < list_->count(); ++i)
-        if (auto* card = qobject_cast<UomListCard*>(list_->itemAt(i)->widget())) cards << card;
+        if (auto* card = qobject_cast<QFrame*>(list_->itemAt(i)->widget())) cards << card;
     return cards;
 }
 
-void UomListView::showCards(const QList<UomListCard*>& cards)
+void CatalogCardList::clearCards()
 {
-    for (UomListCard* card : this->cards()) {
+    for (QFrame* card : frames()) {
         list_->removeWidget(card);
         card->hide();
         card->deleteLater();
     }
+}
+
+void CatalogCardList::showCards(const QList<QFrame*>& cards)
+{
+    clearCards();
     int shown = 0;
-    for (UomListCard* card : cards) list_->insertWidget(shown++, card);
+    for (QFrame* card : cards) list_->insertWidget(shown++, card);
     body_->setCurrentWidget(shown > 0 ? static_cast<QWidget*>(scroll_) : empty_);
 }
