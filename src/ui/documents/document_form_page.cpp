@@ -76,9 +76,9 @@ QPushButton* DocumentFormPage::makeDateButton(QWidget* body, bool second)
 {
     auto* button = new QPushButton(body);
     button->setObjectName(QString::fromLatin1(second ? look_.secondDate : look_.date));
-    button->setIcon(
-        MaterialIcons::icon(second ? QString::fromLatin1(look_.secondDateIcon) : QStringLiteral("calendar_today"), 16,
-                            DocumentLook::kGrey));
+    // White as the date it stands beside: the button is a raised one in the primary colour.
+    button->setIcon(MaterialIcons::icon(
+        second ? QString::fromLatin1(look_.secondDateIcon) : QStringLiteral("calendar_today"), 16, Qt::white));
     connect(button, &QPushButton::clicked, this, [this, second] { pickDate(second); });
     (second ? secondDateButton_ : dateButton_) = button;
     return button;

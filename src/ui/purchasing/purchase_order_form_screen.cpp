@@ -143,7 +143,7 @@ QWidget* PurchaseOrderFormScreen::buildLines(QWidget* body)
     rowsLayout_ = static_cast<QVBoxLayout*>(Column{}.noMargins().spacing(2).attachTo(rowsHost_));
     addProducts_ = new QPushButton(linesCard);
     addProducts_->setObjectName(QStringLiteral("addProducts"));
-    addProducts_->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, kBillPurple));
+    addProducts_->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, Qt::white));
     connect(addProducts_, &QPushButton::clicked, this, [this] { pickProducts(std::nullopt); });
     totalCaption_ = billText(linesCard);
     totalCaption_->setStyleSheet(QStringLiteral("font-weight: 600;"));

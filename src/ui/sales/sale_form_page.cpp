@@ -46,7 +46,7 @@ QLayout* SaleFormPage::makeProductsHeading(QWidget* body)
     productsHeading_ = boldText(body, QStringLiteral("font-size: 15px; font-weight: 600;"));
     addProducts_ = new QPushButton(body);
     addProducts_->setObjectName(QStringLiteral("addProducts"));
-    addProducts_->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, DocumentLook::kPurple));
+    addProducts_->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, Qt::white));
     connect(addProducts_, &QPushButton::clicked, this, [this] { pickProducts(); });
     return Row{productsHeading_, Stretch{}, addProducts_}.make();
 }

@@ -280,3 +280,31 @@ TEST_F(SaleOrderFormTest, TheBarReadsItsButtonsAsTheTextTableHasThem)
     EXPECT_EQ(form->saveButton()->text(), "Save");
     EXPECT_EQ(form->discardButton()->text(), "DISCARD");
 }
+
+// A raised button is filled with the primary colour: its icon is drawn white
+// like its words, or it does not show against the fill.
+TEST_F(SaleOrderFormTest, TheRaisedButtonsDrawTheirIconsInTheColourOfTheirWords)
+{
+    auto* form = open();
+    int raised = 0;
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        if (button->isFlat() || button->icon().isNull() || button->text().isEmpty() || !button->styleSheet().isEmpty())
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        ++raised;
+        const QImage icon = button->icon().pixmap(16).toImage();
+        int painted = 0;
+        int light = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() < 128) continue;
+                ++painted;
+                if (c.lightness() > 200) ++light;
+            }
+        }
+        ASSERT_GT(painted, 0);
+        EXPECT_EQ(light, painted);
+    }
+    EXPECT_EQ(raised, 3);  // the two dates and "Add products"
+}
