@@ -42,9 +42,8 @@ struct DeliveryBench {
         }
         graph.store.writeTable("partners", partners);
         const long long deliveries = count / 5;
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
-        for (long long n = 1; n <= count; ++n) {
+        // In batches: a million orders held at once would take most of the memory.
+        benchFillRows(graph.store, PosOrderService::kTable, count, [deliveries](long long n) {
             // Every fifth order is a delivery; the newest twenty of them are pending.
             const bool delivery = n % 5 == 0;
             const long long deliveryNumber = n / 5;
@@ -66,9 +65,8 @@ struct DeliveryBench {
                 order.deliveryAddress = QStringLiteral("12 Nile Street");
                 order.deliveryFee = 15;
             }
-            rows.push_back(order.toJson());
-        }
-        graph.store.writeTable(PosOrderService::kTable, rows);
+            return order.toJson();
+        });
     }
 };
 

@@ -110,10 +110,16 @@ void BM_DeliveryMenSearchKeystroke(benchmark::State& state)
     }
 }
 
+// His orders among that many, stored once per size: the benchmark's body runs
+// more than once as its iterations are chosen, and a million orders take minutes.
+struct DeliveryManOrdersBench {
+    DeliveryMenBench bench;
+    explicit DeliveryManOrdersBench(long long count) { bench.orders(count); }
+};
+
 void BM_DeliveryManOrdersLoad(benchmark::State& state)
 {
-    DeliveryMenBench b;
-    b.orders(state.range(0));
+    DeliveryMenBench& b = benchFixture<DeliveryManOrdersBench>(state.range(0)).bench;
     const auto first = b.graph.deliveryManOrders.load(kBenchMan);
     if (first.pending.size() != kHisPending ||
         first.completedCount != static_cast<std::size_t>(state.range(0) / 20 - kHisPending)) {

@@ -33,42 +33,51 @@ struct DashboardBench {
 
     explicit DashboardBench(long long count)
     {
-        std::vector<Json> templates;
-        std::vector<Json> variants;
-        for (long long id = 1; id <= count / 2; ++id) {
-            const double qty = id % 10 == 0 ? 1.0 : 50.0;
-            templates.push_back(Json{{"id", id},
-                                     {"name", "Product number " + std::to_string(id)},
-                                     {"default_code", std::string("P").append(std::to_string(id))},
-                                     {"type", "product"},
-                                     {"qty_available", qty},
-                                     {"min_qty", 5.0},
-                                     {"max_qty", 60.0},
-                                     {"standard_price", 3.5}});
-            variants.push_back(Json{{"id", id},
-                                    {"product_tmpl_id", count + id % 100},
-                                    {"name", "Variant number " + std::to_string(id)},
-                                    {"qty_available", qty},
-                                    {"min_qty", 5.0},
-                                    {"standard_price", 2.0}});
-        }
-        store.appendRecords("products", templates);
-        store.appendRecords("product_variants", variants);
-        std::vector<Json> orders;
-        std::vector<Json> bills;
-        for (long long id = 1; id <= count; ++id) {
-            Json order = benchOrder(id);
-            order["state"] = id % 5 == 0 ? "draft" : "paid";
-            orders.push_back(std::move(order));
-            bills.push_back(
-                Json{{"id", id},
-                     {"state", id % 7 == 0 ? "cancel" : "received"},
-                     {"lines", Json::array({Json{{"product_name", "Product number " + std::to_string(id % 50)},
-                                                 {"quantity", 4.0},
-                                                 {"price_unit", 2.5}}})}});
-        }
-        store.appendRecords("pos_orders", orders);
-        store.appendRecords("purchase_orders", bills);
+        // In batches: a million orders held at once would take most of the memory.
+        constexpr std::size_t kBatch = 5000;
+        benchFillInUnits(
+            store, {"products", "product_variants", "pos_orders", "purchase_orders"}, [count](const auto& append) {
+                std::vector<Json> templates;
+                std::vector<Json> variants;
+                for (long long id = 1; id <= count / 2; ++id) {
+                    const double qty = id % 10 == 0 ? 1.0 : 50.0;
+                    templates.push_back(Json{{"id", id},
+                                             {"name", "Product number " + std::to_string(id)},
+                                             {"default_code", std::string("P").append(std::to_string(id))},
+                                             {"type", "product"},
+                                             {"qty_available", qty},
+                                             {"min_qty", 5.0},
+                                             {"max_qty", 60.0},
+                                             {"standard_price", 3.5}});
+                    variants.push_back(Json{{"id", id},
+                                            {"product_tmpl_id", count + id % 100},
+                                            {"name", "Variant number " + std::to_string(id)},
+                                            {"qty_available", qty},
+                                            {"min_qty", 5.0},
+                                            {"standard_price", 2.0}});
+                    if (templates.size() == kBatch || id == count / 2) {
+                        append("products", templates), templates.clear();
+                        append("product_variants", variants), variants.clear();
+                    }
+                }
+                std::vector<Json> orders;
+                std::vector<Json> bills;
+                for (long long id = 1; id <= count; ++id) {
+                    Json order = benchOrder(id);
+                    order["state"] = id % 5 == 0 ? "draft" : "paid";
+                    orders.push_back(std::move(order));
+                    bills.push_back(
+                        Json{{"id", id},
+                             {"state", id % 7 == 0 ? "cancel" : "received"},
+                             {"lines", Json::array({Json{{"product_name", "Product number " + std::to_string(id % 50)},
+                                                         {"quantity", 4.0},
+                                                         {"price_unit", 2.5}}})}});
+                    if (orders.size() == kBatch || id == count) {
+                        append("pos_orders", orders), orders.clear();
+                        append("purchase_orders", bills), bills.clear();
+                    }
+                }
+            });
         // The sums by name are made at the start (a first read makes them when
         // they are missing); the measures read them.
         QElapsedTimer made;

@@ -178,20 +178,19 @@ void BM_DetailsFigures(benchmark::State& state)
     QTemporaryDir dir;
     SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
     store.initialize();
-    std::vector<Json> orders;
     const long long count = state.range(0);
-    for (long long i = 1; i <= count; ++i) {
+    // In batches: one unit of a million rows spends its time on what it would undo.
+    benchFillRows(store, PartnerOrderFigures::kOrdersTable, count, [count](long long i) {
         // Partner 7 has 20 orders, spread over the table; the rest go to 500 others.
         const long long partner = i % (count / 20) == 0 ? 7 : 100 + i % 500;
-        orders.push_back(Json{{"id", i},
-                              {"name", "Order " + std::to_string(i)},
-                              {"partner_id", partner},
-                              {"state", i % 4 == 0 ? "draft" : "paid"},
-                              {"amount_total", 10.5 + static_cast<double>(i % 90)},
-                              {"date_order", "2026-04-01T10:00:00.000"},
-                              {"lines", Json::array({Json{{"id", i}, {"product_id", 1}, {"qty", 1}}})}});
-    }
-    store.appendRecords(PartnerOrderFigures::kOrdersTable, orders);
+        return Json{{"id", i},
+                    {"name", "Order " + std::to_string(i)},
+                    {"partner_id", partner},
+                    {"state", i % 4 == 0 ? "draft" : "paid"},
+                    {"amount_total", 10.5 + static_cast<double>(i % 90)},
+                    {"date_order", "2026-04-01T10:00:00.000"},
+                    {"lines", Json::array({Json{{"id", i}, {"product_id", 1}, {"qty", 1}}})}};
+    });
     for (auto _ : state) {
         const auto figures = PartnerOrderFigures::of(store, 7);
         benchmark::DoNotOptimize(figures.totalSales);
