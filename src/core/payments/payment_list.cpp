@@ -1,19 +1,53 @@
 #include "core/payments/payment_list.h"
 
 #include "core/common/json_fields.h"
+#include "core/data/app_database.h"
 #include "core/data/document_fields.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/sqlite_database.h"
+#include "core/payments/payment_chips_index.h"
 #include "core/payments/payment_reconciliation.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
 // The stored form of the start of a day, to compare with payment_date (local
 // ISO-8601 text, which sorts in time order).
 Json paymentListDayStart(const QDate& day) { return day.toString(Qt::ISODate).toStdString() + "T00:00:00"; }
+
+// The chips' figures of all payments, as the kept counts hold them (made
+// first when missing): the payments of each state, of all states, and the
+// settled ones.
+struct PaymentListKeptCounts {
+    std::map<std::string, std::size_t> states;
+    std::size_t all = 0;
+    std::size_t settled = 0;
+};
+
+PaymentListKeptCounts paymentListKeptCounts(SimpleDatabaseService& store)
+{
+    PaymentListKeptCounts kept;
+    store.withDatabase([&](AppDatabase& db) {
+        if (!db.sql().tableExists(PaymentChipsIndex::kState)) PaymentChipsIndex::ensure(db);
+        for (const Json& row : db.sql().query(std::string("SELECT CASE WHEN typeof(chip) = 'text' THEN chip END AS "
+                                                          "chip, n FROM ") +
+                                              quoteIdentifier(PaymentChipsIndex::kCounts))) {
+            const std::size_t n = row.value("n", 0LL);
+            const Json& chip = row["chip"];
+            if (chip == PaymentChipsIndex::kSettled) {
+                kept.settled = n;
+                continue;
+            }
+            kept.all += n;
+            if (chip.is_string()) kept.states[chip.get<std::string>()] = n;
+        }
+    });
+    return kept;
+}
 
 }  // namespace
 
@@ -98,12 +132,18 @@ PaymentList::Page PaymentList::page(const Filters& filters, const std::optional<
 
 PaymentList::StateCounts PaymentList::stateCounts(std::optional<long long> partnerId)
 {
-    std::vector<RecordCondition> scope;
-    if (partnerId) scope.push_back({"partner_id", RecordCondition::Op::Equal, *partnerId, true});
+    if (!partnerId) {
+        const PaymentListKeptCounts kept = paymentListKeptCounts(store_);
+        auto of = [&](const char* state) {
+            const auto it = kept.states.find(state);
+            return it == kept.states.end() ? std::size_t{0} : it->second;
+        };
+        return {kept.all, of(Payment::kDraft), of(Payment::kPosted), of(Payment::kCancel)};
+    }
+    const std::vector<RecordCondition> scope = {{"partner_id", RecordCondition::Op::Equal, *partnerId, true}};
     auto count = [&](const char* state) {
         std::vector<RecordCondition> where = scope;
-        // Through the state's index (without a partner): a count reads no record.
-        if (state) where.push_back({"state", RecordCondition::Op::Equal, state, !partnerId});
+        if (state) where.push_back({"state", RecordCondition::Op::Equal, state});
         return store_.countMatching(PaymentService::kTable, where);
     };
     return {count(nullptr), count(Payment::kDraft), count(Payment::kPosted), count(Payment::kCancel)};
@@ -111,6 +151,12 @@ PaymentList::StateCounts PaymentList::stateCounts(std::optional<long long> partn
 
 PaymentList::SettlementCounts PaymentList::settlementCounts(std::optional<long long> partnerId)
 {
+    if (!partnerId) {
+        const PaymentListKeptCounts kept = paymentListKeptCounts(store_);
+        // Rows name stored payments (payments are never deleted).
+        const std::size_t reconciled = std::min(kept.settled, kept.all);
+        return {reconciled, kept.all - reconciled};
+    }
     // One pass over the settled rows' payment ids, read without decoding them.
     std::set<long long> settled;
     for (const auto& row : store_.findFields(ReconciliationService::kTable, "state", PaymentReconciliation::kReconciled,
@@ -119,15 +165,9 @@ PaymentList::SettlementCounts PaymentList::settlementCounts(std::optional<long l
     }
     std::size_t all = 0;
     std::size_t reconciled = 0;
-    if (partnerId) {
-        for (const auto& row : store_.findFields(PaymentService::kTable, "partner_id", *partnerId, {"$.id"})) {
-            ++all;
-            if (!row.empty() && row[0].is_number_integer() && settled.count(row[0].get<long long>())) ++reconciled;
-        }
-    } else {
-        all = store_.countRecords(PaymentService::kTable);
-        // Rows name stored payments (payments are never deleted).
-        reconciled = std::min(settled.size(), all);
+    for (const auto& row : store_.findFields(PaymentService::kTable, "partner_id", *partnerId, {"$.id"})) {
+        ++all;
+        if (!row.empty() && row[0].is_number_integer() && settled.count(row[0].get<long long>())) ++reconciled;
     }
     return {reconciled, all - reconciled};
 }
