@@ -2,6 +2,7 @@
 
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/move_figures.h"
 #include "core/inventory/named_line_totals.h"
 #include "core/inventory/opening_stock.h"
 #include "core/inventory/product_move_service.h"
@@ -37,6 +38,9 @@ void registerKeptTotals()
     });
     SimpleDatabaseService::registerStartupRepair(161, "stockFigures", [](SimpleDatabaseService& store) {
         store.withDatabase([](AppDatabase& db) { StockFigures::ensure(db); });
+    });
+    SimpleDatabaseService::registerStartupRepair(162, "moveFigures", [](SimpleDatabaseService& store) {
+        store.withDatabase([](AppDatabase& db) { MoveFigures::ensure(db); });
     });
 }
 

@@ -30,8 +30,9 @@ std::vector<Repair> stockRepairs(ProductMoveService& moves);
 void registerOpeningStock();
 
 // Registers with the table store's initialisation the checks of the sold and
-// bought lines gathered by name (NamedLineTotals) and of the stock figures
-// (StockFigures), each rebuilt when out of step.
+// bought lines gathered by name (NamedLineTotals), of the stock figures
+// (StockFigures) and of the move history's figures (MoveFigures), each
+// rebuilt when out of step.
 void registerKeptTotals();
 
 }  // namespace InventoryRegistration

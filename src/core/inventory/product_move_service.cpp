@@ -7,9 +7,11 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/app_database.h"
 #include "core/data/record_ids.h"
 #include "core/data/repair_marks.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/move_figures.h"
 #include "core/inventory/uom_category_error.h"
 #include "core/inventory/uom_conversion_service.h"
 
@@ -345,21 +347,17 @@ std::vector<ProductMove> ProductMoveService::getProductMoves(const std::optional
 
 ProductMoveService::MoveStatistics ProductMoveService::getMoveStatistics()
 {
-    using Op = RecordCondition::Op;
-    const auto quantities = [this](Op op) {
-        return store_.sumMatching(kTable, {RecordCondition{"quantity", op, 0, true}}, "quantity");
-    };
-    const auto ofType = [this](const char* type) {
-        return static_cast<int>(store_.countMatching(kTable, {RecordCondition{"move_type", Op::Equal, type, true}}));
-    };
     MoveStatistics stats;
-    stats.totalMoves = static_cast<int>(store_.countMatching(kTable, {}));
-    stats.totalIn = quantities(Op::Greater);
-    stats.totalOut = -quantities(Op::AtMost);
+    store_.withDatabase([&](AppDatabase& db) {
+        const MoveFigures::Totals totals = MoveFigures::totals(db);
+        stats.totalMoves = static_cast<int>(totals.moves);
+        stats.totalIn = totals.in;
+        stats.totalOut = -totals.out;
+        stats.purchaseCount = static_cast<int>(totals.purchases);
+        stats.saleCount = static_cast<int>(totals.sales);
+        stats.adjustmentCount = static_cast<int>(totals.adjustments);
+    });
     stats.netChange = stats.totalIn - stats.totalOut;
-    stats.purchaseCount = ofType("purchase");
-    stats.saleCount = ofType("sale");
-    stats.adjustmentCount = ofType("adjustment");
     return stats;
 }
 
