@@ -33,10 +33,9 @@ void SaleOrderFormState::choosePaymentMethod(int index)
 
 double SaleOrderFormState::total() const
 {
-    const MoneyScale scale = MoneyScale::branch();
-    Money sum = Money::zero(scale);
-    for (const auto& l : lines_) sum += Money::fromReal(l->priceTotal, scale);
-    return sum.toReal();
+    return Money::sumOf(
+               lines_, [](const auto& l) { return l->priceTotal; }, MoneyScale::branch())
+        .toReal();
 }
 
 void SaleOrderFormState::load(Ended ended)
