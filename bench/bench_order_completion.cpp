@@ -9,6 +9,9 @@
 // after the usual table, the cost at each size relative to the cost at
 // 1,000, measured in the same run.
 //
+// The counts of the order history's chips are kept beside the orders, as
+// the program's start-up makes them: each sale moves them by its triggers.
+//
 // The till is enrolled: each sale records its "pos.order.paid" through the
 // cloud's event mapper into the cloud log, which holds as many operations
 // as there are stored sales (nothing is delivered: no delivery is
@@ -23,6 +26,7 @@
 #include "bench_pos_order.h"
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
+#include "core/checkout/order_chips_index.h"
 #include "core/checkout/order_completion.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud_seams/cashier_session.h"
@@ -143,6 +147,7 @@ struct CompletionBench {
         model.reconciliations = store.readTable(ReconciliationService::kTable);
         model.operation = store.readTable(PosCloudOutboxService::kTable).at(0);
         storeCopies(count);
+        store.withDatabase([](AppDatabase& db) { OrderChipsIndex::ensure(db); });
         next = count + 1;
         // The one check of the stored lines of a run happens before the clock starts.
         orders.createOrder(saleDraft(++next, piece));

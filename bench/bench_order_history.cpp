@@ -6,7 +6,9 @@
 // mean over its keystrokes). A search that matches nothing walks the whole
 // table off the UI thread; its UI-thread share per keystroke (starting the
 // run and taking its empty page back) is measured apart, with the walk
-// itself for information. Prints, after the usual table, the cost at 100,000
+// itself for information. The opening of the screen also counts its state
+// chips, over every order and over one customer's, and asks whether any
+// order is stored at all. Prints, after the usual table, the cost at 100,000
 // orders relative to the cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
@@ -134,6 +136,29 @@ void BM_HistoryNoMatchUiShare(benchmark::State& state)
     }
 }
 
+// The state chips of every order, as the screen opens without a partner.
+void BM_HistoryStateChips(benchmark::State& state)
+{
+    OrderHistory history(historyStore(state.range(0)).store);
+    // What a first reading makes (the start-up makes it in the program) is
+    // made before the clock starts.
+    benchmark::DoNotOptimize(history.stateCounts(std::nullopt));
+    for (auto _ : state) benchmark::DoNotOptimize(history.stateCounts(std::nullopt));
+}
+
+// The state chips of one customer's sixty orders.
+void BM_HistoryCustomerChips(benchmark::State& state)
+{
+    OrderHistory history(historyStore(state.range(0)).store);
+    for (auto _ : state) benchmark::DoNotOptimize(history.stateCounts(kHistoryCustomer));
+}
+
+void BM_HistoryHasOrders(benchmark::State& state)
+{
+    OrderHistory history(historyStore(state.range(0)).store);
+    for (auto _ : state) benchmark::DoNotOptimize(history.hasOrders());
+}
+
 }  // namespace
 
 BENCHMARK(BM_HistoryFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -146,6 +171,9 @@ BENCHMARK(BM_HistoryNoMatchUiShare)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);
+BENCHMARK(BM_HistoryStateChips)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistoryCustomerChips)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistoryHasOrders)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

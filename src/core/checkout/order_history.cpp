@@ -1,9 +1,11 @@
 #include "core/checkout/order_history.h"
 
+#include "core/checkout/order_chips_index.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 
 #include <algorithm>
@@ -80,21 +82,35 @@ OrderHistory::Page OrderHistory::page(const OrderHistoryFilter& filter, std::opt
 
 OrderHistory::StateCounts OrderHistory::stateCounts(std::optional<long long> partnerId)
 {
+    StateCounts counts;
+    if (!partnerId) {
+        // Every order: the counts kept beside them.
+        OrderChipsIndex::Counts kept;
+        store_.withDatabase([&](AppDatabase& db) { kept = OrderChipsIndex::counts(db); });
+        const auto of = [&](const char* state) {
+            const auto it = kept.states.find(state);
+            return it == kept.states.end() ? std::size_t{0} : it->second;
+        };
+        counts.all = kept.all;
+        counts.draft = of("draft");
+        counts.paid = of("paid");
+        counts.done = of("done");
+        return counts;
+    }
+    // One partner's: through the partner's index, its own orders alone.
     const auto inState = [&](const char* state) {
         std::vector<RecordCondition> where = scopeOf(partnerId);
         where.push_back({"state", RecordCondition::Op::Equal, state});
         return store_.countMatching(PosOrderService::kTable, where);
     };
-    StateCounts counts;
-    counts.all = partnerId ? store_.countMatching(PosOrderService::kTable, scopeOf(partnerId))
-                           : store_.countRecords(PosOrderService::kTable);
+    counts.all = store_.countMatching(PosOrderService::kTable, scopeOf(partnerId));
     counts.draft = inState("draft");
     counts.paid = inState("paid");
     counts.done = inState("done");
     return counts;
 }
 
-bool OrderHistory::hasOrders() { return store_.countRecords(PosOrderService::kTable) > 0; }
+bool OrderHistory::hasOrders() { return store_.hasRecords(PosOrderService::kTable); }
 
 std::vector<OrderHistory::Category> OrderHistory::usedCategories()
 {

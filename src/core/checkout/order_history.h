@@ -45,7 +45,9 @@ public:
         // Where the next page starts; none after the last page.
         std::optional<RecordPageCursor> next;
     };
-    // The orders of the scope (one partner's, or all) in each state chip.
+    // The order rows of the scope (one partner's, or all) in each state chip:
+    // "all" every row, a row that cannot be read as an order too; the others
+    // the rows whose state is exactly the chip's.
     struct StateCounts {
         std::size_t all = 0;
         std::size_t draft = 0;
@@ -61,8 +63,11 @@ public:
 
     Page page(const OrderHistoryFilter& filter, std::optional<RecordPageCursor> after = std::nullopt,
               std::size_t count = kPageSize);
+    // All orders' from the counts kept beside them (OrderChipsIndex), one
+    // partner's through the partner's index: neither reads more than the
+    // scope's own rows.
     StateCounts stateCounts(std::optional<long long> partnerId);
-    // Whether any order at all is stored.
+    // Whether any order at all is stored: one row looked for, none counted.
     bool hasOrders();
     // The product categories that some stored line names and that still
     // exist, by name in any letter case.

@@ -629,6 +629,12 @@ std::size_t SimpleDatabaseService::countRecords(const std::string& table)
     return withStore([&] { return repository(table).count(); });
 }
 
+bool SimpleDatabaseService::hasRecords(const std::string& table)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).any(); });
+}
+
 std::size_t SimpleDatabaseService::countRecords(const std::string& table, std::string_view column, const Json& value)
 {
     checkTableName(table);

@@ -163,6 +163,8 @@ public:
     std::vector<ListedTotal> listedTotals(const std::string& table, const ListedTotalsQuery& query);
     std::size_t countRecords(const std::string& table);
     std::size_t countRecords(const std::string& table, std::string_view column, const Json& value);
+    // Whether the table holds any record: one row looked for, whatever its size.
+    bool hasRecords(const std::string& table);
     // See SqliteRecordRepository::sum.
     double sumRecords(const std::string& table, std::string_view column, const Json& value, std::string_view field);
     // The largest numeric id stored; 0 when none.

@@ -348,6 +348,12 @@ std::size_t SqliteRecordRepository::count()
     return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
 }
 
+bool SqliteRecordRepository::any()
+{
+    SqliteStatement st = db_.sql().prepare("SELECT 1 FROM " + quotedName_ + " LIMIT 1");
+    return st.step();
+}
+
 std::size_t SqliteRecordRepository::count(std::string_view column, const Json& value)
 {
     SqliteStatement st =

@@ -60,6 +60,8 @@ public:
                                                const std::string& arrayPath = {},
                                                const std::vector<std::string>& elementPaths = {});
     std::size_t count();
+    // Whether any row is stored (one row read, LIMIT 1).
+    bool any();
     std::size_t count(std::string_view column, const Json& value);
     // The sum of the records' top-level field over the records whose column
     // equals the value, 0 when none; a field that is missing or not a number

@@ -66,6 +66,23 @@ void TriggeredIndex::createState(SqliteDatabase& db, const Shape& shape)
                {shape.version});
 }
 
+void TriggeredIndex::createCounts(SqliteDatabase& db, const std::string& counts, const std::string& rows)
+{
+    const std::string table = quoteIdentifier(counts);
+    db.exec("CREATE TABLE " + table + " (chip NOT NULL PRIMARY KEY, n INTEGER NOT NULL) WITHOUT ROWID");
+    db.exec("INSERT INTO " + table + " (chip, n) " + rows);
+}
+
+std::string TriggeredIndex::moveCount(const std::string& counts, const std::string& key, bool add)
+{
+    const std::string table = quoteIdentifier(counts);
+    if (add)
+        return "INSERT INTO " + table + " (chip, n) VALUES (" + key +
+               ", 1) ON CONFLICT (chip) DO UPDATE SET n = n + 1;";
+    return "UPDATE " + table + " SET n = n - 1 WHERE chip = " + key + "; DELETE FROM " + table +
+           " WHERE chip = " + key + " AND n = 0;";
+}
+
 std::string TriggeredIndex::unitsOf(const std::string& value)
 {
     return "CAST(round(" + value + " * 1000000.0) AS INTEGER)";

@@ -38,6 +38,16 @@ public:
     // count of the records stored now. For create, inside its transaction.
     static void createState(SqliteDatabase& db, const Shape& shape);
 
+    // Creates counts, a table of counts by key (chip NOT NULL PRIMARY KEY, n
+    // INTEGER NOT NULL; no type on the key, so that a text and a blob stay
+    // apart), filled by rows, a SELECT of (key, count) pairs. For create,
+    // inside its transaction.
+    static void createCounts(SqliteDatabase& db, const std::string& counts, const std::string& rows);
+    // The statements of a trigger that add one to (add) or take one from the
+    // count of key, an SQL expression over the trigger's row, in counts (made
+    // by createCounts); a count left at 0 goes.
+    static std::string moveCount(const std::string& counts, const std::string& key, bool add);
+
     // An SQL expression turning a value into whole millionths, in which the
     // totals are kept so that adding and taking away a record leaves no
     // floating remainder.

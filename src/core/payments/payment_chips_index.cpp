@@ -36,17 +36,10 @@ const TriggeredIndex::Shape& chipShape()
 // The key of the count of the state of the payment row row names.
 std::string chipStateOf(const std::string& row) { return "coalesce(" + row + ".state, x'')"; }
 
-// Adds one payment to (sign "+") or takes one from (sign "-") the count of
-// the state of row; a count left empty goes.
-std::string chipMoveState(const std::string& row, const char* sign)
+// Adds one payment to (add) or takes one from the count of the state of row.
+std::string chipMoveState(const std::string& row, bool add)
 {
-    const std::string counts = chipName(PaymentChipsIndex::kCounts);
-    const std::string key = chipStateOf(row);
-    if (std::string(sign) == "+")
-        return "INSERT INTO " + counts + " (chip, n) VALUES (" + key +
-               ", 1) ON CONFLICT (chip) DO UPDATE SET n = n + 1;";
-    return "UPDATE " + counts + " SET n = n - 1 WHERE chip = " + key + "; DELETE FROM " + counts +
-           " WHERE chip = " + key + " AND n = 0;";
+    return TriggeredIndex::moveCount(PaymentChipsIndex::kCounts, chipStateOf(row), add);
 }
 
 // The payment a reconciliation row (row names it) settles: its payment_id
@@ -78,10 +71,8 @@ void createChips(SqliteDatabase& db)
     const std::string counts = chipName(PaymentChipsIndex::kCounts);
     const std::string payments = chipName(PaymentService::kTable);
     const std::string rows = chipName(ReconciliationService::kTable);
-    // No type on the key: a state's text and the blob of none stay apart.
-    db.exec("CREATE TABLE " + counts + " (chip NOT NULL PRIMARY KEY, n INTEGER NOT NULL) WITHOUT ROWID");
-    db.exec("INSERT INTO " + counts + " (chip, n) SELECT " + chipStateOf("r") + ", COUNT(*) FROM " + payments +
-            " AS r GROUP BY 1");
+    TriggeredIndex::createCounts(db, PaymentChipsIndex::kCounts,
+                                 "SELECT " + chipStateOf("r") + ", COUNT(*) FROM " + payments + " AS r GROUP BY 1");
     db.execute("INSERT INTO " + counts + " (chip, n) SELECT ?, COUNT(DISTINCT " + chipSettledBy("r") + ") FROM " +
                    rows + " AS r WHERE r.state = ?",
                {PaymentChipsIndex::kSettled, PaymentReconciliation::kReconciled});
@@ -89,12 +80,12 @@ void createChips(SqliteDatabase& db)
 
     const std::string state = "UPDATE " + chipName(PaymentChipsIndex::kState) + " SET records = records ";
     db.exec("CREATE TRIGGER " + chipName(kChipTriggers[0]) + " AFTER INSERT ON " + payments + " BEGIN " +
-            chipMoveState("NEW", "+") + " " + state + "+ 1; END");
+            chipMoveState("NEW", true) + " " + state + "+ 1; END");
     db.exec("CREATE TRIGGER " + chipName(kChipTriggers[1]) + " AFTER UPDATE OF state ON " + payments +
-            " WHEN OLD.state IS NOT NEW.state BEGIN " + chipMoveState("OLD", "-") + " " + chipMoveState("NEW", "+") +
+            " WHEN OLD.state IS NOT NEW.state BEGIN " + chipMoveState("OLD", false) + " " + chipMoveState("NEW", true) +
             " END");
     db.exec("CREATE TRIGGER " + chipName(kChipTriggers[2]) + " AFTER DELETE ON " + payments + " BEGIN " +
-            chipMoveState("OLD", "-") + " " + state + "- 1; END");
+            chipMoveState("OLD", false) + " " + state + "- 1; END");
     db.exec("CREATE TRIGGER " + chipName(kChipTriggers[3]) + " AFTER INSERT ON " + rows + " BEGIN " +
             chipMoveSettled("NULL", chipSettledBy("NEW")) + " " + state + "+ 1; END");
     db.exec("CREATE TRIGGER " + chipName(kChipTriggers[4]) + " AFTER UPDATE ON " + rows + " BEGIN " +

@@ -110,6 +110,10 @@ TEST_F(RowsTest, ReadsGoThroughIndexedColumns)
     EXPECT_EQ(store->countRecords("pos_orders", "state", "paid"), 1u);
     EXPECT_EQ(store->largestId("pos_orders"), 3);
     EXPECT_EQ(store->largestId("never_written"), 0);
+    EXPECT_TRUE(store->hasRecords("pos_orders"));
+    EXPECT_FALSE(store->hasRecords("never_written"));
+    store->writeTable("pos_orders", {});
+    EXPECT_FALSE(store->hasRecords("pos_orders"));
     // A column the manifest does not index is refused, whatever it holds.
     EXPECT_THROW(store->findRecords("pos_orders", "name\" OR 1=1 --", "x"), PosError);
     EXPECT_THROW(store->findRecords("pos_orders", "amount_paid", 3), PosError);

@@ -1,0 +1,236 @@
+#include "core/checkout/order_chips_index.h"
+#include "completion_fixture.h"
+#include "core/checkout/checkout_registration.h"
+#include "core/checkout/order_history.h"
+#include "support/repair_run.h"
+#include "support/statements_run.h"
+
+#include <QFile>
+#include <functional>
+
+namespace {
+
+Json chipOrderRow(long long id, const Json& state)
+{
+    Json row{{"id", id},
+             {"name", "Order " + std::to_string(id)},
+             {"session_id", 1},
+             {"partner_id", 5 + id % 2},
+             {"date_order", "2026-03-01T10:00:00.000"},
+             {"lines", Json::array()}};
+    if (!state.is_null()) row["state"] = state;
+    return row;
+}
+
+// The chips' figures as a text: all, draft, paid, done.
+std::string chipFiguresText(const OrderHistory::StateCounts& c)
+{
+    return std::to_string(c.all) + " " + std::to_string(c.draft) + " " + std::to_string(c.paid) + " " +
+           std::to_string(c.done);
+}
+
+struct OrderChipsTest : CompletionFixture {
+    OrderHistory history{store};
+
+    std::string chipsText(std::optional<long long> partner = std::nullopt)
+    {
+        return chipFiguresText(history.stateCounts(partner));
+    }
+    // The same figures counted from the stored rows themselves: every row
+    // under all, the rows whose state is that very text under each chip.
+    std::string chipsOfTheRows(std::optional<long long> partner = std::nullopt)
+    {
+        OrderHistory::StateCounts c;
+        for (const Json& row : store.readTable(PosOrderService::kTable)) {
+            if (partner && !(row.contains("partner_id") && row["partner_id"] == *partner)) continue;
+            ++c.all;
+            const Json state = row.value("state", Json());
+            c.draft += state == "draft";
+            c.paid += state == "paid";
+            c.done += state == "done";
+        }
+        return chipFiguresText(c);
+    }
+    std::string keptRows()
+    {
+        std::string text;
+        store.withDatabase([&](AppDatabase& db) {
+            text = Json(db.sql().query(std::string("SELECT quote(chip) AS chip, n FROM ") + OrderChipsIndex::kCounts +
+                                       " ORDER BY chip"))
+                       .dump();
+        });
+        return text;
+    }
+    // The kept rows equal those made afresh, and give the rows' own figures.
+    void expectAsMadeAfresh()
+    {
+        EXPECT_EQ(chipsText(), chipsOfTheRows());
+        EXPECT_EQ(chipsText(5), chipsOfTheRows(5));
+        const std::string kept = keptRows();
+        store.withDatabase([](AppDatabase& db) {
+            EXPECT_TRUE(OrderChipsIndex::isCurrent(db));
+            db.sql().exec(std::string("UPDATE ") + OrderChipsIndex::kState + " SET version = 0");
+            OrderChipsIndex::ensure(db);
+        });
+        EXPECT_EQ(kept, keptRows());
+    }
+    long long soldDraft() { return *storedDraft({line(kWrap, QStringLiteral("Falafel wrap"), 2, 10, piece)}).id; }
+};
+
+TEST_F(OrderChipsTest, TheKeptCountsFollowEveryKindOfWrite)
+{
+    // Rows of every kind: each state, none, a state that is no text, and a
+    // row that cannot be read as an order (it has no number).
+    store.appendRecords(PosOrderService::kTable,
+                        {chipOrderRow(101, "draft"), chipOrderRow(102, "paid"), chipOrderRow(103, "done"),
+                         chipOrderRow(104, "for_delivery"), chipOrderRow(105, "cancelled"), chipOrderRow(106, nullptr),
+                         chipOrderRow(107, 7), Json{{"id", 108}, {"state", "paid"}, {"session_id", 99}}});
+    long long sale = 0;
+    long long other = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"made", [] {}},
+        {"a draft saved", [&] { sale = soldDraft(); }},
+        {"the draft paid",
+         [&] { ASSERT_TRUE(orders.updateOrder(sale, paid(*orders.getOrderById(sale), {tender("Cash", 23)}))); }},
+        {"the sale done",
+         [&] {
+             PosOrder done = *orders.getOrderById(sale);
+             done.state = QStringLiteral("done");
+             ASSERT_TRUE(orders.updateOrder(sale, done));
+         }},
+        {"a draft cancelled",
+         [&] {
+             other = soldDraft();
+             PosOrder cancelled = *orders.getOrderById(other);
+             cancelled.state = QStringLiteral("cancelled");
+             ASSERT_TRUE(orders.updateOrder(other, cancelled));
+         }},
+        {"a row's state taken away",
+         [&] { ASSERT_TRUE(store.replaceRecord(PosOrderService::kTable, 101, chipOrderRow(101, nullptr))); }},
+        {"an order deleted", [&] { ASSERT_TRUE(orders.deleteOrder(other)); }},
+        {"a row deleted", [&] { ASSERT_TRUE(store.deleteRecord(PosOrderService::kTable, 102)); }},
+        {"a whole-table write",
+         [&] {
+             std::vector<Json> rows = store.readTable(PosOrderService::kTable);
+             rows.erase(rows.begin());
+             rows.push_back(chipOrderRow(120, "draft"));
+             rows.push_back(chipOrderRow(121, "paid"));
+             store.writeTable(PosOrderService::kTable, rows);
+         }},
+        {"a restore",
+         [&] {
+             const std::vector<Json> rows{chipOrderRow(130, "paid"), chipOrderRow(131, "done"),
+                                          chipOrderRow(132, "done"), chipOrderRow(133, nullptr)};
+             const QString path = home.path() + "/orders_snapshot.json";
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray::fromStdString(Json(rows).dump()));
+             file.close();
+             EXPECT_EQ(store.restoreTableVersion(PosOrderService::kTable, path), rows.size());
+         }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        write();
+        expectAsMadeAfresh();
+    }
+    EXPECT_EQ(chipsText(), "4 0 1 2");
+    EXPECT_TRUE(history.hasOrders());
+    store.writeTable(PosOrderService::kTable, {});
+    EXPECT_EQ(keptRows(), "[]");
+    EXPECT_EQ(chipsText(), "0 0 0 0");
+    EXPECT_FALSE(history.hasOrders());
+}
+
+TEST_F(OrderChipsTest, CountsOutOfStepOrOfAnotherVersionAreMadeAfresh)
+{
+    struct Case {
+        const char* name;
+        std::string spoil;
+    };
+    const std::vector<Case> cases{
+        // Rows written while the triggers were gone (an older program).
+        {"out of step", "DROP TRIGGER pos_orders__chip_insert"},
+        {"another version", std::string("UPDATE ") + OrderChipsIndex::kState +
+                                " SET version = " + std::to_string(OrderChipsIndex::kVersion + 1) + "; UPDATE " +
+                                OrderChipsIndex::kCounts + " SET n = 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.writeTable(PosOrderService::kTable, {chipOrderRow(1, "paid"), chipOrderRow(2, "draft")});
+        store.withDatabase([&](AppDatabase& db) {
+            OrderChipsIndex::ensure(db);
+            db.sql().exec(c.spoil);
+        });
+        store.appendRecords(PosOrderService::kTable, {chipOrderRow(3, "done")});
+        store.withDatabase([](AppDatabase& db) {
+            EXPECT_FALSE(OrderChipsIndex::isCurrent(db));
+            OrderChipsIndex::ensure(db);
+            EXPECT_TRUE(OrderChipsIndex::isCurrent(db));
+        });
+        EXPECT_EQ(chipsText(), "3 1 1 1");
+    }
+}
+
+TEST_F(OrderChipsTest, TheChipsOfEveryOrderReadNoOrderRecord)
+{
+    std::vector<Json> rows;
+    const char* states[] = {"draft", "paid", "done", "for_delivery", "cancelled"};
+    for (long long id = 1; id <= 50; ++id) rows.push_back(chipOrderRow(id, states[id % 5]));
+    store.appendRecords(PosOrderService::kTable, rows);
+    const std::string figures = chipsText();
+    EXPECT_EQ(figures, "50 10 10 10");
+    std::string read;
+    bool any = false;
+    const std::vector<std::string> run = statementsRunBy(store, [&] {
+        read = chipsText();
+        any = history.hasOrders();
+    });
+    EXPECT_EQ(read, figures);
+    EXPECT_TRUE(any);
+    EXPECT_FALSE(run.empty());
+    std::size_t ofOrders = 0;
+    for (const std::string& sql : run) {
+        EXPECT_EQ(sql.find("json_"), std::string::npos) << sql;
+        EXPECT_EQ(sql.find("COUNT("), std::string::npos) << sql;
+        if (sql.find("\"pos_orders\"") == std::string::npos) continue;
+        // Only the question whether any order is stored looks at the orders:
+        // for one row.
+        ++ofOrders;
+        EXPECT_NE(sql.find("LIMIT 1"), std::string::npos) << sql;
+    }
+    EXPECT_EQ(ofOrders, 1u);
+}
+
+TEST_F(OrderChipsTest, OnePartnersChipsGoThroughThePartnersIndex)
+{
+    std::vector<Json> rows;
+    const char* states[] = {"draft", "paid", "done", "cancelled"};
+    for (long long id = 1; id <= 40; ++id) rows.push_back(chipOrderRow(id, states[id % 4]));
+    store.appendRecords(PosOrderService::kTable, rows);
+    std::string read;
+    const std::vector<std::string> run = statementsRunBy(store, [&] { read = chipsText(6); });
+    EXPECT_EQ(read, chipsOfTheRows(6));
+    EXPECT_EQ(read, "20 0 10 0");
+    EXPECT_FALSE(run.empty());
+    for (const std::string& sql : run) {
+        if (sql.find("\"pos_orders\"") == std::string::npos) continue;
+        std::string plan;
+        for (const Json& step : store.appDb().sql().query("EXPLAIN QUERY PLAN " + sql))
+            plan += step.value("detail", std::string()) + "; ";
+        EXPECT_NE(plan.find("idx_pos_orders_partner_id"), std::string::npos) << sql << "\n" << plan;
+    }
+}
+
+// The start-up makes the counts for the orders of an older file.
+TEST(OrderChipsStartup, MakesTheCountsForTheOrdersStoredBefore)
+{
+    TempDataFolder home;
+    RepairRun run(home.dataDir());
+    run.put(PosOrderService::kTable, {chipOrderRow(1, "paid"), chipOrderRow(2, "done"), chipOrderRow(3, nullptr)});
+    SimpleDatabaseService& store = run.start(registerCheckoutRepairs);
+    store.withDatabase([](AppDatabase& db) { EXPECT_TRUE(OrderChipsIndex::isCurrent(db)); });
+    EXPECT_EQ(chipFiguresText(OrderHistory(store).stateCounts(std::nullopt)), "3 0 1 1");
+}
+
+}  // namespace
