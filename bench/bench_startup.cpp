@@ -37,7 +37,9 @@
 #include "core/sales/sales_registration.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -77,79 +79,117 @@ Measured measuredStart(const QString& folder)
     return m;
 }
 
-// A kept index of the areas: its state table (gone, the index is built anew at
-// the next start) and its build.
+// A kept index of the areas and its build.
 struct KeptIndex {
     const char* name;
-    const char* state;
     void (*ensure)(AppDatabase&);
 };
 
 const std::vector<KeptIndex>& keptIndexes()
 {
     static const std::vector<KeptIndex> kept{
-        {"journal lines", JournalLinesIndex::kState, [](AppDatabase& db) { JournalLinesIndex::ensure(db); }},
-        {"best sellers", SoldProductsIndex::kState, [](AppDatabase& db) { SoldProductsIndex::ensure(db); }},
-        {"BI orders", BiOrdersIndex::kState, [](AppDatabase& db) { BiOrdersIndex::ensure(db); }},
-        {"payment chips", PaymentChipsIndex::kState, [](AppDatabase& db) { PaymentChipsIndex::ensure(db); }},
-        {"sold lines by name", "pos_orders__named_state",
-         [](AppDatabase& db) { NamedLineTotals::ensure(db, NamedLineTotals::Kind::Sold); }},
-        {"bought lines by name", "purchase_orders__named_state",
-         [](AppDatabase& db) { NamedLineTotals::ensure(db, NamedLineTotals::Kind::Bought); }},
-        {"stock figures", "products__stock_state", [](AppDatabase& db) { StockFigures::ensure(db); }},
-        {"move figures", MoveFigures::kState, [](AppDatabase& db) { MoveFigures::ensure(db); }},
+        {"journal lines", [](AppDatabase& db) { JournalLinesIndex::ensure(db); }},
+        {"best sellers", [](AppDatabase& db) { SoldProductsIndex::ensure(db); }},
+        {"BI orders", [](AppDatabase& db) { BiOrdersIndex::ensure(db); }},
+        {"payment chips", [](AppDatabase& db) { PaymentChipsIndex::ensure(db); }},
+        {"sold lines by name", [](AppDatabase& db) { NamedLineTotals::ensure(db, NamedLineTotals::Kind::Sold); }},
+        {"bought lines by name", [](AppDatabase& db) { NamedLineTotals::ensure(db, NamedLineTotals::Kind::Bought); }},
+        {"stock figures", [](AppDatabase& db) { StockFigures::ensure(db); }},
+        {"move figures", [](AppDatabase& db) { MoveFigures::ensure(db); }},
     };
     return kept;
 }
 
-// Takes away the state table of every kept index, and the row counts kept
-// beside the record tables, as a folder of a version before them holds
-// none, so that the next start makes each anew.
+const std::vector<std::string> kKeptRepairs{"journalLinesIndex", "soldProductsIndex", "biOrdersIndex",
+                                            "paymentChipsIndex", "namedLineTotals",   "stockFigures",
+                                            "moveFigures"};
+
+void registerEveryRepair();
+
+// Runs fn with the start-up repairs that make the kept indexes left out, as
+// a version before them starts.
+template <typename Fn>
+void withoutKeptIndexes(Fn&& fn)
+{
+    for (const std::string& kept : kKeptRepairs) SimpleDatabaseService::unregisterStartupRepair(kept);
+    fn();
+    registerEveryRepair();
+}
+
+// The names of the tables and triggers of the database.
+std::vector<std::pair<std::string, std::string>> schemaOf(AppDatabase& db)
+{
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const Json& row : db.sql().query("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'trigger')"))
+        named.emplace_back(row.value("type", std::string()), row.value("name", std::string()));
+    return named;
+}
+
+// Takes away every kept index, tables and triggers, as a folder of a version
+// before them holds none, so that the next start makes each anew: whatever a
+// store without them does not make for the same record tables goes.
 void forgetKeptIndexes(const QString& folder)
 {
-    SimpleDatabaseService store(folder);
-    store.initialize();
-    store.withDatabase([](AppDatabase& db) {
-        for (const KeptIndex& index : keptIndexes())
-            db.sql().exec("DROP TABLE IF EXISTS " + quoteIdentifier(index.state));
-        for (const char* type : {"trigger", "table"}) {
-            for (const Json& row :
-                 db.sql().query("SELECT name FROM sqlite_master WHERE type = ? AND name GLOB '*__row_count*'", {type}))
-                db.sql().exec("DROP " + std::string(type) + " " + quoteIdentifier(row.value("name", std::string())));
+    withoutKeptIndexes([&] {
+        std::vector<std::pair<std::string, std::string>> present;
+        std::vector<std::string> records;
+        {
+            SimpleDatabaseService store(folder);
+            store.initialize();
+            store.withDatabase([&](AppDatabase& db) {
+                present = schemaOf(db);
+                records = db.tableNames();
+            });
         }
+        QTemporaryDir bareHome;
+        std::vector<std::pair<std::string, std::string>> bare;
+        {
+            SimpleDatabaseService store(bareHome.path() + "/vaxel_pos_data");
+            store.initialize();
+            store.withDatabase([&](AppDatabase& db) {
+                for (const std::string& table : records) db.ensureTable(table);
+                bare = schemaOf(db);
+            });
+        }
+        SimpleDatabaseService store(folder);
+        store.initialize();
+        store.withDatabase([&](AppDatabase& db) {
+            db.sql().transaction([&] {
+                for (const char* type : {"trigger", "table"}) {
+                    for (const auto& [kind, name] : present) {
+                        if (kind != type || std::find(bare.begin(), bare.end(), std::pair{kind, name}) != bare.end())
+                            continue;
+                        if (name.rfind("sqlite_", 0) == 0) continue;
+                        db.sql().exec("DROP " + kind + " IF EXISTS " + quoteIdentifier(name));
+                    }
+                }
+            });
+        });
     });
 }
 
 // Seconds each kept index takes to be built alone over the stored rows.
 std::vector<double> buildEachKeptIndex(const QString& folder)
 {
-    SimpleDatabaseService store(folder);
-    store.initialize();
+    forgetKeptIndexes(folder);
     std::vector<double> seconds;
-    store.withDatabase([&](AppDatabase& db) {
-        for (const KeptIndex& index : keptIndexes()) {
-            db.sql().exec("DROP TABLE IF EXISTS " + quoteIdentifier(index.state));
-            const auto t0 = std::chrono::steady_clock::now();
-            index.ensure(db);
-            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
+    withoutKeptIndexes([&] {
+        SimpleDatabaseService store(folder);
+        store.initialize();
+        store.withDatabase([&](AppDatabase& db) {
+            for (const KeptIndex& index : keptIndexes()) {
+                const auto t0 = std::chrono::steady_clock::now();
+                index.ensure(db);
+                seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+        });
     });
     return seconds;
 }
 
-void fill(const QString& folder, long long orders)
+// The start-up repairs of the areas, as the program's wiring registers them.
+void registerEveryRepair()
 {
-    SimpleDatabaseService store(folder);
-    store.initialize();
-    benchFillShop(store, orders);
-}
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    Log::setSink([](const QString&) {});
     registerPartnersRepairs();
     registerCatalogRepairs();
     InventoryRegistration::registerOpeningStock();
@@ -160,6 +200,56 @@ int main(int argc, char** argv)
     registerBiRepairs();
     registerPaymentsRepairs();
     AccountingStartup::registerLedgerIndex();
+}
+
+// The shop's data, written as by a version before the kept indexes: the
+// repairs that make them are left out of the fill's start (so its writes
+// keep none of them, which also keeps a large fill short), and the next
+// start, the first after the upgrade, builds them all.
+void fill(const QString& folder, long long orders)
+{
+    withoutKeptIndexes([&] {
+        SimpleDatabaseService store(folder);
+        store.initialize();
+        benchFillShop(store, orders);
+    });
+}
+
+// The data folder of a size: a temporary one, or with VAXEL_BENCH_FOLDER set
+// one kept under that folder across runs, filled by the first run only (a
+// million orders take long to write), so that two builds of the program can
+// be compared on the same data.
+struct BusyFolder {
+    QTemporaryDir temporary;
+    QString path;
+    bool filled = false;
+    explicit BusyFolder(long long size)
+    {
+        const QByteArray kept = qgetenv("VAXEL_BENCH_FOLDER");
+        if (kept.isEmpty()) {
+            path = temporary.path() + "/vaxel_pos_data";
+            return;
+        }
+        const QString home = QString::fromUtf8(kept) + "/orders-" + QString::number(size);
+        QDir().mkpath(home);
+        path = home + "/vaxel_pos_data";
+        filled = QFile::exists(home + "/filled");
+    }
+    void markFilled() const
+    {
+        if (qgetenv("VAXEL_BENCH_FOLDER").isEmpty()) return;
+        QFile mark(QFileInfo(path).path() + "/filled");
+        (void)mark.open(QIODevice::WriteOnly);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});
+    registerEveryRepair();
     // A size may be given as the first argument, else each of benchSizes();
     // other arguments are the other benchmarks' (scripts/bench.sh hands them
     // to every program).
@@ -173,12 +263,16 @@ int main(int argc, char** argv)
     std::printf("Start of an empty data folder:        %8.3f s (first), %.3f s (second)\n", fresh, emptyAgain.seconds);
 
     for (const long long size : sizes) {
-        QTemporaryDir busyHome;
-        const QString busy = busyHome.path() + "/vaxel_pos_data";
-        (void)start(busy);
-        fill(busy, size);
+        const BusyFolder folder(size);
+        const QString busy = folder.path;
+        if (!folder.filled) {
+            fill(busy, size);
+            folder.markFilled();
+        } else {
+            forgetKeptIndexes(busy);
+        }
         const BenchShop shop(size);
-        const double first = start(busy);  // the first start after the data came: repairs may write
+        const double first = start(busy);  // the first start after the upgrade: every kept index is built
         const Measured measured = measuredStart(busy);
         const double second = measured.seconds;
         std::printf(
