@@ -101,27 +101,17 @@ void createAll(SqliteDatabase& db)
             " (entry_pk INTEGER NOT NULL, line_no INTEGER NOT NULL, entry_id INTEGER, account_code TEXT NOT NULL, "
             "partner_id INTEGER, partner_name TEXT, label TEXT, date TEXT NOT NULL, day TEXT NOT NULL, state TEXT NOT "
             "NULL, debit REAL NOT NULL, credit REAL NOT NULL, PRIMARY KEY (entry_pk, line_no))");
-    db.exec("CREATE INDEX " + q("idx_journal_entries__lines_account") + " ON " + lines +
-            " (account_code, day, date, entry_pk, line_no)");
-    db.exec("CREATE INDEX " + q("idx_journal_entries__lines_partner") + " ON " + lines +
-            " (partner_id, day, date, entry_pk, line_no)");
-    db.exec("CREATE INDEX " + q("idx_journal_entries__lines_day") + " ON " + lines + " (day, date)");
     const std::string totals = " debit INTEGER NOT NULL, credit INTEGER NOT NULL, lines INTEGER NOT NULL";
     db.exec("CREATE TABLE " + q(JournalLinesIndex::kAccountDays) + " (account_code TEXT NOT NULL, day TEXT NOT NULL," +
             totals + ", PRIMARY KEY (account_code, day))");
-    db.exec("CREATE INDEX " + q("idx_journal_entries__account_days_day") + " ON " + q(JournalLinesIndex::kAccountDays) +
-            " (day)");
     db.exec("CREATE TABLE " + q(JournalLinesIndex::kAccountTotals) + " (account_code TEXT NOT NULL PRIMARY KEY," +
             totals + ")");
     db.exec("CREATE TABLE " + q(JournalLinesIndex::kPartnerTotals) +
             " (partner_id INTEGER NOT NULL, account_code TEXT NOT NULL," + totals +
             ", PRIMARY KEY (partner_id, account_code))");
-    for (const char* table :
-         {JournalLinesIndex::kAccountDays, JournalLinesIndex::kAccountTotals, JournalLinesIndex::kPartnerTotals})
-        db.exec("CREATE INDEX " + q((std::string("idx_") + table + "_empty").c_str()) + " ON " + q(table) +
-                " (lines) WHERE lines = 0");
 
-    // The lines and totals as the stored entries give them.
+    // The lines and totals as the stored entries give them; the indexes are
+    // sorted once over the rows made, not grown row by row.
     db.exec("INSERT INTO " + lines + " " + kLineColumns + " " + linesFrom(q(kEntries)));
     const std::string sums = "SUM(" + JournalLinesIndex::unitsOf("debit") + "), SUM(" +
                              JournalLinesIndex::unitsOf("credit") + "), COUNT(*) FROM " + lines +
@@ -132,6 +122,17 @@ void createAll(SqliteDatabase& db)
             " GROUP BY account_code");
     db.exec("INSERT INTO " + q(JournalLinesIndex::kPartnerTotals) + " SELECT partner_id, account_code, " + sums +
             " AND partner_id IS NOT NULL GROUP BY partner_id, account_code");
+    db.exec("CREATE INDEX " + q("idx_journal_entries__lines_account") + " ON " + lines +
+            " (account_code, day, date, entry_pk, line_no)");
+    db.exec("CREATE INDEX " + q("idx_journal_entries__lines_partner") + " ON " + lines +
+            " (partner_id, day, date, entry_pk, line_no)");
+    db.exec("CREATE INDEX " + q("idx_journal_entries__lines_day") + " ON " + lines + " (day, date)");
+    db.exec("CREATE INDEX " + q("idx_journal_entries__account_days_day") + " ON " + q(JournalLinesIndex::kAccountDays) +
+            " (day)");
+    for (const char* table :
+         {JournalLinesIndex::kAccountDays, JournalLinesIndex::kAccountTotals, JournalLinesIndex::kPartnerTotals})
+        db.exec("CREATE INDEX " + q((std::string("idx_") + table + "_empty").c_str()) + " ON " + q(table) +
+                " (lines) WHERE lines = 0");
     TriggeredIndex::createState(db, journalLinesShape());
 
     const std::string state = "UPDATE " + q(JournalLinesIndex::kState) + " SET entries = entries ";

@@ -82,21 +82,22 @@ void createSold(SqliteDatabase& db)
             " (order_pk INTEGER NOT NULL, line_no INTEGER NOT NULL, product_id INTEGER NOT NULL, variant_id INTEGER "
             "NOT NULL, name TEXT NOT NULL, qty INTEGER NOT NULL, revenue INTEGER NOT NULL, PRIMARY KEY (order_pk, "
             "line_no))");
-    db.exec("CREATE INDEX " + soldName("idx_pos_orders__sold_lines_product") + " ON " + lines +
-            " (product_id, variant_id, order_pk, line_no)");
     db.exec("CREATE TABLE " + totals +
             " (product_id INTEGER NOT NULL, variant_id INTEGER NOT NULL, qty INTEGER NOT NULL, revenue INTEGER NOT "
             "NULL, lines INTEGER NOT NULL, PRIMARY KEY (product_id, variant_id))");
-    db.exec("CREATE INDEX " + soldName("idx_pos_orders__product_totals_qty") + " ON " + totals + " (qty)");
-    db.exec("CREATE INDEX " + soldName("idx_pos_orders__product_totals_empty") + " ON " + totals +
-            " (lines) WHERE lines = 0");
 
-    // The lines and totals as the stored orders give them.
+    // The lines and totals as the stored orders give them; the indexes are
+    // sorted once over the rows made, not grown row by row.
     db.exec("INSERT INTO " + lines + " " + kSoldColumns + " " + soldLinesFrom(soldName(kOrders)));
     db.exec("INSERT INTO " + totals +
             " (product_id, variant_id, qty, revenue, lines) SELECT product_id, variant_id, SUM(qty), SUM(revenue), "
             "COUNT(*) FROM " +
             lines + " GROUP BY product_id, variant_id");
+    db.exec("CREATE INDEX " + soldName("idx_pos_orders__sold_lines_product") + " ON " + lines +
+            " (product_id, variant_id, order_pk, line_no)");
+    db.exec("CREATE INDEX " + soldName("idx_pos_orders__product_totals_qty") + " ON " + totals + " (qty)");
+    db.exec("CREATE INDEX " + soldName("idx_pos_orders__product_totals_empty") + " ON " + totals +
+            " (lines) WHERE lines = 0");
     TriggeredIndex::createState(db, soldShape());
 
     const std::string state = "UPDATE " + soldName(SoldProductsIndex::kState) + " SET orders = orders ";

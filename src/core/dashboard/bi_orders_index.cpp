@@ -106,19 +106,27 @@ void createBiTables(SqliteDatabase& db)
     db.exec("CREATE TABLE " + orders +
             " (pk INTEGER PRIMARY KEY, date_order TEXT, day TEXT, moment TEXT, session_id INTEGER NOT NULL, sale "
             "INTEGER NOT NULL, total INTEGER NOT NULL, tax INTEGER NOT NULL)");
-    db.exec("CREATE INDEX " + biName("idx_pos_orders__bi_orders_day") + " ON " + orders + " (day)");
     db.exec("CREATE TABLE " + tenders +
             " (order_pk INTEGER NOT NULL, day TEXT, session_id INTEGER NOT NULL, method TEXT NOT NULL, amount INTEGER "
             "NOT NULL, first_met INTEGER NOT NULL)");
-    db.exec("CREATE INDEX " + biName("idx_pos_orders__bi_tenders_order") + " ON " + tenders + " (order_pk)");
-    db.exec("CREATE INDEX " + biName("idx_pos_orders__bi_tenders_method") + " ON " + tenders +
-            " (method, day, session_id, first_met)");
     db.exec("CREATE TABLE " + biName(BiOrdersIndex::kDays) +
             " (day TEXT NOT NULL, session_id INTEGER NOT NULL, orders INTEGER NOT NULL, sales INTEGER NOT NULL, "
             "revenue INTEGER NOT NULL, tax INTEGER NOT NULL, PRIMARY KEY (day, session_id)) WITHOUT ROWID");
     db.exec("CREATE TABLE " + biName(BiOrdersIndex::kDayTenders) +
             " (day TEXT NOT NULL, session_id INTEGER NOT NULL, method TEXT NOT NULL, amount INTEGER NOT NULL, lines "
             "INTEGER NOT NULL, first_met INTEGER NOT NULL, PRIMARY KEY (day, session_id, method)) WITHOUT ROWID");
+}
+
+// The indexes of the order and tender rows, made once the rows are in: sorted
+// once over them instead of grown row by row.
+void createBiIndexes(SqliteDatabase& db)
+{
+    const std::string orders = biName(BiOrdersIndex::kOrders);
+    const std::string tenders = biName(BiOrdersIndex::kTenders);
+    db.exec("CREATE INDEX " + biName("idx_pos_orders__bi_orders_day") + " ON " + orders + " (day)");
+    db.exec("CREATE INDEX " + biName("idx_pos_orders__bi_tenders_order") + " ON " + tenders + " (order_pk)");
+    db.exec("CREATE INDEX " + biName("idx_pos_orders__bi_tenders_method") + " ON " + tenders +
+            " (method, day, session_id, first_met)");
 }
 
 void createBi(SqliteDatabase& db)
@@ -139,6 +147,7 @@ void createBi(SqliteDatabase& db)
             " (day, session_id, method, amount, lines, first_met) SELECT day, session_id, method, SUM(amount), "
             "COUNT(*), MIN(first_met) FROM " +
             tenders + " WHERE day IS NOT NULL GROUP BY day, session_id, method");
+    createBiIndexes(db);
     TriggeredIndex::createState(db, biShape());
 
     const std::string state = "UPDATE " + biName(BiOrdersIndex::kState) + " SET orders = orders ";

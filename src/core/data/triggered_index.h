@@ -14,6 +14,12 @@ class SqliteDatabase;
 // were made from; tables of another version, or of another count than the
 // record tables hold, are rebuilt.
 //
+// How many rows a record table holds is kept beside it in one row
+// ("<records>__row_count", id 1), by two triggers of its own, so that the
+// check at every start reads one row per table instead of counting a table
+// that grows with business. Each index still keeps its own count: a write
+// that its triggers missed leaves the two apart.
+//
 // Threads: any; each call works on the connection it is given.
 class TriggeredIndex {
 public:
@@ -29,10 +35,17 @@ public:
 
     // Whether the tables and triggers are present and in step.
     static bool isCurrent(AppDatabase& db, const Shape& shape);
-    // Creates the record tables when missing and, unless the index is in
-    // step, drops its triggers and tables and has create make them anew, in
-    // one transaction. Cheap when all is in order (a count of the records).
+    // Creates the record tables and their row counts when missing and, unless
+    // the index is in step, drops its triggers and tables and has create make
+    // them anew, in one transaction, counting the record tables anew too.
+    // Cheap when all is in order (a few rows read, however many records).
     static void ensure(AppDatabase& db, const Shape& shape, const std::function<void(SqliteDatabase& db)>& create);
+
+    // The table holding the row count of a record table.
+    static std::string rowCountOf(const std::string& records);
+    // Makes that table with its triggers, from a count of the rows, when it or
+    // one of them is missing.
+    static void ensureRowCount(AppDatabase& db, const std::string& records);
 
     // Creates the state table of the shape with its row: the version and the
     // count of the records stored now. For create, inside its transaction.

@@ -22,51 +22,66 @@ KindOf kindOf(NamedLineTotals::Kind kind)
     return {"purchase_orders", "r.state IS NOT 'cancel'", "quantity"};
 }
 
-std::string linesOf(const KindOf& k) { return k.records + "__named_lines"; }
 std::string totalsOf(const KindOf& k) { return k.records + "__named_totals"; }
 std::string stateOf(const KindOf& k) { return k.records + "__named_state"; }
 std::string triggerOf(const KindOf& k, const char* event) { return k.records + "__named_" + event; }
+
+// The shape's second version keeps no line rows: a record's lines are taken
+// away from the sums as its stored row gives them, as they were added.
+constexpr int kNamedVersion = 2;
 
 const TriggeredIndex::Shape& shapeOf(NamedLineTotals::Kind kind)
 {
     static const auto make = [](NamedLineTotals::Kind of) {
         const KindOf k = kindOf(of);
         return TriggeredIndex::Shape{k.records,
-                                     {linesOf(k), totalsOf(k), stateOf(k)},
+                                     {totalsOf(k), stateOf(k)},
                                      {triggerOf(k, "insert"), triggerOf(k, "update"), triggerOf(k, "delete")},
                                      stateOf(k),
                                      "records",
-                                     1};
+                                     kNamedVersion};
     };
     static const TriggeredIndex::Shape sold = make(NamedLineTotals::Kind::Sold);
     static const TriggeredIndex::Shape bought = make(NamedLineTotals::Kind::Bought);
     return kind == NamedLineTotals::Kind::Sold ? sold : bought;
 }
 
-// The line rows of the record rows that source gives (a FROM item with the
-// columns pk, state and data, as "r") that meet the kind's condition.
+// The lines (name, qty, amount) of the record rows that source gives (a FROM
+// item with the columns state and data, as "r") that meet the kind's
+// condition.
 std::string linesFrom(const KindOf& k, const std::string& source)
 {
     const std::string quantity = "json_extract(item.value, '$.\"" + k.quantity + "\"')";
     const std::string price = "json_extract(item.value, '$.\"price_unit\"')";
-    return "SELECT r.pk, CAST(item.key AS INTEGER), COALESCE(CAST(json_extract(item.value, '$.\"product_name\"') AS "
-           "TEXT), ''), COALESCE(" +
-           TriggeredIndex::unitsOf(quantity) + ", 0), COALESCE(" + TriggeredIndex::unitsOf(quantity + " * " + price) +
-           ", 0) FROM " + source + " AS r, json_each(r.data, '$.lines') AS item WHERE json_valid(r.data) AND " +
-           k.counted + " AND item.type = 'object'";
+    return "SELECT COALESCE(CAST(json_extract(item.value, '$.\"product_name\"') AS TEXT), '') AS name, COALESCE(" +
+           TriggeredIndex::unitsOf(quantity) + ", 0) AS qty, COALESCE(" +
+           TriggeredIndex::unitsOf(quantity + " * " + price) + ", 0) AS amount FROM " + source +
+           " AS r, json_each(r.data, '$.lines') AS item WHERE json_valid(r.data) AND " + k.counted +
+           " AND item.type = 'object'";
 }
 
-const char* const kLineColumns = " (record_pk, line_no, name, qty, amount) ";
+// The sums by name of the lines of the record rows that source gives.
+std::string sumsFrom(const KindOf& k, const std::string& source, const std::string& sign = {})
+{
+    return "SELECT name, " + sign + "SUM(qty), " + sign + "SUM(amount), " + sign + "COUNT(*) FROM (" +
+           linesFrom(k, source) + ") GROUP BY name";
+}
 
-// Adds (sign "+") or takes away (sign "-") the lines of the record row pk
-// from the sums, then drops the sums no line holds any more.
-std::string moveTotals(const KindOf& k, const std::string& pk, const char* sign)
+// The trigger's row (NEW or OLD) as a FROM item.
+std::string namedRowOf(const char* which)
+{
+    const std::string w(which);
+    return "(SELECT " + w + ".state AS state, " + w + ".data AS data)";
+}
+
+// Adds (sign "+") or takes away (sign "-") the lines of the trigger's row
+// (NEW or OLD) from the sums, then drops the sums no line holds any more.
+std::string moveTotals(const KindOf& k, const char* which, const char* sign)
 {
     const std::string s(sign);
-    std::string sql = "INSERT INTO " + quoteIdentifier(totalsOf(k)) + " (name, qty, amount, lines) SELECT name, " + s +
-                      "SUM(qty), " + s + "SUM(amount), " + s + "COUNT(*) FROM " + quoteIdentifier(linesOf(k)) +
-                      " WHERE record_pk = " + pk +
-                      " GROUP BY name ON CONFLICT (name) DO UPDATE SET qty = qty + excluded.qty, amount = amount + "
+    std::string sql = "INSERT INTO " + quoteIdentifier(totalsOf(k)) + " (name, qty, amount, lines) " +
+                      sumsFrom(k, namedRowOf(which), s) +
+                      " ON CONFLICT (name) DO UPDATE SET qty = qty + excluded.qty, amount = amount + "
                       "excluded.amount, lines = lines + excluded.lines;";
     if (s == "-") sql += " DELETE FROM " + quoteIdentifier(totalsOf(k)) + " WHERE lines = 0;";
     return sql;
@@ -75,34 +90,32 @@ std::string moveTotals(const KindOf& k, const std::string& pk, const char* sign)
 void createTotals(SqliteDatabase& db, const KindOf& k)
 {
     const std::string records = quoteIdentifier(k.records);
-    const std::string lines = quoteIdentifier(linesOf(k));
     const std::string totals = quoteIdentifier(totalsOf(k));
     const std::string state = quoteIdentifier(stateOf(k));
-    db.exec("CREATE TABLE " + lines +
-            " (record_pk INTEGER NOT NULL, line_no INTEGER NOT NULL, name TEXT NOT NULL, qty INTEGER NOT NULL, "
-            "amount INTEGER NOT NULL, PRIMARY KEY (record_pk, line_no))");
+    // The line rows an older shape kept.
+    db.exec("DROP TABLE IF EXISTS " + quoteIdentifier(k.records + "__named_lines"));
     db.exec("CREATE TABLE " + totals +
             " (name TEXT PRIMARY KEY, qty INTEGER NOT NULL, amount INTEGER NOT NULL, lines INTEGER NOT NULL)");
-    db.exec("CREATE INDEX " + quoteIdentifier("idx_" + totalsOf(k) + "_qty") + " ON " + totals + " (qty DESC, name)");
     db.exec("CREATE TABLE " + state +
             " (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL, records INTEGER NOT NULL)");
 
-    db.exec("INSERT INTO " + lines + kLineColumns + linesFrom(k, records));
-    db.exec("INSERT INTO " + totals + " (name, qty, amount, lines) SELECT name, SUM(qty), SUM(amount), COUNT(*) FROM " +
-            lines + " GROUP BY name");
-    db.exec("INSERT INTO " + state + " (id, version, records) SELECT 1, 1, COUNT(*) FROM " + records);
+    // Each stored line is added to the sum of its name as it is read: a
+    // grouping would sort every line first. The index follows the sums.
+    db.exec("INSERT INTO " + totals + " (name, qty, amount, lines) SELECT name, qty, amount, 1 FROM (" +
+            linesFrom(k, records) +
+            ") WHERE true ON CONFLICT (name) DO UPDATE SET qty = qty + excluded.qty, amount = amount + "
+            "excluded.amount, lines = lines + 1");
+    db.exec("CREATE INDEX " + quoteIdentifier("idx_" + totalsOf(k) + "_qty") + " ON " + totals + " (qty DESC, name)");
+    db.execute("INSERT INTO " + state + " (id, version, records) SELECT 1, ?, COUNT(*) FROM " + records,
+               {kNamedVersion});
 
     const std::string count = "UPDATE " + state + " SET records = records ";
-    const std::string insertNew = "INSERT INTO " + lines + kLineColumns +
-                                  linesFrom(k, "(SELECT NEW.pk AS pk, NEW.state AS state, NEW.data AS data)") + ";";
-    const std::string deleteOld = "DELETE FROM " + lines + " WHERE record_pk = OLD.pk;";
     db.exec("CREATE TRIGGER " + quoteIdentifier(triggerOf(k, "insert")) + " AFTER INSERT ON " + records + " BEGIN " +
-            insertNew + " " + moveTotals(k, "NEW.pk", "+") + " " + count + "+ 1; END");
+            moveTotals(k, "NEW", "+") + " " + count + "+ 1; END");
     db.exec("CREATE TRIGGER " + quoteIdentifier(triggerOf(k, "update")) + " AFTER UPDATE OF data, state ON " + records +
-            " BEGIN " + moveTotals(k, "OLD.pk", "-") + " " + deleteOld + " " + insertNew + " " +
-            moveTotals(k, "NEW.pk", "+") + " END");
+            " BEGIN " + moveTotals(k, "OLD", "-") + " " + moveTotals(k, "NEW", "+") + " END");
     db.exec("CREATE TRIGGER " + quoteIdentifier(triggerOf(k, "delete")) + " AFTER DELETE ON " + records + " BEGIN " +
-            moveTotals(k, "OLD.pk", "-") + " " + deleteOld + " " + count + "- 1; END");
+            moveTotals(k, "OLD", "-") + " " + count + "- 1; END");
 }
 
 }  // namespace

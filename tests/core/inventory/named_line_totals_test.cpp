@@ -106,4 +106,85 @@ TEST_F(NamedTotals, TheSumsByNameFollowEveryWriteAsTheStoredLinesGiveThem)
     }
 }
 
+// The sums a build over the stored rows makes are those the triggers kept
+// through the writes, to the millionth, awkward rows included: text that is
+// no JSON, records without lines or with lines in an object, items that are
+// no line, names that are no text, amounts of many decimals, quantities as
+// text.
+TEST_F(NamedTotals, ABuildOverTheStoredRowsMakesTheSumsTheTriggersKept)
+{
+    const auto sums = [&](Kind kind) {
+        std::vector<Json> rows;
+        store.withDatabase([&](AppDatabase& db) {
+            rows = db.sql().query(std::string("SELECT name, qty, amount, lines FROM ") +
+                                  (kind == Kind::Sold ? "pos_orders" : "purchase_orders") +
+                                  "__named_totals ORDER BY name");
+        });
+        return rows;
+    };
+    const std::vector<Json> lines{
+        Json{{"product_name", "Tea"}, {"qty", 1.123456789}, {"quantity", 2.5}, {"price_unit", 0.3333333333}},
+        Json{{"product_name", "Tea"}, {"qty", "3"}, {"quantity", "3"}, {"price_unit", "1.5"}},
+        Json{{"product_name", 7}, {"qty", -2}, {"quantity", 1e-7}, {"price_unit", 19.99}},
+        Json{{"product_name", Json{{"en", "Cake"}}}, {"qty", 1}, {"quantity", 1}},
+        Json{{"qty", 4}, {"quantity", 4}, {"price_unit", 2}},
+        Json{{"product_name", "شاي"}, {"price_unit", 5}},
+        Json{{"product_name", nullptr}, {"qty", true}, {"quantity", nullptr}, {"price_unit", "x"}},
+        Json("not a line"),
+        Json::array({1, 2}),
+    };
+    for (const Kind kind : {Kind::Sold, Kind::Bought}) {
+        SCOPED_TRACE(kind == Kind::Sold ? "sold" : "bought");
+        const std::string table = kind == Kind::Sold ? "pos_orders" : "purchase_orders";
+        store.withDatabase([&](AppDatabase& db) { NamedLineTotals::ensure(db, kind); });
+        std::vector<Json> records;
+        for (std::size_t i = 0; i < lines.size() * 3; ++i) {
+            Json r{{"id", static_cast<long long>(i + 1)},
+                   {"state", i % 4 == 3 ? (kind == Kind::Sold ? "draft" : "cancel") : (i % 2 ? "done" : "paid")}};
+            r["lines"] = Json::array({lines[i % lines.size()], lines[(i * 5 + 1) % lines.size()]});
+            if (i % 7 == 6) r["lines"] = Json{{"a", lines[0]}, {"b", lines[2]}};
+            if (i % 11 == 10) r.erase("lines");
+            records.push_back(std::move(r));
+        }
+        store.writeTable(table, records);
+        store.withDatabase([&](AppDatabase& db) {
+            for (const char* text : {"{not json", "[]", "\"paid\"", ""})
+                db.sql().execute("INSERT INTO " + table + " (id, state, data) VALUES (?, 'paid', ?)",
+                                 {static_cast<long long>(100 + std::string(text).size()), text});
+        });
+        Json replaced = records[5];
+        replaced["id"] = 2;
+        store.replaceRecord(table, 2, replaced);
+        store.deleteRecord(table, 3);
+        const std::vector<Json> kept = sums(kind);
+        ASSERT_FALSE(kept.empty());
+        store.withDatabase([&](AppDatabase& db) {
+            db.sql().exec("UPDATE " + table + "__named_state SET records = records + 1");
+            NamedLineTotals::ensure(db, kind);
+        });
+        EXPECT_EQ(sums(kind), kept);
+    }
+}
+
+// A file of the shape that kept a row per line has its sums made anew at the
+// next check, and those rows go.
+TEST_F(NamedTotals, TheSumsOfTheShapeThatKeptLineRowsAreMadeAnew)
+{
+    store.writeTable(
+        "pos_orders",
+        {Json{{"id", 1}, {"state", "paid"}, {"lines", Json::array({{{"product_name", "Tea"}, {"qty", 2}}})}}});
+    store.withDatabase([](AppDatabase& db) {
+        NamedLineTotals::ensure(db, Kind::Sold);
+        db.sql().exec(
+            "CREATE TABLE pos_orders__named_lines (record_pk INTEGER NOT NULL, line_no INTEGER NOT NULL, name TEXT NOT "
+            "NULL, qty INTEGER NOT NULL, amount INTEGER NOT NULL, PRIMARY KEY (record_pk, line_no)); UPDATE "
+            "pos_orders__named_state SET version = 1; DELETE FROM pos_orders__named_totals");
+        NamedLineTotals::ensure(db, Kind::Sold);
+        EXPECT_FALSE(db.sql().tableExists("pos_orders__named_lines"));
+    });
+    ASSERT_EQ(kept(Kind::Sold).size(), 1u);
+    EXPECT_EQ(kept(Kind::Sold).front().quantity, 2);
+    expectSame(Kind::Sold, "made anew");
+}
+
 }  // namespace
