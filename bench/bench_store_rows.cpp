@@ -40,27 +40,19 @@ Json sessionOrder(long long id)
     return order;
 }
 
-struct RowsBench {
+// A store whose one table holds n records, row(1) … row(n).
+template <const char* Table, Json (*Row)(long long)>
+struct FilledTable {
     QTemporaryDir dir;
     SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
     long long count;
     long long next;
 
-    explicit RowsBench(long long n) : count(n), next(n + 1)
-    {
-        constexpr long long kBatch = 5000;
-        benchFillInUnits(store, {"pos_orders"}, [n](const auto& append) {
-            std::vector<Json> records;
-            for (long long id = 1; id <= n; ++id) {
-                records.push_back(sessionOrder(id));
-                if (id % kBatch == 0 || id == n) {
-                    append("pos_orders", records);
-                    records.clear();
-                }
-            }
-        });
-    }
+    explicit FilledTable(long long n) : count(n), next(n + 1) { benchFillRows(store, Table, n, Row); }
 };
+
+constexpr char kOrders[] = "pos_orders";
+using RowsBench = FilledTable<kOrders, sessionOrder>;
 
 // One store per size, shared by the benchmarks of that size.
 RowsBench& rows(long long n) { return benchFixture<RowsBench>(n); }
@@ -239,19 +231,8 @@ Json benchBill(long long id)
                 {"updated_at", "2025-01-31T09:00:00"}};
 }
 
-struct BillsBench {
-    QTemporaryDir dir;
-    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
-    long long count;
-    long long next;
-
-    explicit BillsBench(long long n) : count(n), next(n + 1)
-    {
-        benchFillRows(store, "purchase_orders", n, benchBill);
-        // Only the measured flush writes the mirror.
-        store.setMirrorMinimumPause(std::chrono::hours(24));
-    }
-};
+constexpr char kBills[] = "purchase_orders";
+using BillsBench = FilledTable<kBills, benchBill>;
 
 // The bytes this process has handed to write() so far (Linux: /proc/self/io).
 double bytesWritten()
@@ -270,6 +251,8 @@ double bytesWritten()
 void measureMirrorAfterOneBill(benchmark::State& state, const std::function<void(BillsBench&)>& write)
 {
     BillsBench& b = benchFixture<BillsBench>(state.range(0));
+    // Only the measured flush writes the mirror.
+    b.store.setMirrorMinimumPause(std::chrono::hours(24));
     double bytes = 0;
     for (auto _ : state) {
         write(b);
