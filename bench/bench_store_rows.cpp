@@ -4,8 +4,10 @@
 // same row into a WAL table with the same settings (synchronous FULL) and the
 // same indexes, measured in the same run. Prints each
 // call's cost relative to 1,000 records, each append's cost relative to the
-// plain insert at the same size, and the mirror writer's share of one core
-// while one record a second is appended to 100,000.
+// plain insert at the same size, the mirror writer's share of one core
+// while one record a second is appended to 100,000, and the writer's cost of
+// one vendor bill appended or changed among that many bills (the time of the
+// mirror's write behind it, and the bytes it wrote).
 #include "bench_fixtures.h"
 #include "core/common/log.h"
 #include "core/data/app_database.h"
@@ -19,6 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,27 +40,19 @@ Json sessionOrder(long long id)
     return order;
 }
 
-struct RowsBench {
+// A store whose one table holds n records, row(1) … row(n).
+template <const char* Table, Json (*Row)(long long)>
+struct FilledTable {
     QTemporaryDir dir;
     SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
     long long count;
     long long next;
 
-    explicit RowsBench(long long n) : count(n), next(n + 1)
-    {
-        constexpr long long kBatch = 5000;
-        benchFillInUnits(store, {"pos_orders"}, [n](const auto& append) {
-            std::vector<Json> records;
-            for (long long id = 1; id <= n; ++id) {
-                records.push_back(sessionOrder(id));
-                if (id % kBatch == 0 || id == n) {
-                    append("pos_orders", records);
-                    records.clear();
-                }
-            }
-        });
-    }
+    explicit FilledTable(long long n) : count(n), next(n + 1) { benchFillRows(store, Table, n, Row); }
 };
+
+constexpr char kOrders[] = "pos_orders";
+using RowsBench = FilledTable<kOrders, sessionOrder>;
 
 // One store per size, shared by the benchmarks of that size.
 RowsBench& rows(long long n) { return benchFixture<RowsBench>(n); }
@@ -206,6 +202,84 @@ void BM_MirrorWriterShare(benchmark::State& state)
                 static_cast<long long>(state.range(0)), share * 100);
 }
 
+// A vendor bill as the purchasing screens store it: about 700 bytes of JSON
+// with three lines.
+Json benchBill(long long id)
+{
+    Json lines = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        const long long product = (id * 3 + i) % 5000 + 1;
+        lines.push_back(Json{{"id", id * 10 + i},
+                             {"product_id", product},
+                             {"variant_id", nullptr},
+                             {"product_name", "Product " + std::to_string(product)},
+                             {"quantity", 4.0},
+                             {"product_uom", 1},
+                             {"price_unit", 2.5},
+                             {"price_subtotal", 10.0},
+                             {"price_total", 10.0}});
+    }
+    return Json{{"id", id},
+                {"name", "BILL/" + std::to_string(100000000 + id).substr(1)},
+                {"partner_id", id % 300 + 1},
+                {"partner_name", "Supplier " + std::to_string(id % 300)},
+                {"order_date", "2025-01-31T09:00:00"},
+                {"state", id % 5 == 0 ? "draft" : "received"},
+                {"amount_total", 30.0},
+                {"lines", lines},
+                {"created_at", "2025-01-31T09:00:00"},
+                {"updated_at", "2025-01-31T09:00:00"}};
+}
+
+constexpr char kBills[] = "purchase_orders";
+using BillsBench = FilledTable<kBills, benchBill>;
+
+// The bytes this process has handed to write() so far (Linux: /proc/self/io).
+double bytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    double value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") return value;
+    }
+    return 0;
+}
+
+// One bill written, then its mirror written behind it: the time and the
+// bytes are the writer's alone.
+void measureMirrorAfterOneBill(benchmark::State& state, const std::function<void(BillsBench&)>& write)
+{
+    BillsBench& b = benchFixture<BillsBench>(state.range(0));
+    // Only the measured flush writes the mirror.
+    b.store.setMirrorMinimumPause(std::chrono::hours(24));
+    double bytes = 0;
+    for (auto _ : state) {
+        write(b);
+        const double before = bytesWritten();
+        const auto started = std::chrono::steady_clock::now();
+        b.store.flushMirrors();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        bytes += bytesWritten() - before;
+    }
+    state.counters["mirror_bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
+}
+
+void BM_MirrorAfterOneBillAppended(benchmark::State& state)
+{
+    measureMirrorAfterOneBill(state,
+                              [](BillsBench& b) { b.store.appendRecords("purchase_orders", {benchBill(b.next++)}); });
+}
+
+void BM_MirrorAfterOneBillChanged(benchmark::State& state)
+{
+    int round = 0;
+    measureMirrorAfterOneBill(state, [&round](BillsBench& b) {
+        b.store.mergeRecord("purchase_orders", randomId(b.count),
+                            Json{{"state", (++round % 2) ? "draft" : "received"}});
+    });
+}
+
 void printAppendAgainstInsert(const RatioReporter::Counters& counters)
 {
     const auto append = counters.find("BM_AppendAgainstInsert");
@@ -230,6 +304,16 @@ BENCHMARK(BM_AppendAgainstInsert)
 BENCHMARK(BM_MergeById)->Arg(10000)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FindById)->Arg(10000)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_FindByValue)->Arg(10000)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_MirrorAfterOneBillAppended)
+    ->Apply(benchSizeArgs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_MirrorAfterOneBillChanged)
+    ->Apply(benchSizeArgs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(BM_MirrorWriterShare)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)

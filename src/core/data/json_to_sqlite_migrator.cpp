@@ -253,14 +253,17 @@ TableMigrationResult JsonToSqliteMigrator::migrateTable(const QString& table)
     // A mirror by pages, once its table's file is gone.
     const TableMirror mirror(dataFolder_);
     const std::string name = table.toStdString();
-    if (mirror.byPages(name) && importFiles(mirror.files(name), result)) return result;
+    const bool byPages = mirror.byPages(name);
+    if (byPages && importFiles(mirror.files(name), result)) return result;
     for (const char* suffix : {".json.tmp", ".json.bak"}) {
         if (importFile(dir.absoluteFilePath(table + QString::fromLatin1(suffix)), result)) {
             result.sourceStatus = SourceStatus::recovered;
             return result;
         }
     }
-    result.sourceStatus = QFile::exists(main) ? SourceStatus::unreadable : SourceStatus::ok;
+    // Pages that cannot all be read are a table that cannot be read, as its
+    // file would be: nothing of it is taken in part.
+    result.sourceStatus = QFile::exists(main) || byPages ? SourceStatus::unreadable : SourceStatus::ok;
     return result;
 }
 

@@ -22,8 +22,32 @@ constexpr const char* kMirrorSuffix = ".json";
 constexpr const char* kPreviousSuffix = ".json.bak";
 constexpr const char* kPagesSuffix = ".pages";
 const char* const kSnapshotTables[] = {"pos_orders", "pos_sessions", "payments", "journal_entries", "product_moves"};
-const char* const kPagedTables[] = {"pos_orders", "journal_entries",         "product_moves",
-                                    "payments",   "payment_reconciliations", "pos_cloud_outbox"};
+// The tables that grow with business: sales and their refunds, shifts and
+// their cash, the ledger and the stock, payments, the sales and purchasing
+// documents, manufacturing, the partners, the orders of other terminals and
+// the cloud log. Settings, the catalogue and the staff stay one file.
+const char* const kPagedTables[] = {"pos_orders",
+                                    "pos_order_refund_lines",
+                                    "pos_sessions",
+                                    "cash_movements",
+                                    "journal_entries",
+                                    "product_moves",
+                                    "stock_lots",
+                                    "stock_adjustment_reports",
+                                    "payments",
+                                    "payment_reconciliations",
+                                    "customer_invoices",
+                                    "sale_orders",
+                                    "customer_returns",
+                                    "purchase_orders",
+                                    "supplier_returns",
+                                    "manufacturing_orders",
+                                    "manufacturing_order_lines",
+                                    "partners",
+                                    "customers",
+                                    "suppliers",
+                                    "terminal_order_inbox",
+                                    "pos_cloud_outbox"};
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 

@@ -14,9 +14,10 @@
 // (being written) and <table>.json.bak (as it was before the last write), and
 // for the money and stock tables the time-stamped snapshots in versions/.
 //
-// The tables that grow with business (orders, journal entries, stock moves,
-// payments, reconciliations, the cloud log) are mirrored by pages once they
-// are large: the folder <table>.pages holds one compact JSON array a page,
+// The tables that grow with business (orders, shifts, journal entries, stock
+// moves, payments, invoices, sale orders, vendor bills, returns,
+// manufacturing orders, partners, the cloud log...) are mirrored by pages
+// once they are large: the folder <table>.pages holds one compact JSON array a page,
 // <page>.json, of the records whose pk lies in [page × kPageRows, (page + 1)
 // × kPageRows), so that a change rewrites the pages it touched and not the
 // whole table. The pages' arrays one after the other, in the order of their

@@ -438,7 +438,7 @@ TEST_F(RestoreTest, FilesTheImportLeftAloneStayOutOfBackupsSoTheyRestore)
 
 // A backup of a table mirrored in one file and one of a table mirrored by
 // pages restore the records the table held, and so do the snapshots they
-// carry: a file, or a folder of pages.
+// carry: a file, or a folder of pages. Orders and shifts alike.
 TEST_F(RestoreTest, BackupsOfMirrorsInOneFileAndByPagesRestoreTheSameRecords)
 {
     struct Case {
@@ -447,40 +447,46 @@ TEST_F(RestoreTest, BackupsOfMirrorsInOneFileAndByPagesRestoreTheSameRecords)
         bool byPages;
     };
     int day = 0;
-    for (const Case& c : {Case{"one file", TableMirror::kPagedFrom / 2, false},
-                          Case{"by pages", TableMirror::kPagedFrom + 100, true}}) {
-        SCOPED_TRACE(c.name);
-        // What the case before wrote is mirrored on its own day: a mirror
-        // written late would take this day's snapshot in its place.
-        store.flushMirrors();
-        // A snapshot is due, even after the ones a restore unpacked with the
-        // time of their unpacking.
-        now = QDateTime::currentDateTime().addDays(++day);
-        std::vector<Json> held;
-        for (long long i = 1; i <= c.rows; ++i) held.push_back(Json{{"id", i}, {"name", "Order " + std::to_string(i)}});
-        store.writeTable("pos_orders", held);
-        const BackupInfo info = service.createBackup(false);
-        ASSERT_EQ(TableMirror(dataDir()).byPages("pos_orders"), c.byPages);
-        const QStringList entries = ZipReader(backupFile(info.fileName)).fileNames();
-        EXPECT_TRUE(entries.contains(QStringLiteral("database/pos_orders.json")));
-        const auto pageEntry = std::find_if(entries.begin(), entries.end(), [](const QString& e) {
-            return e.startsWith(QStringLiteral("versions/pos_orders.")) && e.contains(QStringLiteral(".pages/"));
-        });
-        EXPECT_EQ(pageEntry != entries.end(), c.byPages);
+    for (const char* const tableName : {"pos_orders", "pos_sessions"}) {
+        const std::string table = tableName;
+        const QString name = QString::fromStdString(table);
+        for (const Case& c : {Case{"one file", TableMirror::kPagedFrom / 2, false},
+                              Case{"by pages", TableMirror::kPagedFrom + 100, true}}) {
+            SCOPED_TRACE(table + ", " + c.name);
+            // What the case before wrote is mirrored on its own day: a mirror
+            // written late would take this day's snapshot in its place.
+            store.flushMirrors();
+            // A snapshot is due, even after the ones a restore unpacked with the
+            // time of their unpacking.
+            now = QDateTime::currentDateTime().addDays(++day);
+            std::vector<Json> held;
+            for (long long i = 1; i <= c.rows; ++i)
+                held.push_back(Json{{"id", i}, {"name", "Record " + std::to_string(i)}});
+            store.writeTable(table, held);
+            const BackupInfo info = service.createBackup(false);
+            ASSERT_EQ(TableMirror(dataDir()).byPages(table), c.byPages);
+            const QStringList entries = ZipReader(backupFile(info.fileName)).fileNames();
+            EXPECT_TRUE(entries.contains(QStringLiteral("database/") + name + QStringLiteral(".json")));
+            const auto pageEntry = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+                return e.startsWith(QStringLiteral("versions/") + name + QLatin1Char('.')) &&
+                       e.contains(QStringLiteral(".pages/"));
+            });
+            EXPECT_EQ(pageEntry != entries.end(), c.byPages);
 
-        store.writeTable("pos_orders", backupRows(1));
-        now = now.addSecs(1);
-        service.restoreBackup(info.fileName);
-        EXPECT_EQ(Json(store.readTable("pos_orders")), Json(held));
+            store.writeTable(table, backupRows(1));
+            now = now.addSecs(1);
+            service.restoreBackup(info.fileName);
+            EXPECT_EQ(Json(store.readTable(table)), Json(held));
 
-        const QFileInfoList versions = store.listTableVersions("pos_orders");
-        const auto kept = std::find_if(versions.begin(), versions.end(), [&](const QFileInfo& v) {
-            return v.isDir() == c.byPages && TableMirror::countRecords(v.absoluteFilePath()) == c.rows;
-        });
-        ASSERT_NE(kept, versions.end());
-        store.writeTable("pos_orders", backupRows(1));
-        EXPECT_EQ(store.restoreTableVersion("pos_orders", kept->absoluteFilePath()), held.size());
-        EXPECT_EQ(Json(store.readTable("pos_orders")), Json(held));
+            const QFileInfoList versions = store.listTableVersions(table);
+            const auto kept = std::find_if(versions.begin(), versions.end(), [&](const QFileInfo& v) {
+                return v.isDir() == c.byPages && TableMirror::countRecords(v.absoluteFilePath()) == c.rows;
+            });
+            ASSERT_NE(kept, versions.end());
+            store.writeTable(table, backupRows(1));
+            EXPECT_EQ(store.restoreTableVersion(table, kept->absoluteFilePath()), held.size());
+            EXPECT_EQ(Json(store.readTable(table)), Json(held));
+        }
     }
 }
 

@@ -123,20 +123,39 @@ TEST_F(MigratorFixture, BadElementsRecoveryCopiesAndIgnoredNames)
     EXPECT_EQ(db->getMigrationState("json_migration_clean").value(), "false");
 }
 
+// A table file that cannot be read, or a mirror by pages one of whose pages
+// was cut short, stops the import until it is repaired.
 TEST_F(MigratorFixture, UnreadableTableWritesNoStateUntilRepaired)
 {
-    write("pos_orders.json", "   \n ");
-    auto db = AppDatabase::open(data);
-    MigrationReport report = JsonToSqliteMigrator(data, *db).run();
-    EXPECT_EQ(result(report, "pos_orders").sourceStatus, SourceStatus::unreadable);
-    EXPECT_FALSE(db->getMigrationState("json_migration_completed_at").has_value());
-    EXPECT_FALSE(db->getMigrationState("json_migration_clean").has_value());
-    EXPECT_TRUE(report.toText().contains("[unreadable]"));
+    struct Case {
+        const char* what;
+        QString table;
+        QString broken;  // the file left unreadable, and then repaired
+        QByteArray intact;
+    };
+    const std::vector<Case> cases{
+        {"a blank file", "pos_orders", "pos_orders.json", {}},
+        {"a cut-off page", "purchase_orders", "purchase_orders.pages/00000001.json", R"([{"id":1,"name":"Bill 1"}])"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data = home.filePath(QStringLiteral("case%1/vaxel_pos_data").arg(++n));
+        QDir().mkpath(data);
+        if (!c.intact.isEmpty()) write(c.table + ".pages/00000000.json", c.intact);
+        write(c.broken, c.intact.isEmpty() ? QByteArray("   \n ") : QByteArray(R"([{"id":2001,"name":"Bi)"));
+        auto db = AppDatabase::open(data);
+        MigrationReport report = JsonToSqliteMigrator(data, *db).run();
+        EXPECT_EQ(result(report, c.table).sourceStatus, SourceStatus::unreadable);
+        EXPECT_FALSE(db->getMigrationState("json_migration_completed_at").has_value());
+        EXPECT_FALSE(db->getMigrationState("json_migration_clean").has_value());
+        EXPECT_TRUE(report.toText().contains("[unreadable]"));
 
-    write("pos_orders.json", R"([{"id":1,"name":"Order 1"}])");
-    report = JsonToSqliteMigrator(data, *db).run();
-    EXPECT_EQ(result(report, "pos_orders").rowsInDatabase, 1);
-    EXPECT_TRUE(db->getMigrationState("json_migration_completed_at").has_value());
+        write(c.broken, R"([{"id":2001,"name":"Record 2001"}])");
+        report = JsonToSqliteMigrator(data, *db).run();
+        EXPECT_EQ(result(report, c.table).rowsInDatabase, c.intact.isEmpty() ? 1 : 2);
+        EXPECT_TRUE(db->getMigrationState("json_migration_completed_at").has_value());
+    }
 }
 
 TEST_F(MigratorFixture, UnsafeFileNameIsLeftOutAndNamed)

@@ -347,75 +347,91 @@ TEST_F(MirrorsBehindTest, AMirrorWaitsOutAnotherConnectionsWriteLockAndIsNeverGi
     EXPECT_TRUE(staleMarks(store->appDb()).empty());
 }
 
-// A change to a large table rewrites the pages it touched, whatever the
-// table's size: one record appended and one changed write two pages, at
-// six thousand records as at thirty thousand.
+// A change to a large table that grows with business rewrites the pages it
+// touched, whatever the table's size: one record appended and one changed
+// write two pages, at six thousand records as at thirty thousand, for the
+// sales as for the vendor bills.
 TEST_F(MirrorsBehindTest, AChangeRewritesThePagesItTouchedWhateverTheTablesSize)
 {
     store->setMirrorMinimumPause(std::chrono::hours(1));
-    for (const long long size : {6000LL, 30000LL}) {
-        SCOPED_TRACE(size);
-        const long long first = size == 6000 ? 1 : 100001;
-        store->writeTable("pos_orders", pagedOrders(size, first));
-        ASSERT_EQ(flushedMirror("pos_orders"), rows("pos_orders"));
-        ASSERT_TRUE(TableMirror(folder).byPages("pos_orders"));
-        EXPECT_FALSE(QFileInfo::exists(folder + "/pos_orders.json"));
-        const auto before = pageFiles(folder, "pos_orders");
+    for (const char* const table : {"pos_orders", "purchase_orders"}) {
+        for (const long long size : {6000LL, 30000LL}) {
+            SCOPED_TRACE(std::string(table) + " " + std::to_string(size));
+            const long long first = size == 6000 ? 1 : 100001;
+            store->writeTable(table, pagedOrders(size, first));
+            ASSERT_EQ(flushedMirror(table), rows(table));
+            ASSERT_TRUE(TableMirror(folder).byPages(table));
+            EXPECT_FALSE(QFileInfo::exists(TableMirror(folder).mirrorPath(table)));
+            const auto before = pageFiles(folder, table);
 
-        store->appendRecords("pos_orders", {pagedOrder(first + size)});
-        ASSERT_TRUE(store->mergeRecord("pos_orders", first + 2500, Json{{"state", "paid"}}));
-        EXPECT_EQ(flushedMirror("pos_orders"), rows("pos_orders"));
-        const auto after = pageFiles(folder, "pos_orders");
-        std::vector<QString> rewritten;
-        qint64 bytes = 0;
-        for (const auto& [name, inode] : after) {
-            const auto was = before.find(name);
-            if (was != before.end() && was->second == inode) continue;
-            rewritten.push_back(name);
-            bytes += QFileInfo(TableMirror(folder).pagesPath("pos_orders") + "/" + name).size();
+            store->appendRecords(table, {pagedOrder(first + size)});
+            ASSERT_TRUE(store->mergeRecord(table, first + 2500, Json{{"state", "paid"}}));
+            EXPECT_EQ(flushedMirror(table), rows(table));
+            const auto after = pageFiles(folder, table);
+            std::vector<QString> rewritten;
+            qint64 bytes = 0;
+            for (const auto& [name, inode] : after) {
+                const auto was = before.find(name);
+                if (was != before.end() && was->second == inode) continue;
+                rewritten.push_back(name);
+                bytes += QFileInfo(TableMirror(folder).pagesPath(table) + "/" + name).size();
+            }
+            EXPECT_EQ(rewritten.size(), 2u);
+            EXPECT_LE(bytes,
+                      2 * TableMirror::kPageRows * static_cast<qint64>(pagedOrder(first + size).dump().size() + 1));
         }
-        EXPECT_EQ(rewritten.size(), 2u);
-        EXPECT_LE(bytes, 2 * TableMirror::kPageRows * static_cast<qint64>(pagedOrder(first + size).dump().size() + 1));
     }
 }
 
 // A data folder from before, its large table mirrored in one file, keeps
 // that file as its mirror until the table's next write, which puts the
 // pages in its place; a store started without its database imports the
-// pages; a piece left from a cut-off page write is passed over.
+// pages; a piece left from a cut-off page write is passed over. So for the
+// orders, mirrored by pages before, as for the vendor bills, whose earlier
+// program kept them in one file whatever their number.
 TEST_F(MirrorsBehindTest, AWholeMirrorOfBeforeGivesWayToPagesThatAFreshDatabaseImports)
 {
-    store->writeTable("pos_orders", pagedOrders(5000));
-    store->flushMirrors();
-    store.reset();
-    {
-        // The folder as an older program left it: one file, no pages, no marks.
-        const auto db = AppDatabase::open(folder);
-        db->sql().exec("DROP TABLE \"pos_orders__mirror_pages\"");
-        for (const char* event : {"insert", "update", "delete"})
-            db->sql().exec(std::string("DROP TRIGGER \"pos_orders__mirror_pages_") + event + "\"");
-        const Json all = TestFiles::mirror(folder, "pos_orders");
-        ASSERT_TRUE(QDir(TableMirror(folder).pagesPath("pos_orders")).removeRecursively());
-        ASSERT_TRUE(TestFiles::write(folder + "/pos_orders.json", QByteArray::fromStdString(all.dump())));
-        ASSERT_TRUE(TestFiles::write(folder + "/pos_orders.json.bak", "[]"));
+    for (const char* const name : {"pos_orders", "purchase_orders"}) {
+        const std::string table = name;
+        SCOPED_TRACE(table);
+        const TableMirror mirrors(folder);
+        const QString file = mirrors.mirrorPath(table);
+        if (!store) store = std::make_unique<SimpleDatabaseService>(folder);
+        store->writeTable(table, pagedOrders(5000));
+        store->flushMirrors();
+        store.reset();
+        {
+            // The folder as an older program left it: one file, no pages, no marks.
+            const auto db = AppDatabase::open(folder);
+            const std::string marks = TableMirror::pageMarksTable(table);
+            db->sql().exec("DROP TABLE \"" + marks + "\"");
+            for (const char* event : {"insert", "update", "delete"})
+                db->sql().exec("DROP TRIGGER \"" + marks + "_" + event + "\"");
+            const Json all = TestFiles::mirror(folder, table);
+            ASSERT_EQ(all.size(), 5000u);
+            ASSERT_TRUE(QDir(mirrors.pagesPath(table)).removeRecursively());
+            ASSERT_TRUE(TestFiles::write(file, QByteArray::fromStdString(all.dump())));
+            ASSERT_TRUE(TestFiles::write(file + ".bak", "[]"));
+        }
+        store = std::make_unique<SimpleDatabaseService>(folder);
+        store->initialize();
+        EXPECT_EQ(TestFiles::mirror(folder, table), rows(table));
+        EXPECT_EQ(*mirrors.recordCount(table), 5000);
+
+        store->appendRecords(table, {pagedOrder(5001)});
+        EXPECT_EQ(flushedMirror(table), rows(table));
+        EXPECT_TRUE(mirrors.byPages(table));
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(QFileInfo::exists(file + ".bak"));
+        EXPECT_EQ(*mirrors.recordCount(table), 5001);
+
+        const Json stored = rows(table);
+        store.reset();
+        ASSERT_TRUE(TestFiles::write(mirrors.pagesPath(table) + "/00000002.json.tmp", "[{\"id\":"));
+        ASSERT_TRUE(QFile::remove(folder + "/" + AppDatabase::kFileName));
+        store = std::make_unique<SimpleDatabaseService>(folder);
+        store->initialize();
+        EXPECT_EQ(rows(table), stored);
+        store.reset();
     }
-    store = std::make_unique<SimpleDatabaseService>(folder);
-    store->initialize();
-    EXPECT_EQ(TestFiles::mirror(folder, "pos_orders"), rows("pos_orders"));
-    EXPECT_EQ(*TableMirror(folder).recordCount("pos_orders"), 5000);
-
-    store->appendRecords("pos_orders", {pagedOrder(5001)});
-    EXPECT_EQ(flushedMirror("pos_orders"), rows("pos_orders"));
-    EXPECT_TRUE(TableMirror(folder).byPages("pos_orders"));
-    EXPECT_FALSE(QFileInfo::exists(folder + "/pos_orders.json"));
-    EXPECT_FALSE(QFileInfo::exists(folder + "/pos_orders.json.bak"));
-    EXPECT_EQ(*TableMirror(folder).recordCount("pos_orders"), 5001);
-
-    const Json stored = rows("pos_orders");
-    store.reset();
-    ASSERT_TRUE(TestFiles::write(TableMirror(folder).pagesPath("pos_orders") + "/00000002.json.tmp", "[{\"id\":"));
-    ASSERT_TRUE(QFile::remove(folder + "/" + AppDatabase::kFileName));
-    store = std::make_unique<SimpleDatabaseService>(folder);
-    store->initialize();
-    EXPECT_EQ(rows("pos_orders"), stored);
 }
