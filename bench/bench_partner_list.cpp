@@ -9,7 +9,8 @@
 // processor time, the counter "wall_ms" the wall time until the matches are
 // shown, and each keystroke must stay well inside a frame. The list's read
 // of its first page off the UI thread (the 50 first customers by name). The
-// store's own search of a page (the statements' partner filter). The
+// store's own search of a page (the statements' partner filter), each
+// keystroke also timed apart and printed after the ratios. The
 // details' figures of one partner with 20 orders, at 1,000 and 100,000 stored
 // orders, read through the orders' partner index. Prints, after the usual
 // table, each cost at the larger sizes relative to the smallest, measured in
@@ -36,8 +37,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,36 @@ const QStringList& benchListKeys()
                                   QStringLiteral("0100 "), QStringLiteral("c"),      QStringLiteral("cu"),
                                   QStringLiteral("cus"),   QStringLiteral("cust 9"), QStringLiteral("")};
     return keys;
+}
+
+// The counter of the store page search that holds the mean time of the
+// i-th keystroke of benchListKeys, in milliseconds.
+std::string storePageSearchKeyCounter(std::size_t i) { return "key" + std::to_string(i + 1) + "_ms"; }
+
+// After the ratios: each keystroke of the store page search at each size,
+// and as a multiple of its time at the smallest.
+void printStorePageSearchKeys(const RatioReporter::Counters& counters)
+{
+    const auto found = counters.find("BM_StorePageSearch");
+    if (found == counters.end() || found->second.empty()) return;
+    const auto& bySize = found->second;
+    std::printf("\nEach keystroke of the store page search (ms; multiple of the smallest table's):\n");
+    for (qsizetype i = 0; i < benchListKeys().size(); ++i) {
+        const std::string counter = storePageSearchKeyCounter(static_cast<std::size_t>(i));
+        const auto smallest = bySize.begin()->second.find(counter);
+        if (smallest == bySize.begin()->second.end()) continue;
+        const QString typed = QLatin1Char('"') + benchListKeys()[i] + QLatin1Char('"');
+        std::printf("  %-10s", typed.toStdString().c_str());
+        for (const auto& [size, values] : bySize) {
+            const auto value = values.find(counter);
+            if (value == values.end()) continue;
+            const double ms = value->second.value;
+            std::printf("  %7lld: %8.3f (%5.1fx)", size, ms,
+                        smallest->second.value > 0 ? ms / smallest->second.value : 0.0);
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 using PartnerListGraph = ServiceGraph<AccountingServices, ShellServices, SettingsServices, UsersServices>;
@@ -164,13 +198,21 @@ void BM_StorePageSearch(benchmark::State& state)
     storeBenchCustomers(store, state.range(0));
     PartnerListing listing(store);
     const QStringList& keys = benchListKeys();
+    std::vector<qint64> keyNs(static_cast<std::size_t>(keys.size()), 0);
     for (auto _ : state) {
-        for (const QString& text : keys) {
-            const auto page = listing.page(PartnerListing::Group::Customers, text);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto page = listing.page(PartnerListing::Group::Customers, keys[i]);
             benchmark::DoNotOptimize(page.partners.size());
+            keyNs[static_cast<std::size_t>(i)] += clock.nsecsElapsed();
         }
     }
     state.SetItemsProcessed(state.iterations() * keys.size());
+    for (std::size_t i = 0; i < keyNs.size(); ++i) {
+        state.counters[storePageSearchKeyCounter(i)] =
+            static_cast<double>(keyNs[i]) / 1e6 / static_cast<double>(state.iterations());
+    }
 }
 
 void BM_DetailsFigures(benchmark::State& state)
@@ -213,7 +255,7 @@ int main(int argc, char** argv)
     Log::setSink([](const QString&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter("Ratios to the smaller table", "rows");
+    RatioReporter reporter("Ratios to the smaller table", "rows", RatioReporter::Per::Run, printStorePageSearchKeys);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -113,10 +113,11 @@ struct PlainTable {
              {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"})
             db.query(pragma);
         // Tables first, then their indexes, then the triggers that fill the listed columns' tables.
-        // The text index makes the tables the engine keeps for it itself.
+        // Each text index makes the tables the engine keeps for it itself.
         const std::vector<Json> schema = model.appDb().sql().query(
             "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND (tbl_name = 'pos_orders' OR "
-            "substr(tbl_name, 1, 12) = 'pos_orders__') AND NOT (type = 'table' AND substr(name, 1, 17) = 'pos_orders__text_') "
+            "substr(tbl_name, 1, 12) = 'pos_orders__') AND NOT (type = 'table' AND substr(name, 1, 16) = 'pos_orders__text' "
+            "AND sql NOT LIKE 'CREATE VIRTUAL TABLE%') "
             "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 ELSE 2 END");
         for (const Json& statement : schema) db.exec(statement["sql"].get<std::string>());
         std::string columns;

@@ -87,66 +87,95 @@ void createListedIndexes(SqliteDatabase& db, const CoreTable& table)
     }
 }
 
-// The texts a row gives the text index, one per searched column, in lower
-// case as vaxel_fold makes them (the searches fold their text the same way):
-// an indexed column's value, or the entries of a listed column one to a line.
-std::vector<std::string> textIndexValuesOf(const CoreTable& table, const std::string& row, const std::string& from = {})
+// The text a row gives a searched column's text index, in lower case as
+// vaxel_fold makes it (the searches fold their text the same way): an indexed
+// column's value, or the entries of a listed column one to a line.
+std::string textIndexValueOf(const CoreTable& table, const std::string& column, const std::string& row)
 {
-    std::vector<std::string> values;
-    for (const std::string& name : table.searched) {
-        const auto listed = std::find_if(table.listed.begin(), table.listed.end(),
-                                         [&](const ListedColumn& c) { return c.name == name; });
-        if (listed == table.listed.end()) {
-            values.push_back("vaxel_fold(" + row + "." + quoteIdentifier(name) + ")");
-        } else {
-            values.push_back("(SELECT group_concat(vaxel_fold(value), char(10)) FROM (" +
-                             listedEntriesOf(*listed, row, from) + "))");
-        }
-    }
-    return values;
+    const auto listed =
+        std::find_if(table.listed.begin(), table.listed.end(), [&](const ListedColumn& c) { return c.name == column; });
+    if (listed == table.listed.end()) return "vaxel_fold(" + row + "." + quoteIdentifier(column) + ")";
+    return "(SELECT group_concat(vaxel_fold(value), char(10)) FROM (" + listedEntriesOf(*listed, row) + "))";
 }
 
-// Whether the table's text index holds exactly its searched columns.
+// The one text index of every searched column that older files kept, and
+// the prefix of the names of its triggers, which the text indexes of today
+// keep.
+std::string formerTextTable(const CoreTable& table) { return table.name + "__text"; }
+
+// The text indexes the file holds for the table, today's and older ones: the
+// engine's tables named after "<table>__text" (the tables it keeps for each
+// are made and dropped with it).
+std::vector<std::string> textTablesIn(SqliteDatabase& db, const CoreTable& table)
+{
+    std::vector<std::string> names;
+    const std::string prefix = formerTextTable(table);
+    for (const Json& row : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, ?) = ? "
+                                    "AND sql LIKE 'CREATE VIRTUAL TABLE%' ORDER BY name",
+                                    {static_cast<long long>(prefix.size()), prefix}))
+        names.push_back(row.value("name", std::string()));
+    return names;
+}
+
+// Whether the file holds exactly a text index of each searched column, of
+// that column alone.
 bool textIndexIsCurrent(SqliteDatabase& db, const CoreTable& table)
 {
-    std::vector<std::string> present;
-    for (const Json& row : db.query("SELECT name FROM pragma_table_info(?)", {table.textTable()}))
-        present.push_back(row.value("name", std::string()));
-    return present == table.searched;
+    std::vector<std::string> wanted;
+    for (const std::string& column : table.searched) wanted.push_back(table.textTable(column));
+    std::sort(wanted.begin(), wanted.end());
+    if (textTablesIn(db, table) != wanted) return false;
+    return std::all_of(table.searched.begin(), table.searched.end(), [&](const std::string& column) {
+        const std::vector<Json> present = db.query("SELECT name FROM pragma_table_info(?)", {table.textTable(column)});
+        return present.size() == 1 && present.front().value("name", std::string()) == column;
+    });
 }
 
-// The text index of the table's searched columns, with the triggers that keep
-// it in step with every insert, change and removal of the table's rows,
-// filled from the rows stored already; an index of other columns is made
-// anew. Runs inside a transaction of the caller.
+// The text index of each searched column, with the triggers that keep them
+// in step with every insert, change and removal of the table's rows, filled
+// from the rows stored already; a row without text in a column gives its
+// index no row, and a change that leaves a column's text as it was leaves its
+// index alone. Indexes of another layout (the one index of every column of
+// older files) are made anew. Runs inside a transaction of the caller.
 void createTextIndex(SqliteDatabase& db, const CoreTable& table)
 {
-    if (table.searched.empty()) return;
-    const std::string name = table.textTable();
-    if (db.tableExists(name)) {
-        if (textIndexIsCurrent(db, table)) return;
-        db.exec("DROP TABLE " + quoteIdentifier(name));
-    }
-    const std::string rows = quoteIdentifier(table.name);
-    const std::string index = quoteIdentifier(name);
-    std::string columns;
-    for (const std::string& c : table.searched) columns += (columns.empty() ? "" : ", ") + quoteIdentifier(c);
-    // Case is folded before the texts reach the index, by the same function
-    // as the searches' texts: the engine's own folding stays out.
-    db.exec("CREATE VIRTUAL TABLE " + index + " USING fts5(" + columns + ", tokenize = 'trigram case_sensitive 1')");
-    const auto valuesOf = [&](const std::string& row, const std::string& from = {}) {
-        std::string list;
-        for (const std::string& v : textIndexValuesOf(table, row, from)) list += ", " + v;
-        return list;
-    };
-    const std::string insertNew =
-        "INSERT INTO " + index + " (rowid, " + columns + ") VALUES (NEW.pk" + valuesOf("NEW") + ");";
-    const std::string deleteOld = "DELETE FROM " + index + " WHERE rowid = OLD.pk;";
+    if (table.searched.empty() || textIndexIsCurrent(db, table)) return;
+    const std::string triggers = formerTextTable(table) + "_on_";
     for (const char* event : {"insert", "update", "delete"})
-        db.exec("DROP TRIGGER IF EXISTS " + quoteIdentifier(name + "_on_" + event));
-    createRowTriggers(db, name + "_on_", rows, "UPDATE", insertNew, deleteOld);
-    db.exec("INSERT INTO " + index + " (rowid, " + columns + ") SELECT stored.pk" + valuesOf("stored") + " FROM " +
-            rows + " AS stored");
+        db.exec("DROP TRIGGER IF EXISTS " + quoteIdentifier(triggers + event));
+    for (const std::string& name : textTablesIn(db, table)) db.exec("DROP TABLE " + quoteIdentifier(name));
+    const std::string rows = quoteIdentifier(table.name);
+    std::string insertNew;
+    std::string changeOld;
+    std::string deleteOld;
+    for (const std::string& column : table.searched) {
+        const std::string index = quoteIdentifier(table.textTable(column));
+        const std::string into = "INSERT INTO " + index + " (rowid, " + quoteIdentifier(column) + ") ";
+        // Case is folded before the texts reach the index, by the same
+        // function as the searches' texts: the engine's own folding stays
+        // out. The searches rank nothing, so no sizes are kept.
+        db.exec("CREATE VIRTUAL TABLE " + index + " USING fts5(" + quoteIdentifier(column) +
+                ", tokenize = 'trigram case_sensitive 1', columnsize = 0)");
+        const std::string add = into + "SELECT NEW.pk, folded FROM (SELECT " + textIndexValueOf(table, column, "NEW") +
+                                " AS folded) WHERE folded <> ''";
+        const std::string remove = "DELETE FROM " + index + " WHERE rowid = OLD.pk";
+        // A listed column's entries come from the record's data.
+        const bool listed = std::any_of(table.listed.begin(), table.listed.end(),
+                                        [&](const ListedColumn& c) { return c.name == column; });
+        const std::string source = listed ? std::string("data") : quoteIdentifier(column);
+        const std::string changed = "(NEW.pk IS NOT OLD.pk OR NEW." + source + " IS NOT OLD." + source + ")";
+        insertNew += add + ";";
+        deleteOld += remove + ";";
+        changeOld += remove + " AND " + changed + "; " + add + " AND " + changed + ";";
+        db.exec(into + "SELECT pk, folded FROM (SELECT stored.pk AS pk, " + textIndexValueOf(table, column, "stored") +
+                " AS folded FROM " + rows + " AS stored) WHERE folded <> ''");
+    }
+    db.exec("CREATE TRIGGER " + quoteIdentifier(triggers + "insert") + " AFTER INSERT ON " + rows + " BEGIN " +
+            insertNew + " END");
+    db.exec("CREATE TRIGGER " + quoteIdentifier(triggers + "update") + " AFTER UPDATE ON " + rows + " BEGIN " +
+            changeOld + " END");
+    db.exec("CREATE TRIGGER " + quoteIdentifier(triggers + "delete") + " AFTER DELETE ON " + rows + " BEGIN " +
+            deleteOld + " END");
 }
 
 // The marks of the pages of the table's mirror that its writes changed, for
@@ -329,9 +358,9 @@ void AppDatabase::ensureTable(const std::string& name)
         }
         refillColumns(db_, name, added);
         createIndexes(db_, table);
-        // The text index read the new columns before they were filled.
+        // The text indexes read the new columns before they were filled.
         if (!table.searched.empty()) {
-            db_.exec("DROP TABLE IF EXISTS " + quoteIdentifier(table.textTable()));
+            for (const std::string& index : textTablesIn(db_, table)) db_.exec("DROP TABLE " + quoteIdentifier(index));
             createTextIndex(db_, table);
         }
     });

@@ -46,16 +46,19 @@ struct CoreTable {
     std::vector<ListedColumn> listed = {};
     std::vector<IndexedTogether> together = {};
     // Indexed or listed columns whose texts, in lower case, a text index of
-    // the table holds (SQLite's full-text engine, in parts of three letters):
-    // a search of these columns for three letters or more finds its rows
-    // through it instead of reading every row's texts.
+    // each holds (SQLite's full-text engine, in parts of three letters): a
+    // search of these columns for three letters or more finds its rows
+    // through them instead of reading every row's texts.
     std::vector<std::string> searched = {};
 
     // The index table of a listed column: "<table>__<listed name>". It is not
     // a business table: backups and mirrors leave it out.
     std::string listedTable(const ListedColumn& column) const { return name + "__" + column.name; }
-    // The text index of the searched columns: "<table>__text" (with the
-    // tables the engine keeps for it, "<table>__text_data" and the like).
+    // The text index of one searched column: "<table>__text__<column>" (with
+    // the tables the engine keeps for it, "<table>__text__<column>_data" and
+    // the like). Each column has its own, so that the parts of three letters
+    // a phrase is looked up by are counted in the column it is looked for in:
+    // letters every phone starts with do not lengthen a search of the names.
     // It is not a business table either.
-    std::string textTable() const { return name + "__text"; }
+    std::string textTable(const std::string& column) const { return name + "__text__" + column; }
 };

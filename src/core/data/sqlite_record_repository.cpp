@@ -575,29 +575,39 @@ std::optional<std::string> SqliteRecordRepository::textIndexTerm(const RecordSea
     // The index finds texts of three letters or more; a listed column's
     // entries are kept one to a line, which a text holding a line break could span.
     if (folded.toUcs4().size() < 3 || folded.contains(QLatin1Char('\n'))) return std::nullopt;
-    // The columns' phrase: the text as it stands, its quotes doubled.
-    std::string columns;
-    for (const std::string& column : search.columns) columns += (columns.empty() ? "" : " ") + column;
-    std::string phrase;
+    // The phrase: the text as it stands, its quotes doubled.
+    std::string phrase = "\"";
     for (const char c : folded.toStdString()) {
         if (c == '"') phrase.push_back('"');
         phrase.push_back(c);
     }
-    const std::string match = "{" + columns + "} : \"" + phrase + "\"";
-    const std::string index = quoteIdentifier(table_.textTable());
-    // The probe's rows are the term's own: the index is asked once, not again
-    // by each statement of the page (a phrase of common letters reads long
-    // lists of the index however few rows hold it).
-    SqliteStatement probe = db_.sql().prepare("SELECT rowid FROM " + index + " WHERE " + index + " MATCH ? LIMIT ?");
-    probe.bindAll({match, kFewTextMatches});
-    std::string rows;
-    long long found = 0;
-    while (probe.step()) {
-        if (++found >= kFewTextMatches) return std::nullopt;
-        rows += (rows.empty() ? "" : ", ") + std::to_string(probe.columnInt(0));
+    phrase.push_back('"');
+    // Each column's own index is asked once, in one statement, for at most
+    // kFewTextMatches of its rows: the probe's rows are the term's own, not
+    // looked up again by each statement of the page (a phrase of common
+    // letters reads long lists of an index however few rows hold it).
+    std::string sql;
+    for (std::size_t i = 0; i < search.columns.size(); ++i) {
+        const std::string index = quoteIdentifier(table_.textTable(search.columns[i]));
+        sql += (i ? " UNION ALL SELECT " : "SELECT ") + std::to_string(i) +
+               ", found FROM (SELECT rowid AS found FROM " + index + " WHERE " + index + " MATCH ?1 LIMIT ?2)";
     }
+    SqliteStatement probe = db_.sql().prepare(sql);
+    probe.bindAll({phrase, kFewTextMatches});
+    std::vector<long long> rows;
+    std::vector<long long> perColumn(search.columns.size(), 0);
+    while (probe.step()) {
+        if (++perColumn[static_cast<std::size_t>(probe.columnInt(0))] >= kFewTextMatches) return std::nullopt;
+        rows.push_back(probe.columnInt(1));
+    }
+    // A row may hold the phrase in more than one column.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.size() >= static_cast<std::size_t>(kFewTextMatches)) return std::nullopt;
     if (rows.empty()) return std::string("0");
-    return quotedName_ + ".pk IN (" + rows + ")";
+    std::string list;
+    for (const long long row : rows) list += (list.empty() ? "" : ", ") + std::to_string(row);
+    return quotedName_ + ".pk IN (" + list + ")";
 }
 
 std::optional<std::string> SqliteRecordRepository::walkIndex(const std::string& orderColumn,

@@ -131,11 +131,11 @@ private:
     // walked one. A search of a few percent of the rows otherwise reads a whole
     // row, data and all, for each row it passes over. None when there is none.
     std::optional<std::string> walkIndex(const std::string& orderColumn, const std::vector<std::string>& walked) const;
-    // The term of a search that the table's text index answers with few rows
-    // (fewer than kFewTextMatches): the rows it finds, named by their pk (the
-    // index read once, here); none when the index cannot answer it (a column
-    // it does not hold, a text of fewer than three letters) or finds many,
-    // which a walk along the order column meets soon enough.
+    // The term of a search that the text indexes of its columns answer with
+    // few rows (fewer than kFewTextMatches): the rows they find, named by
+    // their pk (the indexes read once, here); none when they cannot answer it
+    // (a column without one, a text of fewer than three letters) or find
+    // many, which a walk along the order column meets soon enough.
     std::optional<std::string> textIndexTerm(const RecordSearch& search, const QString& folded) const;
     // The pk and record of the first row of this id.
     std::optional<std::pair<long long, Json>> firstRowOf(long long id);

@@ -3,6 +3,7 @@
 #include "core/data/table_manifest.h"
 #include "support/temp_data_folder.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -545,7 +546,7 @@ TEST_F(RepoFixture, TheTextIndexFollowsEveryWriteAndFindsWhatTheRowsHold)
         return foundIn(r, std::move(columns), text);
     };
     const auto indexed = [&] {
-        return db->sql().query("SELECT COUNT(*) AS n FROM pos_orders__text").front().value("n", -1);
+        return db->sql().query("SELECT COUNT(*) AS n FROM pos_orders__text__name").front().value("n", -1);
     };
     EXPECT_EQ(indexed(), 2);
     EXPECT_EQ(found({"name"}, "ORDER-"), (std::vector<long long>{2, 1}));
@@ -565,7 +566,8 @@ TEST_F(RepoFixture, TheTextIndexFollowsEveryWriteAndFindsWhatTheRowsHold)
     EXPECT_EQ(indexed(), 2);
 
     // A file of before the index: it is made and filled at the next opening.
-    db->sql().exec("DROP TABLE pos_orders__text");
+    for (const char* column : {"name", "partner_name", "barcode", "line_product"})
+        db->sql().exec(std::string("DROP TABLE pos_orders__text__") + column);
     db.reset();
     db = AppDatabase::open(home.dataDir());
     db->ensureTable("pos_orders");
@@ -579,6 +581,212 @@ TEST_F(RepoFixture, TheTextIndexFollowsEveryWriteAndFindsWhatTheRowsHold)
     reopened.append(many);
     EXPECT_EQ(reopened.countMatching({}, {{{"name"}, "many"}}), many.size());
     EXPECT_EQ(foundIn(reopened, {"name"}, "many").front(), 2599);
+}
+
+namespace {
+
+const std::vector<std::string>& partnerSearchColumns()
+{
+    static const std::vector<std::string> columns{"name", "email", "phone", "mobile", "mobile_phone"};
+    return columns;
+}
+
+// Partners as the lists search them: every phone starts "0100", so the parts
+// of three letters of "0100" sit in every row, while a blank after them is
+// rare (a few mobile numbers written in groups: one partner in 401 of the
+// first 4,000); names in both scripts, in capitals and small letters, with
+// accents and quotes.
+std::vector<Json> searchedPartners(long long count)
+{
+    std::vector<Json> partners;
+    for (long long i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        std::string name = "Customer " + n + " " + std::string(1, static_cast<char>('A' + i % 26));
+        if (i % 7 == 0) name = "مطعم الشرق " + n;
+        if (i % 11 == 0) name = "ÉMILE Straße " + n;
+        if (i % 19 == 0) name = "zed \"the\" baker " + n;
+        Json p{{"id", i}, {"name", name}, {"phone", "0100" + std::to_string(1000000 + i * 7919 % 9000000)}};
+        if (i % 3 == 0) p["email"] = "customer" + n + "@Example.com";
+        if (i % 401 == 0 && i < 4000) p["mobile"] = "0100 " + n;
+        if (i % 17 == 0) p["mobile_phone"] = "+20 100 " + n;
+        partners.push_back(p);
+    }
+    return partners;
+}
+
+// The ids of the partners whose name, e-mail or one of the numbers, in small
+// letters, holds the text in small letters, by name (as SQL sorts texts:
+// their UTF-8 bytes) and then id: a plain reading of every one.
+std::vector<long long> partnersHolding(const std::vector<Json>& partners, const std::string& text)
+{
+    const QString folded = QString::fromStdString(text).toLower();
+    std::vector<std::pair<std::string, long long>> found;
+    for (const Json& p : partners) {
+        const bool holds =
+            std::any_of(partnerSearchColumns().begin(), partnerSearchColumns().end(), [&](const std::string& c) {
+                return p.contains(c) && QString::fromStdString(p[c].get<std::string>()).toLower().contains(folded);
+            });
+        if (holds) found.emplace_back(p["name"].get<std::string>(), p["id"].get<long long>());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<long long> ids;
+    for (const auto& f : found) ids.push_back(f.second);
+    return ids;
+}
+
+RecordPageQuery partnersByName(const std::string& text)
+{
+    RecordPageQuery query;
+    query.orderBy = "name";
+    query.descending = false;
+    query.limit = 50;
+    query.searches = {{partnerSearchColumns(), text}};
+    return query;
+}
+
+}  // namespace
+
+// A search through the text indexes finds, page after page, exactly what a
+// reading of every row finds, whatever the phrase: shorter than three
+// letters, of letters every row holds or a few, with blanks, quotes, accents,
+// capitals or Arabic letters, found in one column or several, or nowhere.
+TEST_F(RepoFixture, ASearchOfTheTextIndexesFindsWhatAReadingOfEveryRowFinds)
+{
+    auto r = repo("partners");
+    const std::vector<Json> partners = searchedPartners(3000);
+    r.append(partners);
+    const std::vector<std::string> phrases{"0",
+                                           "01",
+                                           "010",
+                                           "0100",
+                                           "0100 ",
+                                           "0100 1",
+                                           "0100 12",
+                                           "0100 299",
+                                           "cust",
+                                           "customer 1",
+                                           "CUSTOMER 12 ",
+                                           "r 12 ",
+                                           "émile",
+                                           "ÉMILE STRASSE",
+                                           "straße 2",
+                                           "مطعم",
+                                           "الشرق 7",
+                                           "ق 14",
+                                           "\"the\"",
+                                           "\"the\" b",
+                                           "@example.com",
+                                           "r3@ex",
+                                           "+20 1",
+                                           "20 100 17",
+                                           "e",
+                                           "nothing here",
+                                           "0100\n1",
+                                           "999999",
+                                           "zed",
+                                           "D ",
+                                           " ",
+                                           "     "};
+    for (const std::string& text : phrases) {
+        const std::vector<long long> expected = partnersHolding(partners, text);
+        EXPECT_EQ(walkPages(r, partnersByName(text)), expected) << text;
+        EXPECT_EQ(r.countMatching({}, partnersByName(text).searches), expected.size()) << text;
+    }
+    // Some of the phrases are rare, some are in most rows, some in none.
+    EXPECT_EQ(partnersHolding(partners, "0100").size(), partners.size());
+    EXPECT_EQ(partnersHolding(partners, "0100 ").size(), 7u);
+    EXPECT_TRUE(partnersHolding(partners, "nothing here").empty());
+}
+
+// A phrase of letters that every row holds in one column and few rows in the
+// others is looked for in each column's own index: the first page of the
+// partners holding "0100 " (every phone starts "0100", a few mobile numbers
+// have a blank after it) reads about as many pages of the file among 30,000
+// partners as among 3,000, not the lists of the letters of every phone.
+TEST_F(RepoFixture, APhraseCommonInOneColumnReadsAsMuchAmongManyRowsAsAmongFew)
+{
+    const auto pagesRead = [](long long count) {
+        QTemporaryDir folder;
+        const std::vector<Json> partners = searchedPartners(count);
+        {
+            std::unique_ptr<AppDatabase> filled = AppDatabase::open(folder.path());
+            SqliteRecordRepository(*filled, manifestFor("partners")).append(partners);
+        }
+        // A connection whose cache holds nothing yet and which reads every
+        // page through its cache, so that the count sees what it reads.
+        std::unique_ptr<AppDatabase> cold = AppDatabase::open(folder.path());
+        cold->sql().exec("PRAGMA cache_size = 20");
+        cold->sql().exec("PRAGMA mmap_size = 0");
+        SqliteRecordRepository reader(*cold, manifestFor("partners"));
+        RecordPageQuery query = partnersByName("0100 ");
+        query.limit = 5;
+        std::vector<long long> ids;
+        int misses = 0;
+        int highest = 0;
+        sqlite3_db_status(cold->sql().handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+        for (const Json& record : reader.page(query).records) ids.push_back(record["id"].get<long long>());
+        sqlite3_db_status(cold->sql().handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+        std::vector<long long> expected = partnersHolding(partners, "0100 ");
+        expected.resize(std::min<std::size_t>(expected.size(), 5));
+        EXPECT_EQ(ids, expected) << count;
+        return misses;
+    };
+    const int few = pagesRead(3000);
+    const int many = pagesRead(30000);
+    EXPECT_LT(many, few * 3 / 2 + 10) << few << " pages among 3,000 partners";
+}
+
+// An older file's one text index of every searched column gives way, at the
+// next opening, to an index of each column, filled from the stored rows and
+// kept in step from then on.
+TEST_F(RepoFixture, AnOlderFilesOneTextIndexIsMadeAnewForEachColumn)
+{
+    auto r = repo("partners");
+    const std::vector<Json> partners = searchedPartners(300);
+    r.append(partners);
+    // The file as older versions left it: one index of the five columns,
+    // kept by triggers of the same names.
+    for (const std::string& column : partnerSearchColumns()) db->sql().exec("DROP TABLE partners__text__" + column);
+    db->sql().exec(
+        "CREATE VIRTUAL TABLE partners__text USING fts5(name, email, phone, mobile, mobile_phone, "
+        "tokenize = 'trigram case_sensitive 1')");
+    db->sql().exec("DROP TRIGGER partners__text_on_insert");
+    db->sql().exec("DROP TRIGGER partners__text_on_update");
+    db->sql().exec("DROP TRIGGER partners__text_on_delete");
+    db->sql().exec(
+        "CREATE TRIGGER partners__text_on_insert AFTER INSERT ON partners BEGIN INSERT INTO "
+        "partners__text (rowid, name) VALUES (NEW.pk, vaxel_fold(NEW.name)); END");
+    db->sql().exec("INSERT INTO partners__text (rowid, name) SELECT pk, vaxel_fold(name) FROM partners");
+    db.reset();
+    db = AppDatabase::open(home.dataDir());
+    db->ensureTable("partners");
+    const std::vector<Json> indexes = db->sql().query(
+        "SELECT name FROM sqlite_master WHERE sql LIKE 'CREATE VIRTUAL TABLE%' AND tbl_name LIKE 'partners%' ORDER BY name");
+    std::vector<std::string> names;
+    for (const Json& index : indexes) names.push_back(index.value("name", std::string()));
+    EXPECT_EQ(names, (std::vector<std::string>{"partners__text__email", "partners__text__mobile",
+                                               "partners__text__mobile_phone", "partners__text__name",
+                                               "partners__text__phone"}));
+    auto reopened = repo("partners");
+    for (const std::string text : {"0100 ", "مطعم الشرق 1", "@example", "émile"})
+        EXPECT_EQ(walkPages(reopened, partnersByName(text)), partnersHolding(partners, text)) << text;
+    // A row without a text in a column gives that column's index no row.
+    EXPECT_EQ(db->sql().query("SELECT COUNT(*) AS n FROM partners__text__mobile_phone").front().value("n", -1),
+              300 / 17);
+    // Every write keeps the new indexes in step.
+    std::vector<Json> changed = partners;
+    changed.push_back(Json{{"id", 301}, {"name", "New Shop"}, {"phone", "0100 301"}});
+    changed[12]["mobile"] = "0111 222";
+    changed[40]["mobile"] = "0100 41";
+    changed.erase(changed.begin() + 25);
+    reopened.replaceAll(changed);
+    for (const std::string text : {"0100 ", "0111 2", "new sh", "customer 26 ", "0100 4"})
+        EXPECT_EQ(walkPages(reopened, partnersByName(text)), partnersHolding(changed, text)) << text;
+    // A change of other fields leaves the texts found as they were.
+    reopened.updateById(41, Json{{"city", "Giza"}});
+    EXPECT_EQ(walkPages(reopened, partnersByName("0100 41")), (std::vector<long long>{41}));
+    reopened.updateById(41, Json{{"mobile", nullptr}});
+    EXPECT_EQ(walkPages(reopened, partnersByName("0100 41")), (std::vector<long long>{}));
 }
 
 // A search the text index answers asks the index once for a page or a count:
