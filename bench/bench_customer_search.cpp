@@ -58,10 +58,8 @@ struct CustomerBook {
     explicit CustomerBook(long long count)
     {
         store.initialize();
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
-        for (long long i = 1; i <= count; ++i) rows.push_back(benchCustomer(i).toMap());
-        store.appendRecords(PartnerStore::kTable, rows);
+        // In batches: a million customers held at once would take gigabytes.
+        benchFillRows(store, PartnerStore::kTable, count, [](long long i) { return benchCustomer(i).toMap(); });
     }
 };
 

@@ -1,15 +1,18 @@
-// The delivery men screens on large tables. The list: 1,000 and 100,000
-// partners, fifty of them contractors at both sizes; its load (the
-// contractors read, sorted by name) and one keystroke of its search (the
-// loaded list narrowed by a query). One delivery man's orders: 1,000 and
-// 100,000 stored orders (and 1,000,000, see benchSizes; about 2 KB each),
-// every twentieth his (50 and 5,000), the newest twenty of his out for delivery and the rest paid; the
-// screen's load (his pending orders, the first page of paid ones and their
-// count). The partners stop at 100,000, as a shop's do while its orders
-// grow. Prints, after the usual table, the cost at 100,000 rows relative
-// to the cost at 1,000, measured in the same run.
+// The delivery men screens on a shop of 1,000, 100,000 and (with
+// VAXEL_BENCH_MILLION set, see benchSizes) 1,000,000 stored orders, about
+// 2 KB each, and as many partners up to 100,000 (a shop's partners stop
+// growing long before its orders do), fifty of them contractors at every
+// size; each size's shop stored once for the whole run. The list: its load
+// (the contractors read, sorted by name) and one keystroke of its search (the
+// loaded list narrowed by a query). One delivery man's orders, every
+// twentieth of the shop's (50, 5,000 and 50,000), the newest twenty of his
+// out for delivery and the rest paid: the screen's load (his pending orders,
+// the first page of paid ones and their count). Prints, after the usual
+// table, the cost at each size relative to the cost at 1,000, measured in the
+// same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
+#include "bench_sizes.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/log.h"
 #include "core/common/process_tuning.h"
@@ -27,19 +30,25 @@ constexpr long long kBenchContractors = 50;
 constexpr long long kHisPending = 20;
 constexpr long long kBenchMan = 7;
 
+// A shop of that many orders and its partners, stored once for the whole
+// run: the benchmarks' bodies run more than once as their iterations are
+// chosen, and a million orders take minutes.
 struct DeliveryMenBench {
     BenchHome home;
     ServiceGraph<DeliveryServices> graph{benchServiceOptions()};
 
-    DeliveryMenBench() { graph.store.initialize(); }
+    explicit DeliveryMenBench(long long count)
+    {
+        graph.store.initialize();
+        partners(BenchShop(count).partners);
+        orders(count);
+    }
 
     // Customers, with the contractors spread among them.
     void partners(long long count)
     {
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
         const long long every = count / kBenchContractors;
-        for (long long n = 1; n <= count; ++n) {
+        benchFillRows(graph.store, "partners", count, [every](long long n) {
             Json row{{"id", n},
                      {"name", QStringLiteral("Partner %1").arg(n).toStdString()},
                      {"phone", QStringLiteral("0100%1").arg(n, 6, 10, QLatin1Char('0')).toStdString()},
@@ -55,9 +64,8 @@ struct DeliveryMenBench {
                 row["identity_number"] = QStringLiteral("298%1").arg(n).toStdString();
                 row["motorcycle_number"] = QStringLiteral("ABC %1").arg(n).toStdString();
             }
-            rows.push_back(std::move(row));
-        }
-        graph.store.writeTable("partners", rows);
+            return row;
+        });
     }
 
     void orders(long long count)
@@ -84,10 +92,11 @@ struct DeliveryMenBench {
     }
 };
 
+DeliveryMenBench& shopOf(long long count) { return benchFixture<DeliveryMenBench>(count); }
+
 void BM_DeliveryMenListLoad(benchmark::State& state)
 {
-    DeliveryMenBench b;
-    b.partners(state.range(0));
+    DeliveryMenBench& b = shopOf(state.range(0));
     if (b.graph.deliveryMen.contractors().size() != kBenchContractors) {
         state.SkipWithError("the list does not show the contractors made");
         return;
@@ -97,8 +106,7 @@ void BM_DeliveryMenListLoad(benchmark::State& state)
 
 void BM_DeliveryMenSearchKeystroke(benchmark::State& state)
 {
-    DeliveryMenBench b;
-    b.partners(state.range(0));
+    DeliveryMenBench& b = shopOf(state.range(0));
     const std::vector<DeliveryMan> all = b.graph.deliveryMen.contractors();
     const QString query = QStringLiteral("abc 1");
     for (auto _ : state) {
@@ -110,16 +118,9 @@ void BM_DeliveryMenSearchKeystroke(benchmark::State& state)
     }
 }
 
-// His orders among that many, stored once per size: the benchmark's body runs
-// more than once as its iterations are chosen, and a million orders take minutes.
-struct DeliveryManOrdersBench {
-    DeliveryMenBench bench;
-    explicit DeliveryManOrdersBench(long long count) { bench.orders(count); }
-};
-
 void BM_DeliveryManOrdersLoad(benchmark::State& state)
 {
-    DeliveryMenBench& b = benchFixture<DeliveryManOrdersBench>(state.range(0)).bench;
+    DeliveryMenBench& b = shopOf(state.range(0));
     const auto first = b.graph.deliveryManOrders.load(kBenchMan);
     if (first.pending.size() != kHisPending ||
         first.completedCount != static_cast<std::size_t>(state.range(0) / 20 - kHisPending)) {
@@ -131,8 +132,8 @@ void BM_DeliveryManOrdersLoad(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_DeliveryMenListLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_DeliveryMenSearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_DeliveryMenListLoad)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DeliveryMenSearchKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_DeliveryManOrdersLoad)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)

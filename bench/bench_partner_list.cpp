@@ -12,9 +12,10 @@
 // store's own search of a page (the statements' partner filter), each
 // keystroke also timed apart and printed after the ratios. The
 // details' figures of one partner with 20 orders, at 1,000 and 100,000 stored
-// orders, read through the orders' partner index. Prints, after the usual
-// table, each cost at the larger sizes relative to the smallest, measured in
-// one run.
+// orders (and a million), read through the orders' partner index. Each size's
+// customers and orders are stored once for the whole run. Prints, after the
+// usual table, each cost at the larger sizes relative to the smallest,
+// measured in one run.
 #include "bench_fixtures.h"
 #include "bench_sizes.h"
 #include "core/accounting/accounting_services.h"
@@ -112,6 +113,21 @@ void printStorePageSearchKeys(const RatioReporter::Counters& counters)
 
 using PartnerListGraph = ServiceGraph<AccountingServices, ShellServices, SettingsServices, UsersServices>;
 
+// That many customers, stored once for every benchmark of that size: a
+// benchmark's body runs more than once as its iterations are chosen.
+struct CustomerListBench {
+    BenchHome home;
+    PartnerListGraph graph{benchServiceOptions()};
+
+    explicit CustomerListBench(long long count)
+    {
+        graph.store.initialize();
+        storeBenchCustomers(graph.store, count);
+    }
+};
+
+PartnerListGraph& customerListOf(long long count) { return benchFixture<CustomerListBench>(count).graph; }
+
 // The customer list opened and shown; returns once its read is in (at most a minute).
 std::unique_ptr<PartnerListScreen> openCustomerList(PartnerListGraph& graph)
 {
@@ -134,10 +150,7 @@ std::unique_ptr<PartnerListScreen> openCustomerList(PartnerListGraph& graph)
 // its cards are shown, the read off the UI thread included (wall time).
 void BM_ListOpen(benchmark::State& state)
 {
-    BenchHome home;
-    PartnerListGraph graph{benchServiceOptions()};
-    graph.store.initialize();
-    storeBenchCustomers(graph.store, state.range(0));
+    PartnerListGraph& graph = customerListOf(state.range(0));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -148,10 +161,7 @@ void BM_ListOpen(benchmark::State& state)
 
 void BM_ListKeystroke(benchmark::State& state)
 {
-    BenchHome home;
-    PartnerListGraph graph{benchServiceOptions()};
-    graph.store.initialize();
-    storeBenchCustomers(graph.store, state.range(0));
+    PartnerListGraph& graph = customerListOf(state.range(0));
     const auto opened = openCustomerList(graph);
     PartnerListScreen& screen = *opened;
     QLineEdit* field = screen.searchField();
@@ -179,11 +189,7 @@ void BM_ListKeystroke(benchmark::State& state)
 
 void BM_ListRead(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
-    store.initialize();
-    storeBenchCustomers(store, state.range(0));
-    PartnerListing listing(store);
+    PartnerListing listing(customerListOf(state.range(0)).store);
     for (auto _ : state) {
         const auto page = listing.page(PartnerListing::Group::Customers, QString());
         benchmark::DoNotOptimize(page.partners.size());
@@ -192,11 +198,7 @@ void BM_ListRead(benchmark::State& state)
 
 void BM_StorePageSearch(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
-    store.initialize();
-    storeBenchCustomers(store, state.range(0));
-    PartnerListing listing(store);
+    PartnerListing listing(customerListOf(state.range(0)).store);
     const QStringList& keys = benchListKeys();
     std::vector<qint64> keyNs(static_cast<std::size_t>(keys.size()), 0);
     for (auto _ : state) {
@@ -215,24 +217,36 @@ void BM_StorePageSearch(benchmark::State& state)
     }
 }
 
+// That many orders, stored once for the whole run: partner 7 has 20 of them,
+// spread over the table; the rest go to 500 others.
+struct PartnerOrdersBench {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+
+    explicit PartnerOrdersBench(long long count)
+    {
+        store.initialize();
+        // In batches: one unit of a million rows spends its time on what it would undo.
+        benchFillRows(store, PartnerOrderFigures::kOrdersTable, count, [count](long long i) {
+            const long long partner = i % (count / 20) == 0 ? 7 : 100 + i % 500;
+            return Json{{"id", i},
+                        {"name", "Order " + std::to_string(i)},
+                        {"partner_id", partner},
+                        {"state", i % 4 == 0 ? "draft" : "paid"},
+                        {"amount_total", 10.5 + static_cast<double>(i % 90)},
+                        {"date_order", "2026-04-01T10:00:00.000"},
+                        {"lines", Json::array({Json{{"id", i}, {"product_id", 1}, {"qty", 1}}})}};
+        });
+    }
+};
+
 void BM_DetailsFigures(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
-    store.initialize();
-    const long long count = state.range(0);
-    // In batches: one unit of a million rows spends its time on what it would undo.
-    benchFillRows(store, PartnerOrderFigures::kOrdersTable, count, [count](long long i) {
-        // Partner 7 has 20 orders, spread over the table; the rest go to 500 others.
-        const long long partner = i % (count / 20) == 0 ? 7 : 100 + i % 500;
-        return Json{{"id", i},
-                    {"name", "Order " + std::to_string(i)},
-                    {"partner_id", partner},
-                    {"state", i % 4 == 0 ? "draft" : "paid"},
-                    {"amount_total", 10.5 + static_cast<double>(i % 90)},
-                    {"date_order", "2026-04-01T10:00:00.000"},
-                    {"lines", Json::array({Json{{"id", i}, {"product_id", 1}, {"qty", 1}}})}};
-    });
+    SimpleDatabaseService& store = benchFixture<PartnerOrdersBench>(state.range(0)).store;
+    if (PartnerOrderFigures::of(store, 7).count != 20) {
+        state.SkipWithError("the figures do not count the partner's orders");
+        return;
+    }
     for (auto _ : state) {
         const auto figures = PartnerOrderFigures::of(store, 7);
         benchmark::DoNotOptimize(figures.totalSales);

@@ -269,21 +269,31 @@ void BM_GridFilterUi(benchmark::State& run)
 }
 
 // The screen opened on the till's shift: from its start until its catalogue
-// with the stored quantities, its grid and its draft tabs are shown.
+// with the stored quantities, its grid and its draft tabs are shown (wall
+// time); the counter ui_ms is the UI thread's own processor time of it (the
+// longest), the catalogue read and built on the thread pool apart. Every step
+// of the opening ends with an event of its own, so the wait is woken rarely:
+// a wake every 2 ms while the pool reads a large catalogue would count as the
+// UI thread's time.
 void BM_TillOpen(benchmark::State& run)
 {
     TillBench& b = tillOf(run.range(0));
+    double longestUi = 0;
     for (auto _ : run) {
         QElapsedTimer clock;
         clock.start();
+        const double uiStart = threadSeconds();
         VaxelPOSScreenState opened(b.services());
         opened.start();
-        TillBench::waitUntil(opened, [] { return false; });
+        TillBench::waitUntil(
+            opened, [] { return false; }, kGridWakeMs);
         run.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        longestUi = std::max(longestUi, (threadSeconds() - uiStart) * 1e3);
         if (opened.catalog().size() != static_cast<std::size_t>(b.catalogue))
             run.SkipWithError("the catalogue is not whole");
         opened.saveQueue().waitForIdle();
     }
+    run.counters["ui_ms"] = longestUi;
 }
 
 // After a sale of one product (its sale move stored): the lowered figure

@@ -10,6 +10,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/app_database.h"
 #include "core/data/branch_context.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
@@ -306,14 +307,17 @@ void PosOrderService::checkStoredLines(StoreUnit& unit)
     StoreTable& links = unit.table(kRefundLinesTable);
     RecordIds::NextId lineIds(RecordIds::Rule::integersOnly);
     lineIds.see(stateNumber(unit, kLastLineIdKey));
-    for (const Json& order : unit.table(kTable).all()) {
+    // One order decoded at a time: a million decoded orders held at once
+    // would take gigabytes.
+    unit.table(kTable).forEachText([&](std::string_view text) {
+        const Json order = AppDatabase::decodeData(text);
         const auto lines = order.find("lines");
-        if (lines == order.end() || !lines->is_array()) continue;
+        if (lines == order.end() || !lines->is_array()) return;
         for (const Json& line : *lines) {
             if (line.is_object()) lineIds.see(JsonFields::valueOf(line, "id"));
         }
         if (const auto id = integerOf(order, "id")) linkRefundLines(links, *id, *lines);
-    }
+    });
     setStateNumber(unit, kLastLineIdKey, lineIds.largest());
     unit.setMigrationState(QString::fromLatin1(kLinesCheckedKey), QStringLiteral("1"));
 }
