@@ -160,6 +160,9 @@ public:
     // is no longer the field's is dropped. Until the new list arrives the
     // grid keeps the one it has, which always belongs to catalog().
     const std::vector<std::size_t>& visibleProducts() const { return *grid_; }
+    // The same list, shared: a new filter brings a new one, so that a view
+    // tells a changed list by its address instead of comparing or copying it.
+    std::shared_ptr<const std::vector<std::size_t>> sharedVisibleProducts() const { return grid_; }
     // Whether the list of visibleProducts() is not yet the one of the
     // current search text, category and catalogue.
     bool isFiltering() const;

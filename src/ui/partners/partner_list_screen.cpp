@@ -273,6 +273,10 @@ bool PartnerListScreen::latestRefresh(long long id, int request)
 void PartnerListScreen::fillCards()
 {
     const auto count = static_cast<std::size_t>(model_->rowCount());
+    // While the list is on screen, each card shown (and each line of a card
+    // shown or hidden) would lay out every card there and then: the list is
+    // laid out once, when all of them are bound.
+    body_.list->setEnabled(false);
     shown_.clear();
     shown_.reserve(count);
     cards_.clear();
@@ -287,6 +291,8 @@ void PartnerListScreen::fillCards()
         pool_[i].frame->show();
     }
     for (std::size_t i = count; i < pool_.size(); ++i) pool_[i].frame->hide();
+    body_.list->setEnabled(true);
+    if (body_.scroll->widget()->isVisible()) body_.list->activate();
     if (model_->hasPartners()) showBody();
     Q_EMIT listChanged();
     // Cards that do not fill the view cannot be scrolled to their end.

@@ -4,22 +4,23 @@
 
 ProductGridModel::ProductGridModel(VaxelPOSScreenState& state, QObject* parent)
     : QAbstractTableModel(parent),
-      state_(state)
+      state_(state),
+      visible_(std::make_shared<const std::vector<std::size_t>>())
 {}
 
 void ProductGridModel::refresh()
 {
-    const std::vector<std::size_t>& visible = state_.visibleProducts();
+    std::shared_ptr<const std::vector<std::size_t>> visible = state_.sharedVisibleProducts();
     if (visible == visible_ && version_ == state_.catalogVersion()) return;
-    const bool sameShape = visible.size() == visible_.size();
+    const bool sameShape = visible->size() == visible_->size();
     if (sameShape) {
-        visible_ = visible;
+        visible_ = std::move(visible);
         version_ = state_.catalogVersion();
         if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
         return;
     }
     beginResetModel();
-    visible_ = visible;
+    visible_ = std::move(visible);
     version_ = state_.catalogVersion();
     endResetModel();
 }
@@ -29,8 +30,8 @@ const TillProduct* ProductGridModel::productAt(const QModelIndex& index) const
     if (!index.isValid()) return nullptr;
     const std::size_t position =
         static_cast<std::size_t>(index.row()) * kColumns + static_cast<std::size_t>(index.column());
-    if (position >= visible_.size()) return nullptr;
-    const std::size_t product = visible_[position];
+    if (position >= visible_->size()) return nullptr;
+    const std::size_t product = (*visible_)[position];
     if (product >= state_.catalog().size()) return nullptr;
     return &state_.catalog().at(product);
 }
@@ -38,7 +39,7 @@ const TillProduct* ProductGridModel::productAt(const QModelIndex& index) const
 int ProductGridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid()) return 0;
-    return static_cast<int>((visible_.size() + kColumns - 1) / kColumns);
+    return static_cast<int>((visible_->size() + kColumns - 1) / kColumns);
 }
 
 int ProductGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <vector>
 
 class VaxelPOSScreenState;
@@ -19,11 +20,15 @@ public:
 
     explicit ProductGridModel(VaxelPOSScreenState& state, QObject* parent = nullptr);
 
-    // Takes the visible list of the state again when it changed.
+    // Takes the visible list of the state again when it changed: the state's
+    // own list, shared, never copied or compared entry by entry, so that a
+    // change costs the same whatever the size of the catalogue.
     void refresh();
     // The product of a cell; null for an empty cell.
     const TillProduct* productAt(const QModelIndex& index) const;
-    int productCount() const { return static_cast<int>(visible_.size()); }
+    int productCount() const { return static_cast<int>(visible_->size()); }
+    // The list the cells show.
+    const std::vector<std::size_t>& shownProducts() const { return *visible_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,6 +37,6 @@ public:
 
 private:
     VaxelPOSScreenState& state_;
-    std::vector<std::size_t> visible_;
+    std::shared_ptr<const std::vector<std::size_t>> visible_;
     int version_ = -1;
 };

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -207,6 +209,54 @@ TEST_F(PartnerListScreenTest, TheNextPageComesWhenTheListIsScrolledToItsEnd)
     EXPECT_EQ(screen->partners().size(), 70u);
     EXPECT_EQ(screen->partners().back().name, "Customer 070");
     EXPECT_FALSE(screen->morePages());
+}
+
+// A refill of the list on screen lays its cards out once, not once for each
+// card it shows: the cards shown as a few matches grow to a page are moved
+// and resized a few times each, whatever the length of the page.
+TEST_F(PartnerListScreenTest, ARefillOnScreenLaysTheCardsOutOnce)
+{
+    std::vector<Json> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.push_back(Json{{"id", i},
+                            {"name", QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
+                            {"phone", QStringLiteral("0100%1").arg(i).toStdString()},
+                            {"is_customer", 1}});
+    store.appendRecords(PartnerStore::kTable, rows);
+    PartnerListScreen* screen = open(Kind::Customers);
+    ASSERT_EQ(screen->partners().size(), 50u);
+
+    // Every card's moves and resizes while the list is refilled.
+    struct GeometryCount : QObject {
+        int events = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize) ++events;
+            return false;
+        }
+    } geometry;
+    for (QFrame* card : screen->cards()) card->installEventFilter(&geometry);
+
+    const struct {
+        const char* text;
+        std::size_t cards;
+    } steps[] = {{"customer 00", 9}, {"", 50}, {"customer 01", 10}, {"customer 0", 50}};
+    for (const auto& step : steps) {
+        geometry.events = 0;
+        ASSERT_TRUE(waitFor(screen, &PartnerListScreen::listChanged,
+                            [&] { screen->searchField()->setText(QString::fromUtf8(step.text)); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(screen->partners().size(), step.cards) << step.text;
+        EXPECT_EQ(screen->partners().front().name, step.cards == 10 ? "Customer 010" : "Customer 001") << step.text;
+        EXPECT_LE(geometry.events, 6 * 50) << step.text;
+        // Each card shown stands below the one before it, none squeezed.
+        for (int i = 1; i < static_cast<int>(step.cards); ++i) {
+            const QFrame* above = screen->cards()[i - 1];
+            const QFrame* card = screen->cards()[i];
+            EXPECT_GT(card->y(), above->y() + above->height() - 1) << step.text << " " << i;
+            EXPECT_GE(card->height(), card->minimumSizeHint().height()) << step.text << " " << i;
+        }
+    }
 }
 
 // The list holds the pages read so far, not the whole group: a partner

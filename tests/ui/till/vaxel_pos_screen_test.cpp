@@ -104,6 +104,8 @@ TEST_F(TillScreenFixture, TypingABarcodeAddsTheProductAndEmptiesTheField)
     QTest::keyClicks(search, "co");
     ASSERT_TRUE(settle(s.state()));
     EXPECT_EQ(productPanel().gridModel()->productCount(), 1);
+    // The grid shows the state's own list, not a copy made at each change.
+    EXPECT_EQ(&productPanel().gridModel()->shownProducts(), &s.state().visibleProducts());
     search->clear();
     QTest::keyClicks(search, "6281");
     EXPECT_EQ(search->text(), "");
