@@ -8,11 +8,15 @@
 // run and taking its empty page back) is measured apart, with the walk
 // itself for information. The opening of the screen also counts its state
 // chips, over every order and over one customer's, and asks whether any
-// order is stored at all. Prints, after the usual table, the cost at 100,000
-// orders relative to the cost at 1,000, measured in the same run.
+// order is stored at all. The removal of a product template asks whether
+// any record names it (ProductUsage): of a template that no record names,
+// and of one that no order names but a stock move of every order does.
+// Prints, after the usual table, the cost at 100,000 orders relative to the
+// cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
 #include "bench_sizes.h"
+#include "core/catalog/product_usage.h"
 #include "core/checkout/order_history.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/async_run.h"
@@ -34,10 +38,16 @@ namespace {
 constexpr long long kHistoryCustomer = 7;
 constexpr long long kCustomerOrders = 60;
 
+// Templates no order line names (the lines name 100 to 106): the moved one
+// has a stock move of every order, the unused one none.
+constexpr long long kMovedTemplate = 90;
+constexpr long long kUnusedTemplate = 99;
+
 struct HistoryStore {
     QTemporaryDir dir;
     SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
     long long count = 0;
+    bool moved = false;
 };
 
 // One store per size, filled once for every benchmark of that size.
@@ -159,6 +169,31 @@ void BM_HistoryHasOrders(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(history.hasOrders());
 }
 
+// The history's store with a stock move of the moved template for each order.
+SimpleDatabaseService& usageStore(long long count)
+{
+    HistoryStore& fixture = historyStore(count);
+    if (!fixture.moved) {
+        benchFillRows(fixture.store, "product_moves", count,
+                      [](long long id) { return benchMove(id, kMovedTemplate, std::nullopt); });
+        fixture.moved = true;
+    }
+    return fixture.store;
+}
+
+void runProductUsage(benchmark::State& state, long long templateId, bool inUse)
+{
+    SimpleDatabaseService& store = usageStore(state.range(0));
+    for (auto _ : state) {
+        const ProductUsage usage = ProductUsage::of(store, {templateId});
+        if (usage.inUse(templateId) != inUse || usage.undecided()) state.SkipWithError("wrong usage");
+    }
+}
+
+void BM_UsageOfAnUnusedTemplate(benchmark::State& state) { runProductUsage(state, kUnusedTemplate, false); }
+
+void BM_UsageOfAMovedTemplate(benchmark::State& state) { runProductUsage(state, kMovedTemplate, true); }
+
 }  // namespace
 
 BENCHMARK(BM_HistoryFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -174,6 +209,8 @@ BENCHMARK(BM_HistoryNoMatchUiShare)
 BENCHMARK(BM_HistoryStateChips)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_HistoryCustomerChips)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_HistoryHasOrders)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_UsageOfAnUnusedTemplate)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UsageOfAMovedTemplate)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,8 @@
 // benchSizes; a third settled by
 // a reconciliation row), as its reads run off the UI thread: the first page,
 // a week's dates, one partner's payments, a keystroke of a search that
-// matches recent payments, and the chips' counts. Prints each time at
+// matches recent payments, and the chips' counts (of every payment and of
+// one partner's). Prints each time at
 // 100,000 relative to 1,000, measured in the same run; a page that costs
 // what a page costs, whatever the table holds, gives about 1. A search that
 // matches nothing walks the whole table, off the UI thread; its time is
@@ -123,6 +124,13 @@ void BM_StateChips(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(list.stateCounts(std::nullopt));
 }
 
+// The state chips of partner 1, a twentieth of the payments.
+void BM_OnePartnersStateChips(benchmark::State& state)
+{
+    PaymentList list(*storedPayments(state.range(0)).store);
+    for (auto _ : state) benchmark::DoNotOptimize(list.stateCounts(1));
+}
+
 void BM_SettlementChips(benchmark::State& state)
 {
     PaymentList list(*storedPayments(state.range(0)).store);
@@ -145,6 +153,7 @@ BENCHMARK(BM_OnePartner)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->R
 BENCHMARK(BM_SearchKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_Unreconciled)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_StateChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_OnePartnersStateChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_SettlementChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_SearchMatchingNothing)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -16,6 +16,7 @@
 #include "core/catalog/catalog_registration.h"
 #include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
+#include "core/checkout/order_chips_index.h"
 #include "core/checkout/sold_products_index.h"
 #include "core/common/log.h"
 #include "core/dashboard/bi_orders_index.h"
@@ -92,6 +93,7 @@ const std::vector<KeptIndex>& keptIndexes()
         {"best sellers", [](AppDatabase& db) { SoldProductsIndex::ensure(db); }},
         {"BI orders", [](AppDatabase& db) { BiOrdersIndex::ensure(db); }},
         {"payment chips", [](AppDatabase& db) { PaymentChipsIndex::ensure(db); }},
+        {"order chips", [](AppDatabase& db) { OrderChipsIndex::ensure(db); }},
         {"sold lines by name", [](AppDatabase& db) { NamedLineTotals::ensure(db, NamedLineTotals::Kind::Sold); }},
         {"bought lines by name", [](AppDatabase& db) { NamedLineTotals::ensure(db, NamedLineTotals::Kind::Bought); }},
         {"stock figures", [](AppDatabase& db) { StockFigures::ensure(db); }},
@@ -101,8 +103,8 @@ const std::vector<KeptIndex>& keptIndexes()
 }
 
 const std::vector<std::string> kKeptRepairs{"journalLinesIndex", "soldProductsIndex", "biOrdersIndex",
-                                            "paymentChipsIndex", "namedLineTotals",   "stockFigures",
-                                            "moveFigures"};
+                                            "paymentChipsIndex", "orderChipsIndex",   "namedLineTotals",
+                                            "stockFigures",      "moveFigures"};
 
 void registerEveryRepair();
 

@@ -49,7 +49,7 @@ ProductUsage ProductUsage::of(SimpleDatabaseService& store, const std::vector<lo
             }
         }
         for (long long id : wanted)
-            if (!usage.used_.count(id) && store.countRecords("product_moves", "product_id", Json(id)) > 0)
+            if (!usage.used_.count(id) && store.hasRecords("product_moves", "product_id", Json(id)))
                 usage.used_.insert(id);
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Error checking product transactions: ") + PosError::displayOf(e));

@@ -12,7 +12,8 @@ class SimpleDatabaseService;
 // keep what they name.
 //
 // The set is built once for a whole set of templates: each document table
-// is read once, the stock moves are asked through their product_id index.
+// is read once, the stock moves are asked through their product_id index
+// for one move of each template not found in a document.
 // When a table cannot be read, or a document holds lines that are not a
 // list, nothing can be decided and every template counts as in use. A
 // document without lines is skipped.

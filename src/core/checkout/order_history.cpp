@@ -97,16 +97,13 @@ OrderHistory::StateCounts OrderHistory::stateCounts(std::optional<long long> par
         counts.done = of("done");
         return counts;
     }
-    // One partner's: through the partner's index, its own orders alone.
-    const auto inState = [&](const char* state) {
-        std::vector<RecordCondition> where = scopeOf(partnerId);
-        where.push_back({"state", RecordCondition::Op::Equal, state});
-        return store_.countMatching(PosOrderService::kTable, where);
-    };
-    counts.all = store_.countMatching(PosOrderService::kTable, scopeOf(partnerId));
-    counts.draft = inState("draft");
-    counts.paid = inState("paid");
-    counts.done = inState("done");
+    // One partner's: its own orders alone, through the partner's index, each
+    // chip from one grouped count.
+    const ColumnCounts byState = store_.countMatchingBy(PosOrderService::kTable, scopeOf(partnerId), "state");
+    counts.all = byState.all;
+    counts.draft = byState.of("draft");
+    counts.paid = byState.of("paid");
+    counts.done = byState.of("done");
     return counts;
 }
 

@@ -3,6 +3,7 @@
 #include "core/common/json.h"
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,21 @@ struct ListedTotalsQuery {
     std::string quantity;  // "qty"
     std::string price;     // "price_unit"
     std::size_t limit = 5;
+};
+
+// The records that meet some conditions, counted by the value of one indexed
+// column in one grouped read: every record under all, whatever its value
+// (none, a number, a row that cannot be read as its record), and under each
+// text the records whose column holds exactly that text.
+struct ColumnCounts {
+    std::size_t all = 0;
+    std::map<std::string, std::size_t> texts;
+
+    std::size_t of(const std::string& text) const
+    {
+        const auto it = texts.find(text);
+        return it == texts.end() ? 0 : it->second;
+    }
 };
 
 struct ListedTotal {

@@ -610,6 +610,13 @@ std::size_t SimpleDatabaseService::countMatching(const std::string& table, const
     return withStore([&] { return repository(table).countMatching(where, searches); });
 }
 
+ColumnCounts SimpleDatabaseService::countMatchingBy(const std::string& table, const std::vector<RecordCondition>& where,
+                                                    std::string_view column)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).countMatchingBy(where, column); });
+}
+
 double SimpleDatabaseService::sumMatching(const std::string& table, const std::vector<RecordCondition>& where,
                                           std::string_view column, const std::vector<RecordSearch>& searches)
 {
@@ -633,6 +640,12 @@ bool SimpleDatabaseService::hasRecords(const std::string& table)
 {
     checkTableName(table);
     return withStore([&] { return repository(table).any(); });
+}
+
+bool SimpleDatabaseService::hasRecords(const std::string& table, std::string_view column, const Json& value)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).any(column, value); });
 }
 
 std::size_t SimpleDatabaseService::countRecords(const std::string& table, std::string_view column, const Json& value)

@@ -157,7 +157,9 @@ public:
     RecordPage findPage(const std::string& table, const RecordPageQuery& query);
     std::size_t countMatching(const std::string& table, const std::vector<RecordCondition>& where,
                               const std::vector<RecordSearch>& searches = {});
-    // See SqliteRecordRepository::sumMatching and listedTotals.
+    // See SqliteRecordRepository::countMatchingBy, sumMatching and listedTotals.
+    ColumnCounts countMatchingBy(const std::string& table, const std::vector<RecordCondition>& where,
+                                 std::string_view column);
     double sumMatching(const std::string& table, const std::vector<RecordCondition>& where, std::string_view column,
                        const std::vector<RecordSearch>& searches = {});
     std::vector<ListedTotal> listedTotals(const std::string& table, const ListedTotalsQuery& query);
@@ -165,6 +167,9 @@ public:
     std::size_t countRecords(const std::string& table, std::string_view column, const Json& value);
     // Whether the table holds any record: one row looked for, whatever its size.
     bool hasRecords(const std::string& table);
+    // Whether any record's indexed column holds the value: one row looked for
+    // through the column's index, however many hold it.
+    bool hasRecords(const std::string& table, std::string_view column, const Json& value);
     // See SqliteRecordRepository::sum.
     double sumRecords(const std::string& table, std::string_view column, const Json& value, std::string_view field);
     // The largest numeric id stored; 0 when none.

@@ -354,6 +354,14 @@ bool SqliteRecordRepository::any()
     return st.step();
 }
 
+bool SqliteRecordRepository::any(std::string_view column, const Json& value)
+{
+    SqliteStatement st =
+        db_.sql().prepare("SELECT 1 FROM " + quotedName_ + " WHERE " + indexedColumn(column) + " = ? LIMIT 1");
+    st.bindAll({AppDatabase::columnValue(value)});
+    return st.step();
+}
+
 std::size_t SqliteRecordRepository::count(std::string_view column, const Json& value)
 {
     SqliteStatement st =
@@ -708,6 +716,24 @@ std::size_t SqliteRecordRepository::countMatching(const std::vector<RecordCondit
         db_.sql().prepare("SELECT COUNT(*) FROM " + quotedName_ + " WHERE " + filterSql(where, searches, params));
     st.bindAll(params);
     return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
+}
+
+ColumnCounts SqliteRecordRepository::countMatchingBy(const std::vector<RecordCondition>& where, std::string_view column)
+{
+    SqlParams params;
+    // A unary plus keeps SQLite from walking the grouped column's index in
+    // place of the conditions' own.
+    SqliteStatement st = db_.sql().prepare("SELECT +" + indexedColumn(column) + ", COUNT(*) FROM " + quotedName_ +
+                                           " WHERE " + filterSql(where, {}, params) + " GROUP BY 1");
+    st.bindAll(params);
+    ColumnCounts counts;
+    while (st.step()) {
+        const auto n = static_cast<std::size_t>(st.columnInt(1));
+        counts.all += n;
+        const Json value = st.column(0);
+        if (value.is_string()) counts.texts[value.get<std::string>()] += n;
+    }
+    return counts;
 }
 
 double SqliteRecordRepository::sumMatching(const std::vector<RecordCondition>& where,

@@ -62,6 +62,9 @@ public:
     std::size_t count();
     // Whether any row is stored (one row read, LIMIT 1).
     bool any();
+    // Whether any row's column equals the value (one row read through the
+    // column's index, LIMIT 1).
+    bool any(std::string_view column, const Json& value);
     std::size_t count(std::string_view column, const Json& value);
     // The sum of the records' top-level field over the records whose column
     // equals the value, 0 when none; a field that is missing or not a number
@@ -79,6 +82,10 @@ public:
     RecordPage page(const RecordPageQuery& query);
     // The number of records that meet the conditions and searches.
     std::size_t countMatching(const std::vector<RecordCondition>& where, const std::vector<RecordSearch>& searches);
+    // Those records counted by the value of an indexed column (see
+    // ColumnCounts), in one statement: a narrow condition finds them through
+    // its index, the column is only read.
+    ColumnCounts countMatchingBy(const std::vector<RecordCondition>& where, std::string_view column);
     // The sum of an indexed column over those records, 0 when none (a null adds nothing).
     double sumMatching(const std::vector<RecordCondition>& where, const std::vector<RecordSearch>& searches,
                        std::string_view column);

@@ -140,13 +140,11 @@ PaymentList::StateCounts PaymentList::stateCounts(std::optional<long long> partn
         };
         return {kept.all, of(Payment::kDraft), of(Payment::kPosted), of(Payment::kCancel)};
     }
-    const std::vector<RecordCondition> scope = {{"partner_id", RecordCondition::Op::Equal, *partnerId, true}};
-    auto count = [&](const char* state) {
-        std::vector<RecordCondition> where = scope;
-        if (state) where.push_back({"state", RecordCondition::Op::Equal, state});
-        return store_.countMatching(PaymentService::kTable, where);
-    };
-    return {count(nullptr), count(Payment::kDraft), count(Payment::kPosted), count(Payment::kCancel)};
+    // The partner's payments alone, through the partner's index, each chip
+    // from one grouped count.
+    const ColumnCounts byState = store_.countMatchingBy(
+        PaymentService::kTable, {{"partner_id", RecordCondition::Op::Equal, *partnerId, true}}, "state");
+    return {byState.all, byState.of(Payment::kDraft), byState.of(Payment::kPosted), byState.of(Payment::kCancel)};
 }
 
 PaymentList::SettlementCounts PaymentList::settlementCounts(std::optional<long long> partnerId)

@@ -1,6 +1,9 @@
 #include "core/catalog/product_template_removal.h"
 #include "core/catalog/product_usage.h"
+#include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/sqlite_database.h"
+#include "support/statements_run.h"
 #include "support/temp_data_folder.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +91,31 @@ TEST_F(Removal, ABulkRemovalCountsEachOutcomeInTheOrderGiven)
     EXPECT_EQ((*store.findRecord("products", 2))["active"], 0);
     EXPECT_EQ((*store.findRecord("products", 3))["active"], 0);
     EXPECT_EQ(variantIds(), std::vector<long long>{12});
+}
+
+// A template's moves answer with one of them, however many it has.
+TEST_F(Removal, AMovedTemplateIsFoundByOneOfItsMovesAlone)
+{
+    std::vector<Json> moves;
+    for (long long id = 1; id <= 40; ++id) moves.push_back(Json{{"id", id}, {"product_id", 1 + id % 2}});
+    store.appendRecords("product_moves", moves);
+    ProductUsage usage;
+    const std::vector<std::string> run = statementsRunBy(store, [&] { usage = ProductUsage::of(store, {1, 2, 3}); });
+    EXPECT_TRUE(usage.inUse(1));
+    EXPECT_TRUE(usage.inUse(2));
+    EXPECT_FALSE(usage.inUse(3));
+    std::size_t ofMoves = 0;
+    for (const std::string& sql : run) {
+        if (sql.find("\"product_moves\"") == std::string::npos) continue;
+        ++ofMoves;
+        EXPECT_EQ(sql.find("COUNT("), std::string::npos) << sql;
+        EXPECT_NE(sql.find("LIMIT 1"), std::string::npos) << sql;
+        std::string plan;
+        for (const Json& step : store.appDb().sql().query("EXPLAIN QUERY PLAN " + sql))
+            plan += step.value("detail", std::string()) + "; ";
+        EXPECT_NE(plan.find("INDEX idx_product_moves_product_id"), std::string::npos) << sql << "\n" << plan;
+    }
+    EXPECT_EQ(ofMoves, 3u);
 }
 
 TEST_F(Removal, UsageIsUndecidedWhenADocumentHoldsBrokenLines)

@@ -6,6 +6,7 @@
 #include "support/statements_run.h"
 
 #include <QFile>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -207,12 +208,24 @@ TEST_F(OrderChipsTest, OnePartnersChipsGoThroughThePartnersIndex)
     std::vector<Json> rows;
     const char* states[] = {"draft", "paid", "done", "cancelled"};
     for (long long id = 1; id <= 40; ++id) rows.push_back(chipOrderRow(id, states[id % 4]));
+    // The partner's awkward rows: no state, a state that is no text, one
+    // that differs by its letters' case, a row that cannot be read as an
+    // order (it has no number); all count under all, none under a chip but
+    // the unreadable one's own.
+    rows.push_back(chipOrderRow(41, nullptr));
+    rows.push_back(chipOrderRow(43, 7));
+    rows.push_back(chipOrderRow(45, "Paid"));
+    rows.push_back(Json{{"id", 47}, {"state", "paid"}, {"partner_id", 6}, {"session_id", 99}});
     store.appendRecords(PosOrderService::kTable, rows);
     std::string read;
     const std::vector<std::string> run = statementsRunBy(store, [&] { read = chipsText(6); });
     EXPECT_EQ(read, chipsOfTheRows(6));
-    EXPECT_EQ(read, "20 0 10 0");
-    EXPECT_FALSE(run.empty());
+    EXPECT_EQ(read, "24 0 11 0");
+    EXPECT_EQ(chipsText(5), chipsOfTheRows(5));
+    // Every chip from one read of the partner's rows.
+    EXPECT_EQ(std::count_if(run.begin(), run.end(),
+                            [](const std::string& sql) { return sql.find("\"pos_orders\"") != std::string::npos; }),
+              1);
     for (const std::string& sql : run) {
         if (sql.find("\"pos_orders\"") == std::string::npos) continue;
         std::string plan;

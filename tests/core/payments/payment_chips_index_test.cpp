@@ -175,6 +175,58 @@ TEST_F(PaymentChipsIndexTest, TheChipsReadNeitherPaymentsNorTheirRows)
     }
 }
 
+TEST_F(PaymentChipsIndexTest, OnePartnersChipsAreOneReadThroughThePartnersIndex)
+{
+    std::vector<Json> rows;
+    const char* states[] = {"draft", "posted", "cancel"};
+    for (long long id = 1; id <= 30; ++id) {
+        Json row = chipPayment(id, states[id % 3]);
+        row["partner_id"] = 5 + id % 2;
+        rows.push_back(row);
+    }
+    // The partner's awkward rows: no state, a state that is no text, one
+    // that differs by its letters' case, a row that cannot be read as a
+    // payment (it has no date nor amount).
+    rows.push_back(Json{{"id", 31}, {"partner_id", 6}});
+    rows.push_back(Json{{"id", 33}, {"partner_id", 6}, {"state", 3}});
+    rows.push_back(Json{{"id", 35}, {"partner_id", 6}, {"state", "Posted"}});
+    rows.push_back(Json{{"id", 37}, {"partner_id", 6}, {"state", "cancel"}, {"amount", "much"}});
+    store.appendRecords(PaymentService::kTable, rows);
+    // The same figures counted from the stored rows themselves.
+    const auto ofTheRows = [&](long long partner) {
+        std::map<std::string, std::size_t> inState;
+        std::size_t all = 0;
+        for (const Json& p : store.readTable(PaymentService::kTable)) {
+            if (p.value("partner_id", 0LL) != partner) continue;
+            ++all;
+            if (p.contains("state") && p["state"].is_string()) ++inState[p["state"].get<std::string>()];
+        }
+        return std::to_string(all) + " " + std::to_string(inState["draft"]) + " " + std::to_string(inState["posted"]) +
+               " " + std::to_string(inState["cancel"]);
+    };
+    const auto chipsOf = [&](long long partner) {
+        const PaymentList::StateCounts s = list.stateCounts(partner);
+        return std::to_string(s.all) + " " + std::to_string(s.draft) + " " + std::to_string(s.posted) + " " +
+               std::to_string(s.cancel);
+    };
+    std::string read;
+    const std::vector<std::string> run = statementsRunBy(store, [&] { read = chipsOf(6); });
+    EXPECT_EQ(read, ofTheRows(6));
+    EXPECT_EQ(read, "19 5 5 6");
+    EXPECT_EQ(chipsOf(5), ofTheRows(5));
+    std::size_t ofPayments = 0;
+    for (const std::string& sql : run) {
+        if (sql.find("\"payments\"") == std::string::npos) continue;
+        ++ofPayments;
+        std::string plan;
+        for (const Json& step : store.appDb().sql().query("EXPLAIN QUERY PLAN " + sql))
+            plan += step.value("detail", std::string()) + "; ";
+        EXPECT_NE(plan.find("INDEX idx_payments_partner_id"), std::string::npos) << sql << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << "\n" << plan;
+    }
+    EXPECT_EQ(ofPayments, 1u);
+}
+
 // The start-up makes the counts for the payments of an older file.
 TEST(PaymentChipsIndexStartup, MakesTheCountsForTheRowsStoredBefore)
 {
