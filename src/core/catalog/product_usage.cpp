@@ -3,6 +3,7 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 
 #include <cmath>
@@ -31,26 +32,37 @@ ProductUsage ProductUsage::of(SimpleDatabaseService& store, const std::vector<lo
 {
     ProductUsage usage;
     if (templateIds.empty()) return usage;
-    const std::set<long long> wanted(templateIds.begin(), templateIds.end());
+    std::set<long long> unknown(templateIds.begin(), templateIds.end());
     try {
+        // A stocked template has moves: one row of their index answers, and
+        // the documents are read only for the templates still unknown.
+        for (auto it = unknown.begin(); it != unknown.end();) {
+            if (store.hasRecords("product_moves", "product_id", Json(*it))) {
+                usage.used_.insert(*it);
+                it = unknown.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (const char* table : kDocumentTables) {
-            for (const Json& document : store.readTable(table)) {
-                if (!document.is_object()) throw PosError(QStringLiteral("A stored document is not a map"));
+            if (unknown.empty()) break;
+            // One document decoded at a time: a year of orders held at once
+            // would take gigabytes.
+            store.forEachRecordText(table, [&](std::string_view text) {
+                if (unknown.empty()) return;
+                const Json document = AppDatabase::decodeData(text);
                 const Json& lines = JsonFields::valueOf(document, "lines");
-                if (lines.is_null()) continue;
+                if (lines.is_null()) return;
                 if (!lines.is_array())
                     throw PosError(QStringLiteral("The lines of a document of ") + QString::fromLatin1(table) +
                                    QStringLiteral(" are not a list"));
                 for (const Json& line : lines) {
                     if (!line.is_object()) continue;
-                    if (const std::optional<long long> id = productIdOf(line); id && wanted.count(*id))
+                    if (const std::optional<long long> id = productIdOf(line); id && unknown.erase(*id))
                         usage.used_.insert(*id);
                 }
-            }
+            });
         }
-        for (long long id : wanted)
-            if (!usage.used_.count(id) && store.hasRecords("product_moves", "product_id", Json(id)))
-                usage.used_.insert(id);
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Error checking product transactions: ") + PosError::displayOf(e));
         usage.undecided_ = true;

@@ -11,11 +11,12 @@ class SimpleDatabaseService;
 // template in use is archived rather than deleted, so that those records
 // keep what they name.
 //
-// The set is built once for a whole set of templates: each document table
-// is read once, the stock moves are asked through their product_id index
-// for one move of each template not found in a document.
-// When a table cannot be read, or a document holds lines that are not a
-// list, nothing can be decided and every template counts as in use. A
+// The set is built once for a whole set of templates: the stock moves are
+// asked through their product_id index for one move of each template, then
+// each document table is read once, one document at a time, for the
+// templates no move named, until none is left.
+// When a table cannot be read, or a document read holds lines that are not
+// a list, nothing can be decided and every template counts as in use. A
 // document without lines is skipped.
 //
 // Threads: any, as the store (the reads take long on a large store: run

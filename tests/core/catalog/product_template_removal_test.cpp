@@ -118,6 +118,26 @@ TEST_F(Removal, AMovedTemplateIsFoundByOneOfItsMovesAlone)
     EXPECT_EQ(ofMoves, 3u);
 }
 
+// A stocked template's moves answer: no document of a year of orders is
+// read for it.
+TEST_F(Removal, TemplatesEachWithAMoveReadNoDocument)
+{
+    store.appendRecords("product_moves", {Json{{"id", 1}, {"product_id", 1}}, Json{{"id", 2}, {"product_id", 2}}});
+    for (const char* table : {"pos_orders", "purchase_orders", "customer_invoices"})
+        store.appendRecords(table, {document(1, Json::array({Json{{"product_id", 3}}}))});
+    ProductUsage usage;
+    const std::vector<std::string> run = statementsRunBy(store, [&] { usage = ProductUsage::of(store, {1, 2}); });
+    EXPECT_TRUE(usage.inUse(1));
+    EXPECT_TRUE(usage.inUse(2));
+    for (const std::string& sql : run) {
+        for (const char* table : {"\"pos_orders\"", "\"purchase_orders\"", "\"customer_invoices\""})
+            EXPECT_EQ(sql.find(table), std::string::npos) << sql;
+    }
+    // A template no move names is still looked for in the documents.
+    EXPECT_TRUE(ProductUsage::of(store, {3}).inUse(3));
+    EXPECT_FALSE(ProductUsage::of(store, {4}).inUse(4));
+}
+
 TEST_F(Removal, UsageIsUndecidedWhenADocumentHoldsBrokenLines)
 {
     store.appendRecords("customer_invoices", {document(4, Json{{"not", "a list"}})});
