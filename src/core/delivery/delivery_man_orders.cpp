@@ -1,5 +1,6 @@
 #include "core/delivery/delivery_man_orders.h"
 
+#include "core/checkout/order_chips_index.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/data/simple_database_service.h"
 
@@ -17,7 +18,7 @@ constexpr int kManWholeReadPage = 500;
 std::vector<RecordCondition> manConditions(long long deliveryManId, Tab tab)
 {
     // Both narrow: the index of the man, the state and the date together
-    // gives the page in date order without sorting, and the count alone.
+    // gives the page in date order without sorting.
     const std::vector<QString> states = DeliveryOrderRules::statesOf(tab, ManScope::oneDeliveryMan);
     return {{"delivery_man_id", RecordCondition::Op::Equal, deliveryManId, true},
             {"state", RecordCondition::Op::Equal, states.front().toStdString(), true}};
@@ -61,7 +62,12 @@ DeliveryManOrders::Orders DeliveryManOrders::load(long long deliveryManId, int p
     DeliveryBoard::Page completed = page(deliveryManId, Tab::completed, std::nullopt, pageSize);
     orders.completed = std::move(completed.orders);
     orders.nextCompleted = std::move(completed.next);
-    orders.completedCount = store_.countMatching(PosOrderService::kTable, manConditions(deliveryManId, Tab::completed));
+    // The count of the same rows, kept beside the orders: a busy man's paid
+    // orders run to tens of thousands.
+    const std::string paid =
+        DeliveryOrderRules::statesOf(Tab::completed, ManScope::oneDeliveryMan).front().toStdString();
+    store_.withDatabase(
+        [&](AppDatabase& db) { orders.completedCount = OrderChipsIndex::manOrders(db, deliveryManId, paid); });
     return orders;
 }
 

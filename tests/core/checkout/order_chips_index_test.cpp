@@ -11,7 +11,7 @@
 
 namespace {
 
-Json chipOrderRow(long long id, const Json& state)
+Json chipOrderRow(long long id, const Json& state, const Json& man = nullptr)
 {
     Json row{{"id", id},
              {"name", "Order " + std::to_string(id)},
@@ -20,6 +20,7 @@ Json chipOrderRow(long long id, const Json& state)
              {"date_order", "2026-03-01T10:00:00.000"},
              {"lines", Json::array()}};
     if (!state.is_null()) row["state"] = state;
+    if (!man.is_null()) row["delivery_man_id"] = man;
     return row;
 }
 
@@ -56,17 +57,34 @@ struct OrderChipsTest : CompletionFixture {
     {
         std::string text;
         store.withDatabase([&](AppDatabase& db) {
-            text = Json(db.sql().query(std::string("SELECT quote(chip) AS chip, n FROM ") + OrderChipsIndex::kCounts +
-                                       " ORDER BY chip"))
-                       .dump();
+            for (const char* counts : {OrderChipsIndex::kCounts, OrderChipsIndex::kManCounts})
+                text +=
+                    Json(db.sql().query(std::string("SELECT quote(chip) AS chip, n FROM ") + counts + " ORDER BY chip"))
+                        .dump();
         });
         return text;
     }
     // The kept rows equal those made afresh, and give the rows' own figures.
+    // Each delivery man's kept counts against a count of the order rows
+    // that name him with that state.
+    void expectTheMensCountsOfTheRows()
+    {
+        using Op = RecordCondition::Op;
+        for (const long long man : {9LL, 10LL, 11LL}) {
+            for (const char* state : {"draft", "paid", "done", "for_delivery", "cancelled", "7"}) {
+                SCOPED_TRACE(std::to_string(man) + " " + state);
+                std::size_t kept = 0;
+                store.withDatabase([&](AppDatabase& db) { kept = OrderChipsIndex::manOrders(db, man, state); });
+                EXPECT_EQ(kept, store.countMatching(PosOrderService::kTable, {{"delivery_man_id", Op::Equal, man, true},
+                                                                              {"state", Op::Equal, state, true}}));
+            }
+        }
+    }
     void expectAsMadeAfresh()
     {
         EXPECT_EQ(chipsText(), chipsOfTheRows());
         EXPECT_EQ(chipsText(5), chipsOfTheRows(5));
+        expectTheMensCountsOfTheRows();
         const std::string kept = keptRows();
         store.withDatabase([](AppDatabase& db) {
             EXPECT_TRUE(OrderChipsIndex::isCurrent(db));
@@ -81,11 +99,14 @@ struct OrderChipsTest : CompletionFixture {
 TEST_F(OrderChipsTest, TheKeptCountsFollowEveryKindOfWrite)
 {
     // Rows of every kind: each state, none, a state that is no text, and a
-    // row that cannot be read as an order (it has no number).
-    store.appendRecords(PosOrderService::kTable,
-                        {chipOrderRow(101, "draft"), chipOrderRow(102, "paid"), chipOrderRow(103, "done"),
-                         chipOrderRow(104, "for_delivery"), chipOrderRow(105, "cancelled"), chipOrderRow(106, nullptr),
-                         chipOrderRow(107, 7), Json{{"id", 108}, {"state", "paid"}, {"session_id", 99}}});
+    // row that cannot be read as an order (it has no number); delivery men
+    // named by a whole number, a text and a fraction.
+    store.appendRecords(
+        PosOrderService::kTable,
+        {chipOrderRow(101, "draft", 9), chipOrderRow(102, "paid", 9), chipOrderRow(103, "done", 10),
+         chipOrderRow(104, "for_delivery", 9), chipOrderRow(105, "cancelled"), chipOrderRow(106, nullptr, 9),
+         chipOrderRow(107, 7, 9), Json{{"id", 108}, {"state", "paid"}, {"session_id", 99}, {"delivery_man_id", 9}},
+         chipOrderRow(109, "paid", "9"), chipOrderRow(110, "paid", 9.5), chipOrderRow(111, "paid", "Sami")});
     long long sale = 0;
     long long other = 0;
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
@@ -99,6 +120,20 @@ TEST_F(OrderChipsTest, TheKeptCountsFollowEveryKindOfWrite)
              done.state = QStringLiteral("done");
              ASSERT_TRUE(orders.updateOrder(sale, done));
          }},
+        {"a delivery handed to another man",
+         [&] {
+             PosOrder handed = *orders.getOrderById(sale);
+             handed.deliveryManId = 10;
+             ASSERT_TRUE(orders.updateOrder(sale, handed));
+             handed.deliveryManId = 11;
+             handed.state = QStringLiteral("paid");
+             ASSERT_TRUE(orders.updateOrder(sale, handed));
+             handed.deliveryManId = std::nullopt;
+             handed.state = QStringLiteral("done");
+             ASSERT_TRUE(orders.updateOrder(sale, handed));
+         }},
+        {"a row's man and state changed together",
+         [&] { ASSERT_TRUE(store.replaceRecord(PosOrderService::kTable, 104, chipOrderRow(104, "paid", 10))); }},
         {"a draft cancelled",
          [&] {
              other = soldDraft();
@@ -138,7 +173,7 @@ TEST_F(OrderChipsTest, TheKeptCountsFollowEveryKindOfWrite)
     EXPECT_EQ(chipsText(), "4 0 1 2");
     EXPECT_TRUE(history.hasOrders());
     store.writeTable(PosOrderService::kTable, {});
-    EXPECT_EQ(keptRows(), "[]");
+    EXPECT_EQ(keptRows(), "[][]");
     EXPECT_EQ(chipsText(), "0 0 0 0");
     EXPECT_FALSE(history.hasOrders());
 }

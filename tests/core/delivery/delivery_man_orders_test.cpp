@@ -1,8 +1,10 @@
 #include "core/accounting/journal_entry_service.h"
+#include "core/checkout/order_chips_index.h"
 #include "core/common/pos_error.h"
 #include "core/delivery/delivery_collection.h"
 #include "core/payments/payment_service.h"
 #include "delivery_fixture.h"
+#include "support/statements_run.h"
 
 namespace {
 
@@ -39,6 +41,25 @@ TEST_F(DeliveryManOrdersTest, HisOrdersOutForDeliveryAndPaidWhateverTheirFlag)
     EXPECT_EQ(first.completedCount, 2u);
     const auto second = his.completedAfter(9, *first.nextCompleted, 1);
     EXPECT_EQ(idsOf(second.orders), std::vector<long long>{*paid.id});
+}
+
+// His paid orders run to tens of thousands in a busy shop: their count is
+// kept, not counted at each opening.
+TEST_F(DeliveryManOrdersTest, TheCountOfHisPaidOrdersCountsNoOrderRows)
+{
+    for (int hour = 8; hour < 20; ++hour)
+        stored(ManMade{.state = hour % 3 ? "paid" : "done",
+                       .date = manAt(1, hour),
+                       .deliveryManId = 9,
+                       .deliveryManName = "Sami"});
+    stored(ManMade{.state = "paid", .date = manAt(1, 9), .deliveryManId = 10, .deliveryManName = "Adel"});
+    store.withDatabase([](AppDatabase& db) { OrderChipsIndex::ensure(db); });  // as the start-up makes it
+    DeliveryManOrders::Orders orders;
+    const std::vector<std::string> run = statementsRunBy(store, [&] { orders = graph.deliveryManOrders.load(9, 3); });
+    EXPECT_EQ(orders.completedCount, 8u);
+    EXPECT_EQ(orders.completed.size(), 3u);
+    ASSERT_FALSE(run.empty());
+    for (const std::string& sql : run) EXPECT_EQ(sql.find("COUNT("), std::string::npos) << sql;
 }
 
 TEST_F(DeliveryManOrdersTest, ACollectionInCashCompletesTheSaleAndNothingCollectedIsRefused)
