@@ -15,32 +15,35 @@ const char* const kLineTriggers[] = {"journal_entries__lines_insert", "journal_e
                                      "journal_entries__lines_delete"};
 
 // The line rows of the entry rows that source gives (a FROM item with the
-// columns pk and data), in the column order of the lines table.
+// columns pk and data), in the column order of the lines table. Each line's
+// text is made once and its fields read from it.
 std::string linesFrom(const std::string& source)
 {
-    const std::string member = "json_extract(item.value, '$.";
+    const std::string member = "json_extract(l.value, '$.";
     const auto text = [&](const char* key) {
-        return "(CASE WHEN json_type(item.value, '$." + std::string(key) + "') = 'text' THEN " + member + key +
-               "') END)";
+        return "(CASE WHEN json_type(l.value, '$." + std::string(key) + "') = 'text' THEN " + member + key + "') END)";
     };
     const auto amount = [&](const char* key) {
-        return "(CASE WHEN json_type(item.value, '$." + std::string(key) + "') IN ('integer', 'real') THEN " + member +
+        return "(CASE WHEN json_type(l.value, '$." + std::string(key) + "') IN ('integer', 'real') THEN " + member +
                key + "') ELSE 0.0 END)";
     };
     const std::string partner = member + "partner_id')";
     const std::string partnerId =
-        "(CASE json_type(item.value, '$.partner_id') WHEN 'integer' THEN " + partner + " WHEN 'real' THEN CAST(" +
+        "(CASE json_type(l.value, '$.partner_id') WHEN 'integer' THEN " + partner + " WHEN 'real' THEN CAST(" +
         partner + " AS INTEGER) WHEN 'text' THEN (CASE WHEN trim(" + partner + ") GLOB '[0-9]*' AND NOT trim(" +
         partner + ") GLOB '*[^0-9]*' THEN CAST(trim(" + partner + ") AS INTEGER) END) END)";
-    return "SELECT e.pk, CAST(item.key AS INTEGER), e.entry_id, coalesce(CAST(" + member +
+    const std::string lines = TriggeredIndex::eachOnce(
+        "SELECT e.pk AS pk, item.key AS key, e.entry_id AS entry_id, e.state AS state, e.date AS date, item.value "
+        "AS value FROM (SELECT pk, data, json_extract(data, '$.id') AS entry_id, coalesce(json_extract(data, "
+        "'$.state'), 'draft') AS state, " +
+        SqlMoments::localMoment("d") + " AS date FROM (SELECT pk, data, json_extract(data, '$.date') AS d FROM " +
+        source +
+        " WHERE json_valid(data) AND json_type(data, '$.lines') = 'array')) AS e, json_each(e.data, '$.lines') AS "
+        "item WHERE item.type = 'object'");
+    return "SELECT l.pk, CAST(l.key AS INTEGER), l.entry_id, coalesce(CAST(" + member +
            "account_code') AS TEXT), ''), " + partnerId + ", " + text("partner_name") + ", " + text("label") +
-           ", e.date, substr(e.date, 1, 10), e.state, " + amount("debit") + ", " + amount("credit") +
-           " FROM (SELECT pk, data, json_extract(data, '$.id') AS entry_id, coalesce(json_extract(data, "
-           "'$.state'), 'draft') AS state, " +
-           SqlMoments::localMoment("d") + " AS date FROM (SELECT pk, data, json_extract(data, '$.date') AS d FROM " +
-           source +
-           " WHERE json_valid(data) AND json_type(data, '$.lines') = 'array')) AS e, json_each(e.data, '$.lines') AS "
-           "item WHERE item.type = 'object'";
+           ", l.date, substr(l.date, 1, 10), l.state, " + amount("debit") + ", " + amount("credit") + " FROM " + lines +
+           " AS l";
 }
 
 const std::string kLineColumns =

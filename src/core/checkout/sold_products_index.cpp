@@ -34,26 +34,26 @@ const TriggeredIndex::Shape& soldShape()
 // columns pk and data): the lines of the orders in state "paid" or "done" that
 // name a product by a whole number, read by the order record's rules (qty 1
 // and a subtotal of 0 when missing), with the variant a line names (0 when it
-// names none).
+// names none). Each line's text is made once and its fields read from it.
 std::string soldLinesFrom(const std::string& source)
 {
-    const std::string member = "json_extract(item.value, '$.";
+    const std::string member = "json_extract(l.value, '$.";
+    const auto type = [](const char* key) { return "json_type(l.value, '$." + std::string(key) + "')"; };
     const auto number = [&](const char* key, const char* missing) {
-        return "(CASE WHEN json_type(item.value, '$." + std::string(key) + "') IN ('integer', 'real') THEN " + member +
-               key + "') ELSE " + missing + " END)";
+        return "(CASE WHEN " + type(key) + " IN ('integer', 'real') THEN " + member + key + "') ELSE " + missing +
+               " END)";
     };
     const std::string product = member + "product_id')";
     const std::string variant =
-        "(CASE WHEN json_type(item.value, '$.variant_id') = 'integer' THEN " + member + "variant_id') ELSE 0 END)";
-    return "SELECT o.pk, CAST(item.key AS INTEGER), CAST(" + product + " AS INTEGER), " + variant +
-           ", (CASE WHEN json_type(item.value, "
-           "'$.product_name') = 'text' THEN " +
-           member + "product_name') ELSE '' END), " + soldUnitsOf(number("qty", "1.0")) + ", " +
-           soldUnitsOf(number("price_subtotal_incl", "0.0")) + " FROM (SELECT pk, data FROM " + source +
-           " WHERE json_valid(data) AND json_extract(data, '$.state') IN ('paid', 'done') AND json_type(data, "
-           "'$.lines') = 'array') AS o, json_each(o.data, '$.lines') AS item WHERE item.type = 'object' AND "
-           "(json_type(item.value, '$.product_id') = 'integer' OR (json_type(item.value, '$.product_id') = 'real' "
-           "AND " +
+        "(CASE WHEN " + type("variant_id") + " = 'integer' THEN " + member + "variant_id') ELSE 0 END)";
+    const std::string lines = TriggeredIndex::eachOnce(
+        "SELECT o.pk AS pk, item.key AS key, item.value AS value FROM (SELECT pk, data FROM " + source +
+        " WHERE json_valid(data) AND json_extract(data, '$.state') IN ('paid', 'done') AND json_type(data, "
+        "'$.lines') = 'array') AS o, json_each(o.data, '$.lines') AS item WHERE item.type = 'object'");
+    return "SELECT l.pk, CAST(l.key AS INTEGER), CAST(" + product + " AS INTEGER), " + variant + ", (CASE WHEN " +
+           type("product_name") + " = 'text' THEN " + member + "product_name') ELSE '' END), " +
+           soldUnitsOf(number("qty", "1.0")) + ", " + soldUnitsOf(number("price_subtotal_incl", "0.0")) + " FROM " +
+           lines + " AS l WHERE (" + type("product_id") + " = 'integer' OR (" + type("product_id") + " = 'real' AND " +
            product + " = CAST(" + product + " AS INTEGER)))";
 }
 

@@ -164,3 +164,5 @@ std::string TriggeredIndex::unitsOf(const std::string& value)
 {
     return "CAST(round(" + value + " * 1000000.0) AS INTEGER)";
 }
+
+std::string TriggeredIndex::eachOnce(const std::string& select) { return "(" + select + " LIMIT -1 OFFSET 0)"; }

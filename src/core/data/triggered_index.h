@@ -65,4 +65,12 @@ public:
     // totals are kept so that adding and taking away a record leaves no
     // floating remainder.
     static std::string unitsOf(const std::string& value);
+
+    // A FROM item of the rows of select, a SELECT over json_each that names
+    // a member's text among its columns, read once each: SQLite makes the
+    // text of an object member anew at every mention of item.value, so a
+    // query reading several fields of each member takes them from this item's
+    // column instead (a subquery with an OFFSET is run as it stands, row by
+    // row, never merged into the query around it).
+    static std::string eachOnce(const std::string& select);
 };

@@ -48,16 +48,18 @@ const TriggeredIndex::Shape& shapeOf(NamedLineTotals::Kind kind)
 
 // The lines (name, qty, amount) of the record rows that source gives (a FROM
 // item with the columns state and data, as "r") that meet the kind's
-// condition.
+// condition. Each line's text is made once and its fields read from it.
 std::string linesFrom(const KindOf& k, const std::string& source)
 {
-    const std::string quantity = "json_extract(item.value, '$.\"" + k.quantity + "\"')";
-    const std::string price = "json_extract(item.value, '$.\"price_unit\"')";
-    return "SELECT COALESCE(CAST(json_extract(item.value, '$.\"product_name\"') AS TEXT), '') AS name, COALESCE(" +
+    const std::string quantity = "json_extract(l.value, '$.\"" + k.quantity + "\"')";
+    const std::string price = "json_extract(l.value, '$.\"price_unit\"')";
+    return "SELECT COALESCE(CAST(json_extract(l.value, '$.\"product_name\"') AS TEXT), '') AS name, COALESCE(" +
            TriggeredIndex::unitsOf(quantity) + ", 0) AS qty, COALESCE(" +
-           TriggeredIndex::unitsOf(quantity + " * " + price) + ", 0) AS amount FROM " + source +
-           " AS r, json_each(r.data, '$.lines') AS item WHERE json_valid(r.data) AND " + k.counted +
-           " AND item.type = 'object'";
+           TriggeredIndex::unitsOf(quantity + " * " + price) + ", 0) AS amount FROM " +
+           TriggeredIndex::eachOnce("SELECT item.value AS value FROM " + source +
+                                    " AS r, json_each(r.data, '$.lines') AS item WHERE json_valid(r.data) AND " +
+                                    k.counted + " AND item.type = 'object'") +
+           " AS l";
 }
 
 // The sums by name of the lines of the record rows that source gives.

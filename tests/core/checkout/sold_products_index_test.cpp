@@ -175,4 +175,91 @@ TEST_F(SoldProducts, AnIndexOutOfStepIsRebuiltFromTheOrders)
     EXPECT_EQ(orders.getTopSellingProducts().front()["name"], "Cake");
 }
 
+// The sold line rows hold what the order record's rules read from each line,
+// odd lines included, as the triggers kept them through the writes and as a
+// build over the stored orders makes them.
+TEST_F(SoldProducts, TheSoldLineRowsReadEachLineByTheOrderRulesInTriggersAndBuild)
+{
+    struct Line {
+        const char* name;
+        Json line;
+        bool kept;
+        std::tuple<long long, long long, std::string, long long, long long>
+            row;  // product, variant, name, qty, revenue
+    };
+    const std::vector<Line> lines{
+        {"plain",
+         Json{{"product_id", 1}, {"product_name", "Tea"}, {"qty", 2}, {"price_subtotal_incl", 4.5}},
+         true,
+         {1, 0, "Tea", 2000000, 4500000}},
+        {"a whole real id",
+         Json{{"product_id", 3.0}, {"product_name", "Cake"}, {"qty", 1.25}},
+         true,
+         {3, 0, "Cake", 1250000, 0}},
+        {"a broken id", Json{{"product_id", 3.5}, {"qty", 1}}, false, {}},
+        {"an id as text", Json{{"product_id", "4"}, {"qty", 1}}, false, {}},
+        {"no id", Json{{"product_name", "Water"}, {"qty", 1}}, false, {}},
+        {"a variant, odd fields",
+         Json{{"product_id", 5}, {"variant_id", 7}, {"product_name", 12}, {"qty", "two"}, {"price_subtotal_incl", "x"}},
+         true,
+         {5, 7, "", 1000000, 0}},
+        {"a variant as text",
+         Json{{"product_id", 6}, {"variant_id", "8"}, {"price_subtotal_incl", 1}},
+         true,
+         {6, 0, "", 1000000, 1000000}},
+        {"a refund",
+         Json{{"product_id", 7}, {"product_name", "شاي"}, {"qty", -1.5}, {"price_subtotal_incl", -3.123456789}},
+         true,
+         {7, 0, "شاي", -1500000, -3123457}},
+        {"no line", Json("not a line"), false, {}},
+        {"an array", Json::array({1, 2}), false, {}},
+    };
+    Json all = Json::array();
+    for (const Line& l : lines) all.push_back(l.line);
+    const auto record = [&](long long id, const char* state, Json items) {
+        return Json{{"id", id}, {"name", "Order " + std::to_string(id)}, {"state", state}, {"lines", std::move(items)}};
+    };
+    store.withDatabase([](AppDatabase& db) { SoldProductsIndex::ensure(db); });
+    store.appendRecords("pos_orders", {record(1, "paid", all), record(2, "draft", all),
+                                       record(3, "done", Json{{"a", lines[0].line}}), record(4, "done", all)});
+    const auto rows = [&] {
+        std::vector<Json> got;
+        store.withDatabase([&](AppDatabase& db) {
+            got = db.sql().query(
+                "SELECT s.order_pk AS pk, o.id AS id, s.line_no AS line_no, s.product_id AS product_id, s.variant_id "
+                "AS variant_id, s.name AS name, s.qty AS qty, s.revenue AS revenue FROM " +
+                std::string(SoldProductsIndex::kLines) +
+                " AS s JOIN pos_orders AS o ON o.pk = s.order_pk ORDER BY "
+                "s.order_pk, s.line_no");
+        });
+        return got;
+    };
+    const std::vector<Json> kept = rows();
+    std::vector<Json> want;
+    for (const long long id : {1LL, 4LL}) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!lines[i].kept) continue;
+            const auto& [product, variant, name, qty, revenue] = lines[i].row;
+            want.push_back(Json{{"id", id},
+                                {"line_no", static_cast<long long>(i)},
+                                {"product_id", product},
+                                {"variant_id", variant},
+                                {"name", name},
+                                {"qty", qty},
+                                {"revenue", revenue}});
+        }
+    }
+    ASSERT_EQ(kept.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(lines[want[i]["line_no"].get<std::size_t>()].name);
+        for (const char* column : {"id", "line_no", "product_id", "variant_id", "name", "qty", "revenue"})
+            EXPECT_EQ(kept[i][column], want[i][column]) << column;
+    }
+    store.withDatabase([](AppDatabase& db) {
+        db.sql().exec(std::string("UPDATE ") + SoldProductsIndex::kState + " SET version = 0");
+        SoldProductsIndex::ensure(db);
+    });
+    EXPECT_EQ(rows(), kept) << "the build over the stored orders";
+}
+
 }  // namespace

@@ -152,4 +152,35 @@ TEST_F(KeptIndexTest, AnIndexOutOfStepIsRebuiltAndTheNextCheckFindsItInStep)
     }
 }
 
+// The members read once are read row by row as they stand, not merged into
+// the query around them (which would make each member's text anew at every
+// mention of it), and give the rows the plain join gives.
+TEST_F(KeptIndexTest, MembersReadOnceAreNotMergedIntoTheQueryAroundThem)
+{
+    exec(
+        "INSERT INTO pos_orders (id, data) VALUES (1, '{\"lines\": [{\"qty\": 2, \"name\": \"Tea\"}, 7, {\"qty\": "
+        "1.5}]}'), (2, '{\"lines\": []}'), (3, '{\"lines\": [{\"name\": \"Cake\"}]}'), (4, 'no json')");
+    const std::string members =
+        "SELECT o.pk AS pk, item.key AS key, item.value AS value FROM pos_orders AS o, "
+        "json_each(CASE WHEN json_valid(o.data) THEN o.data END, '$.lines') AS item WHERE "
+        "item.type = 'object'";
+    const std::string fields =
+        "SELECT l.pk AS pk, l.key AS key, json_extract(l.value, '$.qty') AS qty, "
+        "json_extract(l.value, '$.name') AS name FROM ";
+    const std::string once = fields + TriggeredIndex::eachOnce(members) + " AS l";
+    std::vector<Json> plan, read, plain;
+    store.withDatabase([&](AppDatabase& db) {
+        plan = db.sql().query("EXPLAIN QUERY PLAN " + once);
+        read = db.sql().query(once);
+        plain = db.sql().query(fields + "(" + members + ") AS l");
+    });
+    bool alone = false;
+    for (const Json& step : plan) alone = alone || step.value("detail", std::string()).find("CO-ROUTINE") == 0;
+    EXPECT_TRUE(alone) << Json(plan).dump();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read, plain);
+    EXPECT_EQ(read[0]["qty"], 2);
+    EXPECT_EQ(read[2]["name"], "Cake");
+}
+
 }  // namespace
