@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 #include <sqlite3.h>
 
 namespace {
@@ -27,16 +28,25 @@ void runIfSet(const StartupPlugins::Task& task)
     if (task) task();
 }
 
-// Runs fn on a worker thread while the UI thread keeps drawing.
+// Runs fn on a worker thread while the UI thread keeps drawing; what fn
+// throws is thrown here, as it was thrown.
 template <typename Fn>
 void waitResponsive(Fn fn)
 {
+    std::exception_ptr failed;
     QFutureWatcher<void> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(std::move(fn)));
+    watcher.setFuture(QtConcurrent::run([&fn, &failed] {
+        try {
+            fn();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }));
     if (!watcher.isFinished()) loop.exec();
     watcher.waitForFinished();
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace
@@ -87,7 +97,9 @@ StartupSequence AppStartup::build(Services services, Host host)
         Log::start(QStringLiteral("DesktopHelper initialized"));
     });
     seq.addStopping(QStringLiteral("data folder"), [host, &store = services.store] {
-        store.initialize();
+        // The first start on a year of data builds the kept indexes over it
+        // (minutes at a million orders): the window keeps being drawn.
+        waitResponsive([&store] { store.initialize(); });
         if (!store.anotherInstanceRunning()) return StartupSequence::Next::goOn;
         Log::stop(QStringLiteral("Another instance owns the data directory — refusing to start."));
         if (host.showAlreadyRunning) host.showAlreadyRunning();

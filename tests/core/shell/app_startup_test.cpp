@@ -15,9 +15,14 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -303,6 +308,40 @@ TEST_F(StartupFixture, BranchServerStartsWithItsSettingAndAFailedHostStartsNoInb
     EXPECT_FALSE(record.has("inbox"));
     EXPECT_TRUE(log.contains("⚠️ Branch server failed to start: Exception: boom"));
     EXPECT_TRUE(record.has("launch"));
+}
+
+// The data folder's start-up repairs (the first start on a year of data
+// builds its kept indexes: minutes) run while the window's events are
+// handled; what they throw still stops the start-up with its own message.
+TEST_F(StartupFixture, TheDataFoldersRepairsRunWhileTheWindowsEventsAreHandled)
+{
+    std::atomic<bool> handled = false;
+    std::atomic<bool> seenDuringTheRepair = false;
+    SimpleDatabaseService::registerStartupRepair(950, "slowRepairForTheTest", [&](SimpleDatabaseService&) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!handled && waited.elapsed() < 5000) std::this_thread::sleep_for(5ms);
+        seenDuringTheRepair = handled.load();
+    });
+    const auto unregister = qScopeGuard([] { SimpleDatabaseService::unregisterStartupRepair("slowRepairForTheTest"); });
+    QTimer::singleShot(0, [&] { handled = true; });
+    EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
+    EXPECT_TRUE(seenDuringTheRepair);
+}
+
+TEST_F(StartupFixture, ARepairThatThrowsStopsTheStartWithItsOwnMessage)
+{
+    SimpleDatabaseService::registerStartupRepair(950, "failingRepairForTheTest", [](SimpleDatabaseService&) {
+        throw PosError(QStringLiteral("the stored orders could not be read"));
+    });
+    const auto unregister =
+        qScopeGuard([] { SimpleDatabaseService::unregisterStartupRepair("failingRepairForTheTest"); });
+    LogCapture log;
+    const auto result = sequence().run();
+    EXPECT_EQ(result.outcome, StartupSequence::Outcome::failed);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("the stored orders could not be read")))
+        << result.error.toStdString();
+    EXPECT_FALSE(record.has("launch"));
 }
 
 TEST_F(StartupFixture, ASecondProcessHoldingTheDataFolderLeavesOnlyTheAlreadyRunningScreen)
