@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -277,20 +278,23 @@ void PartnerListScreen::fillCards()
     // shown or hidden) would lay out every card there and then: the list is
     // laid out once, when all of them are bound.
     body_.list->setEnabled(false);
+    ++refills_;
+    const std::vector<std::size_t> rows = placeCards(count);
     shown_.clear();
     shown_.reserve(count);
     cards_.clear();
+    std::vector<char> showing(pool_.size(), 0);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i == pool_.size()) {
-            pool_.push_back(buildCard());
-            body_.list->insertWidget(body_.list->count() - 1, pool_.back().frame);
-        }
+        Card& card = pool_[rows[i]];
         shown_.push_back(model_->partnerAt(static_cast<int>(i)));
-        bindCard(pool_[i], shown_.back());
-        cards_.push_back(pool_[i].frame);
-        pool_[i].frame->show();
+        bindCard(card, shown_.back());
+        card.lastShown = refills_;
+        cards_.push_back(card.frame);
+        showing[rows[i]] = 1;
+        if (card.frame->isHidden()) card.frame->show();
     }
-    for (std::size_t i = count; i < pool_.size(); ++i) pool_[i].frame->hide();
+    for (std::size_t c = 0; c < pool_.size(); ++c)
+        if (!showing[c] && !pool_[c].frame->isHidden()) pool_[c].frame->hide();
     body_.list->setEnabled(true);
     if (body_.scroll->widget()->isVisible()) body_.list->activate();
     if (model_->hasPartners()) showBody();
@@ -299,6 +303,71 @@ void PartnerListScreen::fillCards()
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && body_.scroll->verticalScrollBar()->maximum() == 0) loadMore();
     });
+}
+
+std::vector<std::size_t> PartnerListScreen::placeCards(std::size_t count)
+{
+    // Cards kept beyond the rows, bound to the partners shown last: a search
+    // and its backspace show the cards they showed, without binding them again.
+    constexpr std::size_t kSpareCards = PartnerListing::kPageSize;
+    std::unordered_map<long long, std::size_t> byPartner;
+    for (std::size_t c = 0; c < pool_.size(); ++c)
+        if (pool_[c].partnerId) byPartner.emplace(*pool_[c].partnerId, c);
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> rows(count, kNone);
+    std::vector<char> taken(pool_.size(), 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<long long>& id = model_->partnerAt(static_cast<int>(i)).id;
+        const auto found = id ? byPartner.find(*id) : byPartner.end();
+        if (found == byPartner.end() || taken[found->second]) continue;
+        rows[i] = found->second;
+        taken[found->second] = 1;
+    }
+    // The other rows take a card never bound, else a new one while the spare
+    // cards are not all made, else the one shown least lately.
+    std::vector<std::size_t> free;
+    for (std::size_t c = 0; c < pool_.size(); ++c)
+        if (!taken[c]) free.push_back(c);
+    std::stable_sort(free.begin(), free.end(), [this](std::size_t a, std::size_t b) {
+        return std::pair(pool_[a].lines.has_value(), pool_[a].lastShown) <
+               std::pair(pool_[b].lines.has_value(), pool_[b].lastShown);
+    });
+    std::size_t nextFree = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rows[i] != kNone) continue;
+        const bool neverBound = nextFree < free.size() && !pool_[free[nextFree]].lines;
+        if (neverBound || (nextFree < free.size() && pool_.size() >= count + kSpareCards)) {
+            rows[i] = free[nextFree++];
+            continue;
+        }
+        rows[i] = pool_.size();
+        pool_.push_back(buildCard());
+    }
+    // The layout holds every card, the hidden ones anywhere: the rows' cards
+    // stand in the rows' order, and only a card out of it is moved.
+    std::unordered_map<const QWidget*, int> at;
+    const auto locate = [this, &at] {
+        at.clear();
+        for (int item = 0; item < body_.list->count(); ++item)
+            if (const QWidget* widget = body_.list->itemAt(item)->widget()) at[widget] = item;
+    };
+    locate();
+    int last = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        QFrame* frame = pool_[rows[i]].frame;
+        const auto found = at.find(frame);
+        if (found != at.end() && found->second > last) {
+            last = found->second;
+            continue;
+        }
+        if (found != at.end()) {
+            body_.list->removeWidget(frame);
+            --last;  // it stood before the row above it
+        }
+        body_.list->insertWidget(++last, frame);
+        locate();
+    }
+    return rows;
 }
 
 void PartnerListScreen::showBody()
@@ -401,18 +470,30 @@ PartnerListScreen::Card PartnerListScreen::buildCard()
 
 void PartnerListScreen::bindCard(Card& card, const Partner& partner)
 {
-    card.name->setText(partner.name);
+    CardLines lines;
+    lines.name = partner.name;
+    lines.active = partner.isActive;
+    if (isSuppliers()) {
+        lines.first = partner.email.value_or(QString());
+        lines.second = partner.phone.value_or(QString());
+    } else {
+        lines.first = partner.displayInfo();
+    }
+    if (card.partnerId == partner.id && card.lines == lines) return;
+    card.partnerId = partner.id;
+    card.lines = lines;
+    card.name->setText(lines.name);
     const auto setLine = [](QLabel* line, const QString& text) {
         line->setText(text);
         line->setVisible(!text.isEmpty());
     };
     if (isSuppliers()) {
-        card.avatar->setText(partner.name.isEmpty() ? QStringLiteral("S") : partner.name.left(1).toUpper());
-        setLine(card.first, partner.email.value_or(QString()));
-        setLine(card.second, partner.phone.value_or(QString()));
+        card.avatar->setText(lines.name.isEmpty() ? QStringLiteral("S") : lines.name.left(1).toUpper());
+        setLine(card.first, lines.first);
+        setLine(card.second, lines.second);
         return;
     }
-    setLine(card.first, partner.displayInfo());
+    setLine(card.first, lines.first);
     card.chip->setVisible(!partner.isActive);
     const int avatarState = partner.isActive ? 1 : 0;
     if (card.avatarState != avatarState) {

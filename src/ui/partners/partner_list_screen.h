@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -84,6 +85,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What a card shows of its partner; a card that shows it already is not bound again.
+    struct CardLines {
+        QString name;
+        QString first;
+        QString second;
+        bool active = true;
+        bool operator==(const CardLines&) const = default;
+    };
     // One card and the parts a refill changes.
     struct Card {
         QFrame* frame = nullptr;
@@ -98,12 +107,19 @@ private:
         QAction* editAction = nullptr;
         QAction* deleteAction = nullptr;
         int avatarState = -1;  // the colour painted: 1 active, 0 inactive
+        // The partner it was last bound to and what it shows of it.
+        std::optional<long long> partnerId;
+        std::optional<CardLines> lines;
+        std::uint64_t lastShown = 0;  // the refill that showed it last
     };
     void showBody();
     // The empty state's texts, which tell a search from an empty list.
     void showEmptyTexts();
     // Fills the cards from the model's first matches.
     void fillCards();
+    // The places in pool_ of the rows' cards, in the rows' order, laid out in
+    // it: a partner's card kept from an earlier refill where it has one.
+    std::vector<std::size_t> placeCards(std::size_t count);
     PartnerListing::Group group() const;
     // Reads the first page of the matches of the field's text.
     void readFirstPage();
@@ -132,6 +148,7 @@ private:
     std::vector<Partner> shown_;
     QList<QFrame*> cards_;
     std::vector<Card> pool_;
+    std::uint64_t refills_ = 0;
     // Rows asked again while a page was being read; asked once more after.
     std::vector<long long> refreshAfterLoad_;
     // The latest re-read of each partner, so that an older one is dropped.

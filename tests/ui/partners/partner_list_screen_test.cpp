@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -257,6 +259,73 @@ TEST_F(PartnerListScreenTest, ARefillOnScreenLaysTheCardsOutOnce)
             EXPECT_GE(card->height(), card->minimumSizeHint().height()) << step.text << " " << i;
         }
     }
+}
+
+// A card stays its partner's: a search and its backspace show again the
+// cards they showed, in the rows' order, and a partner written while its
+// card was hidden shows as it is stored now when the card comes back.
+TEST_F(PartnerListScreenTest, ACardComesBackWithItsPartnerAsStoredNow)
+{
+    std::vector<Json> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.push_back(Json{{"id", i},
+                            {"name", QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
+                            {"phone", QStringLiteral("0100%1").arg(i).toStdString()},
+                            {"is_customer", 1}});
+    store.appendRecords(PartnerStore::kTable, rows);
+    PartnerListScreen* screen = open(Kind::Customers);
+    ASSERT_EQ(screen->partners().size(), 50u);
+
+    std::map<long long, const QFrame*> cardOf;
+    const auto expectCardsShowTheirPartners = [&](const std::string& step) {
+        QCoreApplication::processEvents();
+        const auto& shown = screen->partners();
+        ASSERT_EQ(static_cast<std::size_t>(screen->cards().size()), shown.size()) << step;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const QFrame* card = screen->cards()[static_cast<qsizetype>(i)];
+            const Partner& partner = shown[i];
+            EXPECT_FALSE(card->isHidden()) << step << " " << i;
+            EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("partnerName"))->text(), partner.name) << step;
+            QString info;
+            for (const QLabel* label : card->findChildren<QLabel*>())
+                if (label->property("role").toString() == QLatin1String("secondary")) info = label->text();
+            EXPECT_EQ(info, partner.displayInfo()) << step << " " << i;
+            EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("inactiveChip"))->isHidden(), partner.isActive) << step;
+            const auto kept = cardOf.emplace(*partner.id, card).first;
+            EXPECT_EQ(kept->second, card) << step << ": the card of " << partner.name.toStdString();
+            if (i > 0) {
+                const QFrame* above = screen->cards()[static_cast<qsizetype>(i) - 1];
+                EXPECT_GT(card->y(), above->y() + above->height() - 1) << step << " " << i;
+            }
+        }
+        // No card shows two partners.
+        const std::set<const QFrame*> distinct(screen->cards().begin(), screen->cards().end());
+        EXPECT_EQ(distinct.size(), shown.size()) << step;
+    };
+    const auto search = [&](const char* text) {
+        return waitFor(screen, &PartnerListScreen::listChanged,
+                       [&] { screen->searchField()->setText(QString::fromUtf8(text)); });
+    };
+    expectCardsShowTheirPartners("opened");
+    const struct {
+        const char* text;
+        std::size_t cards;
+    } steps[] = {{"customer 05", 10}, {"", 50}, {"customer 05", 10}, {"customer 05x", 0}, {"customer 05", 10}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(search(step.text)) << step.text;
+        ASSERT_EQ(screen->partners().size(), step.cards) << step.text;
+        expectCardsShowTheirPartners(step.text);
+    }
+
+    // Written while the whole list hides its card.
+    ASSERT_TRUE(search(""));
+    store.mergeRecord(PartnerStore::kTable, 55,
+                      {{"name", "Customer 055 moved"}, {"phone", "0199 22"}, {"is_active", 0}});
+    ASSERT_TRUE(search("customer 05"));
+    ASSERT_EQ(screen->partners().size(), 10u);
+    EXPECT_EQ(screen->partners()[5].name, "Customer 055 moved");
+    expectCardsShowTheirPartners("written while hidden");
+    EXPECT_EQ(visibleChips(screen), 1);
 }
 
 // The list holds the pages read so far, not the whole group: a partner
