@@ -30,6 +30,18 @@ protected:
         return openFramed(new PartnerListScreen(kind, partnerServices()), &PartnerListScreen::loaded,
                           kind == Kind::Suppliers ? QStringLiteral("purchases_app") : QStringLiteral("pos_app"));
     }
+    // That many customers, "Customer 001" on, each with a phone, and their list opened.
+    PartnerListScreen* openNumberedCustomers(int count)
+    {
+        std::vector<Json> rows;
+        for (int i = 1; i <= count; ++i)
+            rows.push_back(Json{{"id", i},
+                                {"name", QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
+                                {"phone", QStringLiteral("0100%1").arg(i).toStdString()},
+                                {"is_customer", 1}});
+        store.appendRecords(PartnerStore::kTable, rows);
+        return open(Kind::Customers);
+    }
     static QStringList shownNames(const PartnerListScreen* screen)
     {
         QStringList names;
@@ -218,14 +230,7 @@ TEST_F(PartnerListScreenTest, TheNextPageComesWhenTheListIsScrolledToItsEnd)
 // and resized a few times each, whatever the length of the page.
 TEST_F(PartnerListScreenTest, ARefillOnScreenLaysTheCardsOutOnce)
 {
-    std::vector<Json> rows;
-    for (int i = 1; i <= 60; ++i)
-        rows.push_back(Json{{"id", i},
-                            {"name", QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
-                            {"phone", QStringLiteral("0100%1").arg(i).toStdString()},
-                            {"is_customer", 1}});
-    store.appendRecords(PartnerStore::kTable, rows);
-    PartnerListScreen* screen = open(Kind::Customers);
+    PartnerListScreen* screen = openNumberedCustomers(60);
     ASSERT_EQ(screen->partners().size(), 50u);
 
     // Every card's moves and resizes while the list is refilled.
@@ -266,14 +271,7 @@ TEST_F(PartnerListScreenTest, ARefillOnScreenLaysTheCardsOutOnce)
 // card was hidden shows as it is stored now when the card comes back.
 TEST_F(PartnerListScreenTest, ACardComesBackWithItsPartnerAsStoredNow)
 {
-    std::vector<Json> rows;
-    for (int i = 1; i <= 60; ++i)
-        rows.push_back(Json{{"id", i},
-                            {"name", QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
-                            {"phone", QStringLiteral("0100%1").arg(i).toStdString()},
-                            {"is_customer", 1}});
-    store.appendRecords(PartnerStore::kTable, rows);
-    PartnerListScreen* screen = open(Kind::Customers);
+    PartnerListScreen* screen = openNumberedCustomers(60);
     ASSERT_EQ(screen->partners().size(), 50u);
 
     std::map<long long, const QFrame*> cardOf;
