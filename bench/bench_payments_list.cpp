@@ -137,6 +137,13 @@ void BM_SettlementChips(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(list.settlementCounts(std::nullopt));
 }
 
+// The settlement chips of partner 1, a twentieth of the payments.
+void BM_OnePartnersSettlementChips(benchmark::State& state)
+{
+    PaymentList list(*storedPayments(state.range(0)).store);
+    for (auto _ : state) benchmark::DoNotOptimize(list.settlementCounts(1));
+}
+
 void BM_SearchMatchingNothing(benchmark::State& state)
 {
     PaymentList list(*storedPayments(state.range(0)).store);
@@ -155,6 +162,7 @@ BENCHMARK(BM_Unreconciled)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_StateChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_OnePartnersStateChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_SettlementChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_OnePartnersSettlementChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_SearchMatchingNothing)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 #include "core/payments/payment_reconciliation.h"
 #include "core/payments/reconciliation_service.h"
 #include "payments_fixture.h"
+#include "support/statements_run.h"
 
 #include <algorithm>
 
@@ -226,6 +227,41 @@ TEST_F(PaymentListTest, TheChipsCountWhateverTheOtherFilters)
     EXPECT_EQ(list.stateCounts(6).all, 1u);
     EXPECT_EQ(list.settlementCounts(5).reconciled, 1u);
     EXPECT_EQ(list.settlementCounts(5).unreconciled, 3u);
+}
+
+// One partner's settlement chips: a payment is settled when a reconciled row
+// names its whole-number id as a whole number; the other partners' payments
+// and reconciliations are not read.
+TEST_F(PaymentListTest, OnePartnersSettlementChipsReadOnlyThatPartnersRows)
+{
+    const auto payment = [](const Json& id, long long partner) {
+        return Json{{"id", id}, {"partner_id", partner}, {"state", "posted"}, {"name", "P"}};
+    };
+    const auto settlement = [](long long id, const Json& paymentId, const char* state = "reconciled") {
+        return Json{{"id", id}, {"payment_id", paymentId}, {"invoice_id", id}, {"state", state}};
+    };
+    store.writeTable(PaymentService::kTable, {payment(1, 5), payment(2, 5), payment(3, 5), payment(4, 5),
+                                              payment(6.0, 5), payment(7, 6), payment(8, 5)});
+    store.writeTable(ReconciliationService::kTable,
+                     {settlement(1, 1), settlement(2, 2), settlement(3, 2), settlement(4, 3, "cancelled"),
+                      settlement(5, "4"), settlement(6, 6), settlement(7, 7), settlement(8, 8.0)});
+    PaymentList list(store);
+    PaymentList::SettlementCounts counts;
+    const std::vector<std::string> run = statementsRunBy(store, [&] { counts = list.settlementCounts(5); });
+    EXPECT_EQ(counts.reconciled, 2u);    // 1, and 2 settled twice
+    EXPECT_EQ(counts.unreconciled, 4u);  // 3 cancelled, 4 named as a text, 6.0 no whole number, 8 named as 8.0
+    EXPECT_EQ(list.settlementCounts(6).reconciled, 1u);
+    EXPECT_EQ(list.settlementCounts(9).unreconciled, 0u);
+    ASSERT_FALSE(run.empty());
+    for (const std::string& sql : run) {
+        std::string plan;
+        for (const Json& step : store.appDb().sql().query("EXPLAIN QUERY PLAN " + sql))
+            plan += step.value("detail", std::string()) + "; ";
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << "\n" << plan;
+        if (sql.find("\"payment_reconciliations\"") != std::string::npos) {
+            EXPECT_NE(plan.find("(payment_id=?)"), std::string::npos) << sql << "\n" << plan;
+        }
+    }
 }
 
 TEST_F(PaymentListTest, AStaleWalkEndsAtItsNextStep)
