@@ -39,12 +39,7 @@ std::string manChipOf(const std::string& row)
 // has one.
 std::string moveManCount(const std::string& row, bool add)
 {
-    const std::string counts = orderChipName(OrderChipsIndex::kManCounts);
-    const std::string key = manChipOf(row);
-    if (add)
-        return "INSERT INTO " + counts + " (chip, n) SELECT " + key + ", 1 WHERE " + key +
-               " IS NOT NULL ON CONFLICT (chip) DO UPDATE SET n = n + 1;";
-    return TriggeredIndex::moveCount(OrderChipsIndex::kManCounts, key, false);
+    return TriggeredIndex::moveCount(OrderChipsIndex::kManCounts, manChipOf(row), add);
 }
 
 void createOrderChips(SqliteDatabase& db)

@@ -154,8 +154,8 @@ std::string TriggeredIndex::moveCount(const std::string& counts, const std::stri
 {
     const std::string table = quoteIdentifier(counts);
     if (add)
-        return "INSERT INTO " + table + " (chip, n) VALUES (" + key +
-               ", 1) ON CONFLICT (chip) DO UPDATE SET n = n + 1;";
+        return "INSERT INTO " + table + " (chip, n) SELECT k, 1 FROM (SELECT " + key +
+               " AS k) WHERE k IS NOT NULL ON CONFLICT (chip) DO UPDATE SET n = n + 1;";
     return "UPDATE " + table + " SET n = n - 1 WHERE chip = " + key + "; DELETE FROM " + table +
            " WHERE chip = " + key + " AND n = 0;";
 }

@@ -58,7 +58,8 @@ public:
     static void createCounts(SqliteDatabase& db, const std::string& counts, const std::string& rows);
     // The statements of a trigger that add one to (add) or take one from the
     // count of key, an SQL expression over the trigger's row, in counts (made
-    // by createCounts); a count left at 0 goes.
+    // by createCounts); a count left at 0 goes, and a key that is NULL is
+    // counted nowhere.
     static std::string moveCount(const std::string& counts, const std::string& key, bool add);
 
     // An SQL expression turning a value into whole millionths, in which the

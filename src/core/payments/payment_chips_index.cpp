@@ -8,6 +8,7 @@
 #include "core/payments/reconciliation_service.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,3 +100,20 @@ void createChips(SqliteDatabase& db)
 bool PaymentChipsIndex::isCurrent(AppDatabase& db) { return TriggeredIndex::isCurrent(db, chipShape()); }
 
 void PaymentChipsIndex::ensure(AppDatabase& db) { TriggeredIndex::ensure(db, chipShape(), createChips); }
+
+PaymentChipsIndex::PartnerSettlement PaymentChipsIndex::partnerSettlement(AppDatabase& db, long long partnerId)
+{
+    // A payment whose id is a whole number, settled by a row naming it so.
+    const std::string id = "json_extract(p.data, '$.id')";
+    const std::vector<Json> rows =
+        db.sql().query("SELECT COUNT(*) AS n, coalesce(SUM(typeof(" + id + ") = 'integer' AND EXISTS (SELECT 1 FROM " +
+                           chipName(ReconciliationService::kTable) + " AS r WHERE r.payment_id = " + id + " AND " +
+                           chipSettledBy("r") + " = " + id + ")), 0) AS settled FROM " +
+                           chipName(PaymentService::kTable) + " AS p WHERE p.partner_id = ?",
+                       {AppDatabase::columnValue(Json(partnerId))});
+    PartnerSettlement counts;
+    if (rows.empty()) return counts;
+    counts.all = static_cast<std::size_t>(rows.front().value("n", 0LL));
+    counts.settled = static_cast<std::size_t>(rows.front().value("settled", 0LL));
+    return counts;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class AppDatabase;
 
 // The figures of the payments list's chips, kept beside the payments and
@@ -32,4 +34,14 @@ public:
     static void ensure(AppDatabase& db);
     // Whether the tables and triggers are present and in step.
     static bool isCurrent(AppDatabase& db);
+
+    // One partner's payments and how many of them are settled by the rule of
+    // the kept count, read afresh in one statement: the partner's payments
+    // through their index, each asked of its reconciliation rows through
+    // theirs; no other partner's row is read.
+    struct PartnerSettlement {
+        std::size_t all = 0;
+        std::size_t settled = 0;
+    };
+    static PartnerSettlement partnerSettlement(AppDatabase& db, long long partnerId);
 };

@@ -155,26 +155,8 @@ PaymentList::SettlementCounts PaymentList::settlementCounts(std::optional<long l
         const std::size_t reconciled = std::min(kept.settled, kept.all);
         return {reconciled, kept.all - reconciled};
     }
-    // One statement over the partner's payments (through the partner's
-    // index), each asked of its reconciliation rows through their payment
-    // index: a payment is settled when a reconciled row names its whole-number
-    // id as a whole number. The other partners' rows are never read.
-    const std::string payments = quoteIdentifier(PaymentService::kTable);
-    const std::string settlements = quoteIdentifier(ReconciliationService::kTable);
-    const std::string id = "json_extract(p.data, '$.id')";
-    const std::string named = "json_extract(r.data, '$.payment_id')";
-    const std::string sql =
-        "SELECT COUNT(*) AS n, COALESCE(SUM(typeof(" + id + ") = 'integer' AND EXISTS (SELECT 1 FROM " + settlements +
-        " AS r WHERE r.payment_id = " + id + " AND +r.state = ? AND typeof(" + named + ") = 'integer' AND " + named +
-        " = " + id + ")), 0) AS settled FROM " + payments + " AS p WHERE p.partner_id = ?";
-    std::size_t all = 0;
-    std::size_t reconciled = 0;
-    store_.withDatabase([&](AppDatabase& db) {
-        const std::vector<Json> rows =
-            db.sql().query(sql, {Json(PaymentReconciliation::kReconciled), AppDatabase::columnValue(Json(*partnerId))});
-        if (rows.empty()) return;
-        all = static_cast<std::size_t>(rows.front().value("n", 0LL));
-        reconciled = static_cast<std::size_t>(rows.front().value("settled", 0LL));
-    });
-    return {reconciled, all - reconciled};
+    // That partner's rows alone, by the rule of the kept count.
+    PaymentChipsIndex::PartnerSettlement counts;
+    store_.withDatabase([&](AppDatabase& db) { counts = PaymentChipsIndex::partnerSettlement(db, *partnerId); });
+    return {counts.settled, counts.all - counts.settled};
 }
